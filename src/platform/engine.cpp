@@ -1,0 +1,453 @@
+#include "platform/engine.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <stdexcept>
+
+#include "platform/physics.h"
+#include "platform/timeline.h"
+
+namespace sw {
+namespace {
+Engine* g_current = nullptr;
+constexpr double kTimeEpsilon = 1e-7;
+}  // namespace
+
+Engine::Engine() {
+    slots_.emplace_back();  // slot 0 stays empty: Obj{0, 0} is the null handle
+    slots_[0].generation = 0;
+    behaviours_.reserve(1024);
+    routines_.reserve(256);
+    pendingStart_.reserve(256);
+    destroyQueue_.reserve(64);
+    g_current = this;
+}
+
+Engine::~Engine() {
+    // Tear down every object as a process exit would, without lifecycle callbacks.
+    for (auto& r : routines_)
+        if (!r.dead && r.handle) r.handle.destroy();
+    routines_.clear();
+    g_current = this;
+    for (auto& s : slots_) s.object.reset();
+    if (g_current == this) g_current = nullptr;
+}
+
+Engine* Engine::current() { return g_current; }
+
+// ---------------------------------------------------------------- objects
+
+GameObject& Engine::create(std::string_view name, Obj parent) {
+    std::uint32_t index;
+    if (!freeSlots_.empty()) {
+        index = freeSlots_.back();
+        freeSlots_.pop_back();
+    } else {
+        index = static_cast<std::uint32_t>(slots_.size());
+        slots_.emplace_back();
+    }
+    Slot& s = slots_[index];
+    s.object.reset(new GameObject(*this));
+    GameObject& o = *s.object;
+    o.id_ = Obj{index, s.generation};
+    o.name = std::string(name);
+    if (building_) built_.push_back(o.id_);
+    if (parent) o.transform.setParent(parent, false);
+    return o;
+}
+
+GameObject* Engine::get(Obj id) const {
+    if (id.index == 0 || id.index >= slots_.size()) return nullptr;
+    const Slot& s = slots_[id.index];
+    return s.generation == id.generation ? s.object.get() : nullptr;
+}
+
+void Engine::destroy(Obj id) {
+    GameObject* o = get(id);
+    if (!o || o->destroying_) return;
+    struct Mark {
+        static void run(GameObject& g) {
+            g.destroying_ = true;
+            for (Obj c : g.transform.children())
+                if (GameObject* k = c.get()) run(*k);
+        }
+    };
+    Mark::run(*o);
+    destroyQueue_.push_back(id);
+}
+
+Obj Engine::findWithTag(std::string_view tag) const {
+    for (auto& s : slots_)
+        if (s.object && !s.object->destroying_ && s.object->activeInHierarchy() &&
+            s.object->tag == tag)
+            return s.object->id_;
+    return {};
+}
+
+Obj Engine::findByName(std::string_view name) const {
+    for (auto& s : slots_)
+        if (s.object && !s.object->destroying_ && s.object->name == name) return s.object->id_;
+    return {};
+}
+
+Obj Engine::instantiate(Obj original, glm::vec3 position, glm::quat rotation, Obj parent) {
+    GameObject* src = get(original);
+    if (!src) return {};
+    bool wasBuilding = building_;
+    std::size_t from = built_.size();
+    building_ = true;
+    std::vector<std::pair<Obj, Obj>> pairs;  // original -> copy, for remapping references
+    struct Copy {
+        static Obj run(Engine& e, const GameObject& from, Obj parent,
+                       std::vector<std::pair<Obj, Obj>>& pairs) {
+            GameObject& o = e.create(from.name, parent);
+            pairs.emplace_back(from.id_, o.id_);
+            o.tag = from.tag;
+            o.traced = from.traced;
+            o.activeSelf_ = from.activeSelf_;
+            o.transform.localPos_ = from.transform.localPos_;
+            o.transform.localRot_ = from.transform.localRot_;
+            o.transform.localScale_ = from.transform.localScale_;
+            for (auto& c : from.components())
+                if (auto copy = c->clone()) o.attach(std::move(copy));
+            for (Obj c : from.transform.children())
+                if (GameObject* k = c.get()) run(e, *k, o.id_, pairs);
+            return o.id_;
+        }
+    };
+    Obj copy = Copy::run(*this, *src, parent, pairs);
+    auto toCopy = [&pairs](Obj o) {
+        for (auto& [from, to] : pairs)
+            if (from == o) return to;
+        return o;
+    };
+    for (auto& [from, to] : pairs)
+        for (auto& c : get(to)->components_) c->remap(toCopy);
+    GameObject& root = *get(copy);
+    root.name += "(Clone)";
+    root.transform.setPosition(position);
+    root.transform.setRotation(rotation);
+    building_ = wasBuilding;
+    if (!building_) wakeBuilt(from);
+    return copy;
+}
+
+// Brings objects made during a build to life in creation order: hierarchy flags first, then
+// awake and enable of every component, as a scene load does.
+void Engine::wakeBuilt(std::size_t from) {
+    for (std::size_t i = from; i < built_.size(); ++i) {
+        GameObject* o = get(built_[i]);
+        if (!o) continue;
+        GameObject* p = o->transform.parent().get();
+        o->activeInHierarchy_ = o->activeSelf_ && (!p || p->activeInHierarchy_);
+    }
+    for (std::size_t i = from; i < built_.size(); ++i) {
+        GameObject* o = get(built_[i]);
+        if (!o) continue;
+        for (std::size_t c = 0; c < o->components_.size(); ++c) noteLive(*o->components_[c]);
+    }
+    built_.resize(from);
+}
+
+void Engine::noteLive(Component& c) {
+    if (auto* b = dynamic_cast<Behaviour*>(&c)) {
+        if (!b->awoken_ && c.object_->activeInHierarchy() && !c.object_->destroying_) {
+            b->awoken_ = true;
+            b->Awake();
+        }
+    }
+    bool live = c.isLive();
+    if (live == c.lastLive_) return;
+    c.lastLive_ = live;
+    c.onLiveChanged(live);
+}
+
+void Engine::behaviourAttached(Behaviour& b) {
+    b.engineSlot_ = behaviours_.size();
+    behaviours_.push_back(&b);
+}
+
+void Engine::behaviourLiveChanged(Behaviour& b, bool live) {
+    if (live) {
+        b.OnEnable();
+        if (!b.started_) pendingStart_.push_back(&b);
+    } else {
+        b.OnDisable();
+        if (!b.object_->activeInHierarchy() || b.object_->destroying_) stopRoutines(b);
+    }
+}
+
+void Engine::destroyNow(GameObject& o) {
+    // Children first, so a parent's OnDestroy still sees a consistent tree above it.
+    while (!o.transform.children_.empty()) {
+        Obj c = o.transform.children_.back();
+        if (GameObject* k = get(c))
+            destroyNow(*k);
+        else
+            o.transform.children_.pop_back();
+    }
+    for (auto& c : o.components_) {
+        if (c->lastLive_) {
+            c->lastLive_ = false;
+            c->onLiveChanged(false);
+        }
+        if (auto* b = dynamic_cast<Behaviour*>(c.get())) {
+            if (b->awoken_) b->OnDestroy();
+            stopRoutines(*b);
+            if (b->engineSlot_ < behaviours_.size()) behaviours_[b->engineSlot_] = nullptr;
+            auto it = std::find(pendingStart_.begin(), pendingStart_.end(), b);
+            if (it != pendingStart_.end()) *it = nullptr;
+        }
+        c->onDetach();
+    }
+    if (GameObject* p = o.transform.parent_.get()) {
+        auto& v = p->transform.children_;
+        v.erase(std::remove(v.begin(), v.end(), o.id_), v.end());
+    }
+    Slot& s = slots_[o.id_.index];
+    std::uint32_t index = o.id_.index;
+    s.generation = s.generation + 1 == 0 ? 1 : s.generation + 1;
+    s.object.reset();
+    freeSlots_.push_back(index);
+}
+
+// ---------------------------------------------------------------- frame loop
+
+template <class F>
+void Engine::forEachBehaviour(F&& f) {
+    std::size_t n = behaviours_.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        Behaviour* b = behaviours_[i];
+        if (b && b->lastLive_ && b->started_) f(*b);
+    }
+}
+
+void Engine::runStarts() {
+    for (std::size_t i = 0; i < pendingStart_.size(); ++i) {
+        Behaviour* b = pendingStart_[i];
+        if (!b || b->started_ || !b->lastLive_) continue;
+        b->started_ = true;
+        b->Start();
+    }
+    pendingStart_.clear();
+}
+
+void Engine::fixedStep() {
+    inFixed_ = true;
+    forEachBehaviour([](Behaviour& b) { b.FixedUpdate(); });
+    if (physics_) physics_->step(kFixedStep);
+    inFixed_ = false;
+}
+
+void Engine::runFrame(double realDt) {
+    ++frame_;
+    if (realDt < 0) realDt = 0;
+    realtime_ += realDt;
+    realDelta_ = static_cast<float>(std::min(realDt, static_cast<double>(kMaxDelta)));
+    delta_ = realDelta_ * timeScale_;
+    scaledTime_ += delta_;
+    timeline().setTime(timelineOffset_ + realtime_);
+
+    runStarts();
+    fixedAccumulator_ += delta_;
+    while (fixedAccumulator_ + kTimeEpsilon >= kFixedStep) {
+        fixedAccumulator_ -= kFixedStep;
+        fixedStep();
+        runStarts();
+    }
+    forEachBehaviour([](Behaviour& b) { b.Update(); });
+    tickRoutines();
+    forEachBehaviour([](Behaviour& b) { b.LateUpdate(); });
+    updateAsyncLoads();
+    for (std::size_t i = 0; i < pumps_.size(); ++i) pumps_[i]->pump(timelineOffset_ + realtime_);
+    endOfFrame();
+}
+
+void Engine::endOfFrame() {
+    for (std::size_t i = 0; i < destroyQueue_.size(); ++i)
+        if (GameObject* o = get(destroyQueue_[i])) destroyNow(*o);
+    destroyQueue_.clear();
+    if (!sceneToLoad_.empty()) {
+        std::string name = std::move(sceneToLoad_);
+        sceneToLoad_.clear();
+        switchScene(name);
+    }
+    if (routinesDirty_) {
+        routines_.erase(std::remove_if(routines_.begin(), routines_.end(),
+                                       [](const RoutineSlot& r) { return r.dead; }),
+                        routines_.end());
+        routinesDirty_ = false;
+    }
+    behaviours_.erase(std::remove(behaviours_.begin(), behaviours_.end(), nullptr),
+                      behaviours_.end());
+    for (std::size_t i = 0; i < behaviours_.size(); ++i) behaviours_[i]->engineSlot_ = i;
+}
+
+void Engine::setTimeScale(float s) {
+    if (!(s >= 0)) s = 0;  // negative or NaN stops time rather than running it backwards
+    if (s == timeScale_) return;
+    timeScale_ = s;
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%g", static_cast<double>(s));
+    timeline().add("timescale", buf);
+}
+
+// ---------------------------------------------------------------- routines
+
+void Engine::startRoutine(Behaviour& owner, Routine routine) {
+    Routine::Handle h = routine.release();
+    if (!h) return;
+    if (!owner.object_ || !owner.object_->activeInHierarchy() || owner.object_->destroying_) {
+        h.destroy();  // an inactive object cannot run routines
+        return;
+    }
+    routines_.push_back({h, &owner, owner.obj(), false, false});
+    resume(routines_.back());
+}
+
+void Engine::resume(RoutineSlot& slot) {
+    // `slot` may move while the routine runs (it can start others): keep its index.
+    std::size_t index = static_cast<std::size_t>(&slot - routines_.data());
+    Routine::Handle h = slot.handle;
+    slot.running = true;
+    slot.handle.promise().wait = WaitKind::None;
+    h.resume();
+    RoutineSlot& after = routines_[index];
+    after.running = false;
+    if (h.done() || after.dead) {
+        std::exception_ptr error = h.promise().error;
+        h.destroy();
+        after.dead = true;
+        after.handle = {};
+        routinesDirty_ = true;
+        if (error) std::rethrow_exception(error);
+    }
+}
+
+void Engine::tickRoutines() {
+    std::size_t n = routines_.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        RoutineSlot& r = routines_[i];
+        if (r.dead || r.running) continue;
+        const auto& p = r.handle.promise();
+        bool ready = false;
+        switch (p.wait) {
+            case WaitKind::Realtime: ready = realtime_ + kTimeEpsilon >= p.until; break;
+            case WaitKind::Scaled: ready = scaledTime_ + kTimeEpsilon >= p.until; break;
+            case WaitKind::Frame: ready = frame_ >= p.frame; break;
+            case WaitKind::None: ready = true; break;
+        }
+        if (ready) resume(r);
+    }
+}
+
+void Engine::stopRoutines(const Behaviour& owner) {
+    for (auto& r : routines_) {
+        if (r.dead || r.owner != &owner) continue;
+        r.dead = true;
+        routinesDirty_ = true;
+        if (!r.running) {
+            r.handle.destroy();
+            r.handle = {};
+        }
+    }
+}
+
+std::size_t Engine::liveRoutineCount() const {
+    std::size_t n = 0;
+    for (auto& r : routines_)
+        if (!r.dead) ++n;
+    return n;
+}
+
+// ---------------------------------------------------------------- scenes
+
+void Engine::registerScene(std::string name, SceneBuilder builder) {
+    for (auto& s : scenes_)
+        if (s.first == name) {
+            s.second = std::move(builder);
+            return;
+        }
+    scenes_.emplace_back(std::move(name), std::move(builder));
+}
+
+bool Engine::hasScene(std::string_view name) const {
+    for (auto& s : scenes_)
+        if (s.first == name) return true;
+    return false;
+}
+
+void Engine::loadScene(std::string_view name) { sceneToLoad_ = std::string(name); }
+
+std::shared_ptr<AsyncOperation> Engine::loadSceneAsync(std::string_view name) {
+    auto op = std::make_shared<AsyncOperation>();
+    asyncLoads_.push_back({std::string(name), op, realtime_});
+    timeline().add("scene", std::string("loading ") + std::string(name));
+    return op;
+}
+
+void Engine::updateAsyncLoads() {
+    if (asyncLoads_.empty()) return;
+    PendingLoad& l = asyncLoads_.front();
+    double t = asyncLoadSeconds_ > 0 ? (realtime_ - l.startedAt) / asyncLoadSeconds_ : 1.0;
+    l.op->progress = static_cast<float>(std::clamp(t, 0.0, 1.0));
+    if (l.op->progress >= 1.0f) {
+        l.op->isDone = true;
+        sceneToLoad_ = l.name;
+        asyncLoads_.erase(asyncLoads_.begin());
+    }
+}
+
+void Engine::loadNow(std::string_view name) { switchScene(std::string(name)); }
+
+void Engine::switchScene(const std::string& name) {
+    auto it = std::find_if(scenes_.begin(), scenes_.end(),
+                           [&](const auto& s) { return s.first == name; });
+    if (it == scenes_.end()) throw std::runtime_error("no scene named \"" + name + "\"");
+    for (std::size_t i = 1; i < slots_.size(); ++i) {
+        GameObject* o = slots_[i].object.get();
+        if (o && !o->keepOnLoad_ && !o->transform.parent_.get()) destroyNow(*o);
+    }
+    activeScene_ = name;
+    timeline().add("scene", name);
+    std::size_t from = built_.size();
+    building_ = true;
+    it->second(*this);
+    building_ = false;
+    wakeBuilt(from);
+}
+
+// ---------------------------------------------------------------- callbacks
+
+namespace {
+template <class F>
+void sendTo(GameObject& receiver, F&& f) {
+    if (!receiver.activeInHierarchy()) return;
+    const auto& cs = receiver.components();
+    for (std::size_t i = 0; i < cs.size(); ++i)
+        if (auto* b = dynamic_cast<Behaviour*>(cs[i].get()); b && b->isLive()) f(*b);
+}
+}  // namespace
+
+void Engine::sendTriggerEnter(GameObject& r, Collider& other) {
+    sendTo(r, [&](Behaviour& b) { b.OnTriggerEnter(other); });
+}
+void Engine::sendTriggerStay(GameObject& r, Collider& other) {
+    sendTo(r, [&](Behaviour& b) { b.OnTriggerStay(other); });
+}
+void Engine::sendTriggerExit(GameObject& r, Collider& other) {
+    sendTo(r, [&](Behaviour& b) { b.OnTriggerExit(other); });
+}
+void Engine::sendCollisionEnter(GameObject& r, Collider& other) {
+    sendTo(r, [&](Behaviour& b) { b.OnCollisionEnter(other); });
+}
+void Engine::sendApplicationPause(bool paused) {
+    forEachBehaviour([&](Behaviour& b) { b.OnApplicationPause(paused); });
+}
+
+void Engine::removePump(FramePump* p) {
+    pumps_.erase(std::remove(pumps_.begin(), pumps_.end(), p), pumps_.end());
+}
+
+}  // namespace sw

@@ -1,0 +1,28 @@
+// Keyboard and game-pad state for the frame: keys held, and keys pressed this frame. The device's
+// back button arrives as Escape. The window front end and the script runner write it.
+#pragma once
+
+namespace sw {
+
+enum class Key { Up, Down, Left, Right, W, A, S, D, Space, Escape, Enter, F3, F11, Count };
+
+namespace input {
+bool held(Key k);
+bool pressed(Key k);  // went down this frame
+void setHeld(Key k, bool down);
+void tap(Key k);   // down for exactly the next frame (script `key escape`)
+void endFrame();   // call after each frame: releases taps, forgets this frame's presses
+void reset();
+
+// Analog driving input from a stick, the mouse or tilt (-1..1), for the steering schemes.
+struct Axes {
+    float steer = 0;
+    float throttle = 0;
+    float brake = 0;
+    float tilt = 0;  // device tilt (or its stand-in)
+    bool handbrake = false;
+};
+Axes& axes();
+}  // namespace input
+
+}  // namespace sw

@@ -1,0 +1,167 @@
+// Scene objects and their components. An object has a name, a tag, an active flag, a
+// transform, children and components; behaviours are components with a lifecycle:
+//   awake (created active) -> enable -> start (before the first update) -> fixedUpdate /
+//   update / lateUpdate each frame -> disable -> destroy (end of the frame of Destroy).
+// Trigger callbacks reach behaviours of active objects only.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <vector>
+
+#include "platform/handle.h"
+#include "platform/routine.h"
+#include "platform/transform.h"
+
+namespace sw {
+
+class Collider;
+class Engine;
+
+class Component {
+public:
+    Component() = default;
+    Component(const Component& o) : enabled_(o.enabled_) {}
+    Component& operator=(const Component&) = delete;
+    virtual ~Component() = default;
+
+    GameObject& gameObject() const { return *object_; }
+    Transform& transform() const;
+    Obj obj() const;
+
+    bool enabled() const { return enabled_; }
+    void setEnabled(bool e);
+    // Enabled and on an object active in the hierarchy.
+    bool isLive() const;
+
+    // A copy for Instantiate; components that templates carry override it. After a whole
+    // template is copied, `remap` turns references into the original's objects into the copy's.
+    virtual std::unique_ptr<Component> clone() const { return nullptr; }
+    virtual void remap(const std::function<Obj(Obj)>& /*toCopy*/) {}
+
+    // Order of creation across the run: scripts pick the newest live instance of a class.
+    std::uint64_t serial() const { return serial_; }
+
+protected:
+    friend class GameObject;
+    friend class Engine;
+    // Called when isLive() flips, and once on attach/detach.
+    virtual void onLiveChanged(bool /*live*/) {}
+    virtual void onAttach() {}
+    virtual void onDetach() {}
+
+private:
+    GameObject* object_ = nullptr;
+    std::uint64_t serial_ = 0;
+    bool enabled_ = true;
+    bool lastLive_ = false;
+};
+
+class Behaviour : public Component {
+public:
+    Behaviour() = default;
+    Behaviour(const Behaviour& o) : Component(o) {}
+
+    virtual void Awake() {}
+    virtual void OnEnable() {}
+    virtual void OnDisable() {}
+    virtual void Start() {}
+    virtual void Update() {}
+    virtual void FixedUpdate() {}
+    virtual void LateUpdate() {}
+    virtual void OnDestroy() {}
+    virtual void OnTriggerEnter(Collider& /*other*/) {}
+    virtual void OnTriggerStay(Collider& /*other*/) {}
+    virtual void OnTriggerExit(Collider& /*other*/) {}
+    virtual void OnCollisionEnter(Collider& /*other*/) {}
+    virtual void OnApplicationPause(bool /*paused*/) {}
+
+    // Timed routines belong to this behaviour: they stop when its object is deactivated or
+    // destroyed, or with StopAllCoroutines.
+    void StartCoroutine(Routine routine);
+    void StopAllCoroutines();
+
+protected:
+    void onLiveChanged(bool live) override;
+
+private:
+    friend class Engine;
+    std::size_t engineSlot_ = static_cast<std::size_t>(-1);  // index in the engine's list
+    bool awoken_ = false;
+    bool started_ = false;
+};
+
+class GameObject {
+public:
+    GameObject(const GameObject&) = delete;
+    GameObject& operator=(const GameObject&) = delete;
+    ~GameObject();
+
+    std::string name;
+    std::string tag;
+    Transform transform{this};
+    // Panels and other objects whose visibility the timeline records.
+    bool traced = false;
+
+    Obj id() const { return id_; }
+    bool activeSelf() const { return activeSelf_; }
+    bool activeInHierarchy() const { return activeInHierarchy_; }
+    void SetActive(bool active);
+    bool compareTag(std::string_view t) const { return tag == t; }
+    void dontDestroyOnLoad() { keepOnLoad_ = true; }
+    bool keptOnLoad() const { return keepOnLoad_; }
+    bool destroying() const { return destroying_; }
+
+    template <class T, class... Args>
+    T& add(Args&&... args) {
+        auto c = std::make_unique<T>(std::forward<Args>(args)...);
+        T& ref = *c;
+        attach(std::move(c));
+        return ref;
+    }
+    template <class T>
+    T* get() const {
+        for (auto& c : components_)
+            if (auto* t = dynamic_cast<T*>(c.get())) return t;
+        return nullptr;
+    }
+    template <class T>
+    Ref<T> ref() const {
+        return Ref<T>{id_, get<T>()};
+    }
+    template <class T>
+    T* getInChildren() const;  // this object first, then depth first
+    const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+
+    Obj child(int i) const { return transform.child(i); }
+
+private:
+    friend class Engine;
+    friend class Transform;
+    explicit GameObject(Engine& e) : engine_(&e) {}
+    void attach(std::unique_ptr<Component> c);
+    void refreshHierarchy(bool parentActive);
+
+    Engine* engine_;
+    Obj id_;
+    bool activeSelf_ = true;
+    bool activeInHierarchy_ = true;
+    bool keepOnLoad_ = false;
+    bool destroying_ = false;
+    std::vector<std::unique_ptr<Component>> components_;
+};
+
+template <class T>
+T* GameObject::getInChildren() const {
+    if (auto* t = get<T>()) return t;
+    for (Obj c : transform.children())
+        if (auto* o = c.get())
+            if (auto* t = o->getInChildren<T>()) return t;
+    return nullptr;
+}
+
+}  // namespace sw

@@ -1,0 +1,123 @@
+#include "platform/reflect.h"
+
+#include <cstdio>
+
+#include "platform/engine.h"
+
+namespace sw {
+
+const char* valueTypeName(ValueType t) {
+    switch (t) {
+        case ValueType::Bool: return "flag";
+        case ValueType::Int: return "integer";
+        case ValueType::Float: return "number";
+        case ValueType::String: return "text";
+        case ValueType::Vec3: return "3-vector";
+        case ValueType::Object: return "object name";
+        case ValueType::ObjectList: return "array of object names";
+        case ValueType::Component: return "object name";
+        case ValueType::ComponentList: return "array of object names";
+        case ValueType::Material: return "material name";
+        case ValueType::MaterialList: return "array of material names";
+        case ValueType::Clip: return "clip name";
+    }
+    return "value";
+}
+
+namespace reflect_detail {
+
+std::string valueText(const Value& v) {
+    struct V {
+        std::string operator()(std::monostate) const { return "nothing"; }
+        std::string operator()(bool b) const { return b ? "true" : "false"; }
+        std::string operator()(int i) const { return std::to_string(i); }
+        std::string operator()(float f) const {
+            char buf[32];
+            std::snprintf(buf, sizeof buf, "%g", static_cast<double>(f));
+            return buf;
+        }
+        std::string operator()(const std::string& s) const { return "\"" + s + "\""; }
+        std::string operator()(glm::vec3 x) const {
+            char buf[96];
+            std::snprintf(buf, sizeof buf, "(%g, %g, %g)", static_cast<double>(x.x),
+                          static_cast<double>(x.y), static_cast<double>(x.z));
+            return buf;
+        }
+        std::string operator()(Obj o) const {
+            GameObject* g = o.get();
+            return g ? g->name : std::string("missing object");
+        }
+        std::string operator()(const std::vector<Obj>& l) const {
+            return "array of " + std::to_string(l.size());
+        }
+        std::string operator()(const std::vector<std::string>& l) const {
+            return "array of " + std::to_string(l.size());
+        }
+    };
+    return std::visit(V{}, v);
+}
+
+void mismatch(ValueType want, const Value& got) {
+    throw ReflectError(std::string("expected ") + valueTypeName(want) + ", found " +
+                       valueText(got));
+}
+
+GameObject* objectOf(Obj o) { return o.get(); }
+
+MaterialRef materialNamed(const std::string& name) {
+    if (name.empty()) return nullptr;
+    MaterialRef m = render::findMaterial(name);
+    if (!m) throw ReflectError("no material named \"" + name + "\"");
+    return m;
+}
+
+}  // namespace reflect_detail
+
+const MemberInfo* ClassInfo::find(std::string_view member) const {
+    for (auto& m : members)
+        if (m.name == member) return &m;
+    return nullptr;
+}
+
+Registry& Registry::get() {
+    static Registry r;
+    return r;
+}
+
+const ClassInfo* Registry::find(std::string_view name) const {
+    for (auto& c : classes_)
+        if (c->name == name) return c.get();
+    return nullptr;
+}
+
+const ClassInfo* Registry::classOf(const Component& c) const {
+    std::type_index t(typeid(c));
+    for (auto& k : classes_)
+        if (k->type == t) return k.get();
+    return nullptr;
+}
+
+Component* Registry::liveInstance(std::string_view className) const {
+    const ClassInfo* info = find(className);
+    Engine* e = Engine::current();
+    if (!info || !e) return nullptr;
+    Component* live = nullptr;
+    Component* any = nullptr;
+    e->forEachObject([&](const GameObject& o) {
+        for (auto& c : o.components()) {
+            const Component& ref = *c;
+            if (std::type_index(typeid(ref)) != info->type) continue;
+            if (!any || c->serial() > any->serial()) any = c.get();
+            if (c->isLive() && (!live || c->serial() > live->serial())) live = c.get();
+        }
+    });
+    return live ? live : any;
+}
+
+void Registry::resetStatics() const {
+    for (auto& c : classes_)
+        for (auto& m : c->members)
+            if (m.kind == MemberKind::Static && m.reset) m.reset();
+}
+
+}  // namespace sw

@@ -1,0 +1,74 @@
+// Position, rotation and scale relative to a parent object. Euler angles are in degrees, read
+// back in 0..360, applied z first, then x, then y; +z is forward, +y up, +x right.
+#pragma once
+
+#include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
+#include <vector>
+
+#include "platform/handle.h"
+
+namespace sw {
+
+class Transform {
+public:
+    explicit Transform(GameObject* owner) : owner_(owner) {}
+
+    glm::vec3 localPosition() const { return localPos_; }
+    glm::quat localRotation() const { return localRot_; }
+    glm::vec3 localScale() const { return localScale_; }
+    void setLocalPosition(glm::vec3 p);
+    void setLocalRotation(glm::quat q);
+    void setLocalScale(glm::vec3 s);
+    glm::vec3 localEulerAngles() const;
+    void setLocalEulerAngles(glm::vec3 degrees);
+
+    glm::vec3 position() const;
+    glm::quat rotation() const;
+    glm::vec3 eulerAngles() const;
+    glm::vec3 lossyScale() const;
+    void setPosition(glm::vec3 world);
+    void setRotation(glm::quat world);
+    void setEulerAngles(glm::vec3 degrees);
+
+    glm::vec3 forward() const { return rotation() * glm::vec3(0, 0, 1); }
+    glm::vec3 up() const { return rotation() * glm::vec3(0, 1, 0); }
+    glm::vec3 right() const { return rotation() * glm::vec3(1, 0, 0); }
+
+    // About the object's own axes.
+    void rotate(glm::vec3 axis, float degrees);
+    void translate(glm::vec3 localDelta);
+    // Turn so that forward points at `target`, with `worldUp` as up.
+    void lookAt(glm::vec3 target, glm::vec3 worldUp = {0, 1, 0});
+
+    // Re-parent; keepWorld keeps the world position, rotation and scale.
+    void setParent(Obj parent, bool keepWorld = true);
+    Obj parent() const { return parent_; }
+    int childCount() const { return static_cast<int>(children_.size()); }
+    Obj child(int i) const;  // null handle when out of range
+    const std::vector<Obj>& children() const { return children_; }
+
+    glm::mat4 localToWorld() const;
+    // Bumped on every change of this transform or of an ancestor; lets backends (physics,
+    // renderer) sync only what moved.
+    std::uint64_t version() const { return version_; }
+    GameObject* owner() const { return owner_; }
+
+private:
+    friend class Engine;
+    void touch();
+
+    GameObject* owner_;
+    glm::vec3 localPos_{0.0f};
+    glm::quat localRot_{1.0f, 0.0f, 0.0f, 0.0f};
+    glm::vec3 localScale_{1.0f};
+    Obj parent_;
+    std::vector<Obj> children_;
+    std::uint64_t version_ = 1;
+};
+
+// Euler helpers shared by transforms, the level loader and the renderer.
+glm::quat quatFromEuler(glm::vec3 degrees);
+glm::vec3 eulerFromQuat(glm::quat q);  // each angle in [0, 360)
+
+}  // namespace sw

@@ -1,0 +1,81 @@
+// User-interface widgets the game writes and the window front end draws: labels, images with a
+// fill amount, buttons with an interactable flag, canvases with a render mode, and a layout rect
+// placing each widget on a 1280x720 reference screen.
+#pragma once
+
+#include <functional>
+#include <glm/glm.hpp>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/object.h"
+
+namespace sw {
+
+// Where a widget sits: centre and size in reference pixels (1280x720, origin top-left),
+// relative to the screen. `style` names a look the front end knows ("panel", "title", ...).
+class UiRect : public Component {
+public:
+    UiRect() = default;
+    UiRect(glm::vec2 center, glm::vec2 size, std::string style = {})
+        : center(center), size(size), style(std::move(style)) {}
+    glm::vec2 center{640, 360};
+    glm::vec2 size{100, 40};
+    std::string style;
+    std::unique_ptr<Component> clone() const override { return std::make_unique<UiRect>(*this); }
+};
+
+class Text : public Component {
+public:
+    Text() = default;
+    explicit Text(std::string t) : text(std::move(t)) {}
+    std::string text;
+    glm::vec4 color{1, 1, 1, 1};
+    float fontScale = 1;
+    void setText(std::string_view t) {
+        if (text != t) text.assign(t);
+    }
+    std::unique_ptr<Component> clone() const override { return std::make_unique<Text>(*this); }
+};
+
+class Image : public Component {
+public:
+    Image() = default;
+    explicit Image(glm::vec4 c) : color(c) {}
+    float fillAmount = 1;
+    glm::vec4 color{1, 1, 1, 1};
+    std::string sprite;
+    bool radial = false;  // fills as a ring rather than a bar
+    std::unique_ptr<Component> clone() const override { return std::make_unique<Image>(*this); }
+};
+
+class Button : public Component {
+public:
+    bool interactable = true;
+    std::vector<std::function<void()>> onClick;
+    void bind(std::function<void()> f) { onClick.push_back(std::move(f)); }
+    // A press as a player makes it: only on an active, interactable button.
+    bool click();
+    std::unique_ptr<Component> clone() const override { return std::make_unique<Button>(*this); }
+};
+
+enum class RenderMode { ScreenSpaceOverlay, ScreenSpaceCamera, WorldSpace };
+
+class Canvas : public Component {
+public:
+    RenderMode renderMode = RenderMode::ScreenSpaceOverlay;
+    int sortOrder = 0;
+    std::unique_ptr<Component> clone() const override { return std::make_unique<Canvas>(*this); }
+};
+
+// A camera the renderer can look through; the last live one with the highest depth wins.
+class Camera : public Component {
+public:
+    float fieldOfView = 60;
+    int depth = 0;
+    std::unique_ptr<Component> clone() const override { return std::make_unique<Camera>(*this); }
+};
+
+}  // namespace sw
