@@ -1,0 +1,56 @@
+// The two level-select panels. They behave alike and differ only in their progress key, the
+// highest level index and the menu handler their buttons are bound to.
+#pragma once
+
+#include <vector>
+
+#include "platform/engine.h"
+#include "platform/reflect.h"
+#include "platform/ui.h"
+
+namespace sw {
+
+class LevelsPanelBase : public Behaviour {
+public:
+    std::vector<Obj> levels;
+    std::vector<Obj> lockedImg;
+    std::vector<Obj> shines;
+    Obj Content;
+    Ref<Button> nextBtn;
+    Obj loading;
+
+    void UpdateLevels();
+    void HideShines();
+    Routine HideLoading();
+    void ContentPosition();
+
+    void OnEnable() override;
+    void Update() override;
+
+protected:
+    explicit LevelsPanelBase(bool classic) : classic_(classic) {}
+    int progress() const;  // p, read from the store (checked against the level count)
+    template <class C>
+    static void describeCommon(Describe<C>& d);
+
+private:
+    bool classic_;
+};
+
+class Classic_LevelsPanel : public LevelsPanelBase {
+public:
+    Classic_LevelsPanel() : LevelsPanelBase(true) {}
+    static inline Ref<Classic_LevelsPanel> instance;
+    void Start() override;
+    static void describe(Describe<Classic_LevelsPanel>& d);
+};
+
+class Challenging_LevelsPanel : public LevelsPanelBase {
+public:
+    Challenging_LevelsPanel() : LevelsPanelBase(false) {}
+    static inline Ref<Challenging_LevelsPanel> instance;
+    void Start() override;
+    static void describe(Describe<Challenging_LevelsPanel>& d);
+};
+
+}  // namespace sw

@@ -1,0 +1,8 @@
+// This folder's classes, made known to scripts and level files.
+#include "platform/reflect.h"
+
+namespace sw {
+
+void registerMenuClasses() {}
+
+}  // namespace sw
