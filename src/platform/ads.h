@@ -19,7 +19,7 @@ namespace sw {
 // A multicast event: every subscribed handler runs, in subscription order.
 template <class... Args>
 class AdEvent {
-public:
+  public:
     using Handler = std::function<void(Args...)>;
     void subscribe(Handler h) { handlers_.push_back(std::move(h)); }
     AdEvent& operator+=(Handler h) {
@@ -30,7 +30,7 @@ public:
     bool empty() const { return handlers_.empty(); }
     const std::vector<Handler>& handlers() const { return handlers_; }
 
-private:
+  private:
     std::vector<Handler> handlers_;
 };
 
@@ -53,9 +53,9 @@ enum class AdPosition { Top, Bottom, TopLeft, TopRight, BottomLeft, BottomRight,
 
 // Requests carry nothing: no keywords, targeting or extras.
 class AdRequest {
-public:
+  public:
     class Builder {
-    public:
+      public:
         AdRequest Build() const { return AdRequest{}; }
     };
 };
@@ -66,7 +66,7 @@ struct Reward {
 };
 
 class BannerView {
-public:
+  public:
     virtual ~BannerView() = default;
     virtual void LoadAd(const AdRequest& request) = 0;
     virtual void Show() = 0;
@@ -81,7 +81,7 @@ public:
 
 // One showing per load: after Show() the ad is used up and IsLoaded() reads false.
 class InterstitialAd {
-public:
+  public:
     virtual ~InterstitialAd() = default;
     virtual void LoadAd(const AdRequest& request) = 0;
     virtual bool IsLoaded() const = 0;
@@ -97,7 +97,7 @@ public:
 // May be loaded again after a showing. The reward of a watched video always arrives before
 // the close of the same showing.
 class RewardedAd {
-public:
+  public:
     virtual ~RewardedAd() = default;
     virtual void LoadAd(const AdRequest& request) = 0;
     virtual bool IsLoaded() const = 0;
@@ -126,7 +126,7 @@ struct FullScreenAd {
 };
 
 class AdsSdk {
-public:
+  public:
     virtual ~AdsSdk() = default;
 
     virtual void Initialize(std::function<void(const AdapterStatusMap&)> onComplete) = 0;

@@ -30,7 +30,7 @@ struct AnalyticsApp {
 };
 
 class AppAnalytics {
-public:
+  public:
     virtual ~AppAnalytics() = default;
     // Starts the check and returns at once (may throw when the check cannot start).
     virtual void checkAndFixDependencies(std::function<void(DependencyStatus)> continuation) = 0;
@@ -39,7 +39,7 @@ public:
 };
 
 class GameAnalytics {
-public:
+  public:
     virtual ~GameAnalytics() = default;
     virtual void initialize() = 0;
 };

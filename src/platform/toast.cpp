@@ -13,7 +13,8 @@ std::vector<toast::Toast>& shown() {
 }
 
 void dropOlder(std::vector<toast::Toast>& list, double realNow) {
-    std::erase_if(list, [realNow](const toast::Toast& t) { return realNow - t.time >= toast::kSeconds; });
+    std::erase_if(list,
+                  [realNow](const toast::Toast& t) { return realNow - t.time >= toast::kSeconds; });
 }
 }  // namespace
 
