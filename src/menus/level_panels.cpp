@@ -10,7 +10,6 @@ void LevelsPanelBase::ContentPosition() {}
 void LevelsPanelBase::OnEnable() {}
 void LevelsPanelBase::Update() {}
 int LevelsPanelBase::progress() const { return 0; }
-void LevelsPanelBase::describeCommon(Describe<C>& /*d*/) {}
 void Classic_LevelsPanel::Start() {}
 void Classic_LevelsPanel::describe(Describe<Classic_LevelsPanel>& /*d*/) {}
 void Challenging_LevelsPanel::Start() {}

@@ -71,6 +71,10 @@ void setMasterVolume(float v) {
     if (g_backend) g_backend->setMasterVolume(v);
 }
 void setBackend(AudioBackend* b) { g_backend = b; }
+void reset() {
+    g_master = 1;
+    if (g_backend) g_backend->setMasterVolume(1);
+}
 AudioBackend* backend() { return g_backend; }
 }  // namespace audio
 

@@ -54,6 +54,8 @@ namespace audio {
 float masterVolume();
 void setMasterVolume(float v);
 void setBackend(AudioBackend* b);
+// Full volume, as at process start.
+void reset();
 AudioBackend* backend();
 }  // namespace audio
 

@@ -142,6 +142,7 @@ public:
 private:
     friend class Engine;
     friend class Transform;
+    friend class Component;
     explicit GameObject(Engine& e) : engine_(&e) {}
     void attach(std::unique_ptr<Component> c);
     void refreshHierarchy(bool parentActive);

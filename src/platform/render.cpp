@@ -31,5 +31,9 @@ MaterialRef addMaterial(Material m) {
     return materials().back();
 }
 void clearMaterials() { materials().clear(); }
+void reset() {
+    clearMaterials();
+    g_sky = nullptr;
+}
 
 }  // namespace sw::render

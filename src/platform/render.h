@@ -41,6 +41,8 @@ void setSkybox(MaterialRef m);
 MaterialRef findMaterial(const std::string& name);
 MaterialRef addMaterial(Material m);
 void clearMaterials();
+// No materials and no sky, as at process start.
+void reset();
 }  // namespace render
 
 }  // namespace sw

@@ -1,0 +1,571 @@
+#include "app/runner.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <optional>
+
+#include "platform/device.h"
+#include "platform/input.h"
+#include "platform/prefs.h"
+#include "platform/random.h"
+#include "platform/reflect.h"
+#include "platform/timeline.h"
+#include "platform/ui.h"
+#include "play/gameplay.h"
+
+namespace sw {
+namespace {
+
+struct Ctx {
+    const Script& script;
+    const ScriptLine& line;
+    Session& session;
+    [[noreturn]] void error(const std::string& why) const {
+        throw ScriptError(script.file, line.number, why);
+    }
+    const std::string& word(std::size_t i, const char* what) const {
+        if (i >= line.words.size()) error(std::string("missing ") + what);
+        return line.words[i];
+    }
+    bool quoted(std::size_t i) const { return i < line.quoted.size() && line.quoted[i]; }
+    Engine& engine() const {
+        if (!session.launched()) error("the game is not running: `launch` first");
+        return session.engine();
+    }
+};
+
+std::optional<double> number(const std::string& s) {
+    if (s.empty()) return std::nullopt;
+    char* end = nullptr;
+    double v = std::strtod(s.c_str(), &end);
+    if (end != s.c_str() + s.size() || !std::isfinite(v)) return std::nullopt;
+    return v;
+}
+
+std::optional<int> integer(const std::string& s) {
+    int v = 0;
+    auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
+    if (ec != std::errc() || p != s.data() + s.size()) return std::nullopt;
+    return v;
+}
+
+// ------------------------------------------------------------------ member paths
+
+struct Target {
+    const ClassInfo* cls = nullptr;
+    const MemberInfo* member = nullptr;
+    Component* instance = nullptr;
+    int index = -1;
+    char axis = 0;
+    std::string path;
+};
+
+Target resolve(const Ctx& c, const std::string& path, bool needInstance = true) {
+    Target t;
+    t.path = path;
+    std::size_t dot = path.find('.');
+    if (dot == std::string::npos) c.error("expected Class.member, found \"" + path + "\"");
+    std::string cls = path.substr(0, dot);
+    std::string rest = path.substr(dot + 1);
+    std::string name = rest;
+    std::size_t cut = rest.find_first_of(".[");
+    if (cut != std::string::npos) {
+        name = rest.substr(0, cut);
+        std::string tail = rest.substr(cut);
+        if (tail[0] == '[') {
+            std::size_t close = tail.find(']');
+            auto i = close == std::string::npos ? std::nullopt : integer(tail.substr(1, close - 1));
+            if (!i || *i < 0) c.error("bad array index in \"" + path + "\"");
+            t.index = *i;
+            tail = tail.substr(close + 1);
+        }
+        if (!tail.empty()) {
+            if (tail.size() != 2 || tail[0] != '.' || (tail[1] != 'x' && tail[1] != 'y' && tail[1] != 'z'))
+                c.error("unknown member suffix \"" + tail + "\" in \"" + path + "\"");
+            t.axis = tail[1];
+        }
+    }
+    t.cls = Registry::get().find(cls);
+    if (!t.cls) c.error("no class named \"" + cls + "\"");
+    t.member = t.cls->find(name);
+    if (!t.member) c.error("class " + cls + " has no member \"" + name + "\"");
+    if (t.member->kind != MemberKind::Static && needInstance) {
+        c.engine();
+        t.instance = Registry::get().liveInstance(cls);
+        if (!t.instance) c.error("no " + cls + " in the running scene");
+    }
+    return t;
+}
+
+Value read(const Ctx& c, const Target& t) {
+    Value v = t.member->kind == MemberKind::Static ? t.member->getStatic()
+              : t.member->get                      ? t.member->get(*t.instance)
+                                                   : Value{};
+    if (t.index >= 0) {
+        if (auto* list = std::get_if<std::vector<Obj>>(&v)) {
+            if (static_cast<std::size_t>(t.index) >= list->size())
+                c.error(t.path + ": index out of range (size " + std::to_string(list->size()) + ")");
+            v = (*list)[static_cast<std::size_t>(t.index)];
+        } else {
+            c.error(t.path + " is not an array");
+        }
+    }
+    if (t.axis) {
+        auto* o = std::get_if<Obj>(&v);
+        GameObject* g = o ? o->get() : nullptr;
+        if (!g) c.error(t.path + ": not an existing object");
+        glm::vec3 p = g->transform.localPosition();
+        v = t.axis == 'x' ? p.x : t.axis == 'y' ? p.y : p.z;
+    }
+    return v;
+}
+
+GameObject* objectAt(const Ctx& c, const Target& t) {
+    Value v = read(c, t);
+    auto* o = std::get_if<Obj>(&v);
+    if (!o) c.error(t.path + " is not a scene object field");
+    return o->get();
+}
+
+template <class T>
+T* componentAt(const Ctx& c, const Target& t, const char* what) {
+    GameObject* g = objectAt(c, t);
+    if (!g) c.error(t.path + ": the object is missing");
+    T* comp = g->get<T>();
+    if (!comp) c.error(t.path + ": object \"" + g->name + "\" has no " + what);
+    return comp;
+}
+
+std::string describe(const Value& v) {
+    struct V {
+        std::string operator()(std::monostate) const { return "nothing"; }
+        std::string operator()(bool b) const { return b ? "true" : "false"; }
+        std::string operator()(int i) const { return std::to_string(i); }
+        std::string operator()(float f) const {
+            char b[32];
+            std::snprintf(b, sizeof b, "%g", static_cast<double>(f));
+            return b;
+        }
+        std::string operator()(const std::string& s) const { return "\"" + s + "\""; }
+        std::string operator()(glm::vec3 p) const {
+            char b[96];
+            std::snprintf(b, sizeof b, "(%g, %g, %g)", static_cast<double>(p.x),
+                          static_cast<double>(p.y), static_cast<double>(p.z));
+            return b;
+        }
+        std::string operator()(Obj o) const {
+            GameObject* g = o.get();
+            return g ? "object \"" + g->name + "\"" : "a missing object";
+        }
+        std::string operator()(const std::vector<Obj>& l) const {
+            return "an array of " + std::to_string(l.size());
+        }
+        std::string operator()(const std::vector<std::string>& l) const {
+            return "an array of " + std::to_string(l.size());
+        }
+    };
+    return std::visit(V{}, v);
+}
+
+// ------------------------------------------------------------------ comparisons
+
+bool isOp(const std::string& s) {
+    return s == "==" || s == "!=" || s == "<" || s == "<=" || s == ">" || s == ">=";
+}
+
+template <class T>
+bool compare(const T& a, const std::string& op, const T& b) {
+    if (op == "==") return a == b;
+    if (op == "!=") return a != b;
+    if (op == "<") return a < b;
+    if (op == "<=") return a <= b;
+    if (op == ">") return a > b;
+    return a >= b;
+}
+
+// Compares a found value with the literal at word i (number, true/false or "text").
+bool compareValue(const Ctx& c, const Value& found, const std::string& op, std::size_t i) {
+    const std::string& lit = c.word(i, "a value to compare with");
+    if (c.quoted(i)) {
+        auto* s = std::get_if<std::string>(&found);
+        if (!s) return op == "!=";
+        return compare(*s, op, lit);
+    }
+    if (lit == "true" || lit == "false") {
+        auto* b = std::get_if<bool>(&found);
+        if (!b) c.error("cannot compare " + describe(found) + " with a flag");
+        return compare(*b, op, lit == "true");
+    }
+    auto n = number(lit);
+    if (!n) c.error("\"" + lit + "\" is not a number, a flag or a \"text\"");
+    double f;
+    if (auto* x = std::get_if<int>(&found)) f = *x;
+    else if (auto* y = std::get_if<float>(&found)) f = *y;
+    else if (auto* b = std::get_if<bool>(&found)) f = *b ? 1 : 0;
+    else c.error("cannot compare " + describe(found) + " with a number");
+    return compare(f, op, *n);
+}
+
+const std::string& opAt(const Ctx& c, std::size_t i) {
+    const std::string& op = c.word(i, "a comparison (== != < <= > >=)");
+    if (!isOp(op)) c.error("\"" + op + "\" is not a comparison (== != < <= > >=)");
+    return op;
+}
+
+std::size_t launchMark = 0;  // timeline entries before the current launch
+
+bool sinceLaunch(const std::string& kind, const std::string& text, bool exact) {
+    const auto& es = timeline().entries();
+    for (std::size_t i = launchMark; i < es.size(); ++i)
+        if (es[i].kind == kind && (exact ? es[i].text == text : es[i].text.find(text) != std::string::npos))
+            return true;
+    return false;
+}
+
+const char* stateName(GamePlay::game_state s) {
+    switch (s) {
+        case GamePlay::game_state::Start: return "Start";
+        case GamePlay::game_state::Playing: return "Playing";
+        case GamePlay::game_state::Pause: return "Pause";
+        case GamePlay::game_state::Complete: return "Complete";
+        case GamePlay::game_state::Fail: return "Fail";
+    }
+    return "?";
+}
+
+bool condition(const Ctx& c, std::size_t i, std::string& found) {
+    const std::string& kind = c.word(i, "a condition");
+    if (kind == "scene") {
+        std::string want = c.word(i + 1, "a scene name");
+        found = "scene \"" + c.engine().activeSceneName() + "\"";
+        return c.engine().activeSceneName() == want;
+    }
+    if (kind == "active" || kind == "inactive") {
+        Target t = resolve(c, c.word(i + 1, "Class.field"));
+        GameObject* g = objectAt(c, t);
+        bool on = g && g->activeInHierarchy();
+        found = !g ? "a missing object" : on ? "active" : "inactive";
+        return kind == "active" ? on : !on;
+    }
+    if (kind == "state") {
+        std::string want = c.word(i + 1, "a state name");
+        c.engine();
+        auto* gp = static_cast<GamePlay*>(Registry::get().liveInstance("GamePlay"));
+        if (!gp) c.error("no GamePlay in the running scene");
+        found = std::string("state ") + stateName(gp->state);
+        if (want != "Start" && want != "Playing" && want != "Pause" && want != "Complete" &&
+            want != "Fail")
+            c.error("unknown state \"" + want + "\"");
+        return want == stateName(gp->state);
+    }
+    if (kind == "pref") {
+        const std::string& key = c.word(i + 1, "a key");
+        const std::string& op = opAt(c, i + 2);
+        c.word(i + 3, "a value");
+        Value v = c.quoted(i + 3) ? Value{prefs::getString(key)} : Value{prefs::getInt(key)};
+        found = "\"" + key + "\" = " + describe(v);
+        return compareValue(c, v, op, i + 3);
+    }
+    if (kind == "value") {
+        Target t = resolve(c, c.word(i + 1, "Class.field"));
+        Value v = read(c, t);
+        found = describe(v);
+        return compareValue(c, v, opAt(c, i + 2), i + 3);
+    }
+    if (kind == "text") {
+        Target t = resolve(c, c.word(i + 1, "Class.field"));
+        Text* label = componentAt<Text>(c, t, "label");
+        found = "\"" + label->text + "\"";
+        return compareValue(c, label->text, opAt(c, i + 2), i + 3);
+    }
+    if (kind == "fill") {
+        Target t = resolve(c, c.word(i + 1, "Class.field"));
+        Image* img = componentAt<Image>(c, t, "image");
+        found = describe(img->fillAmount);
+        return compareValue(c, img->fillAmount, opAt(c, i + 2), i + 3);
+    }
+    if (kind == "interactable" || (kind == "not" && c.word(i + 1, "interactable") == "interactable")) {
+        bool negate = kind == "not";
+        Target t = resolve(c, c.word(i + (negate ? 2 : 1), "Class.field"));
+        Button* b = componentAt<Button>(c, t, "button");
+        found = b->interactable ? "interactable" : "not interactable";
+        return negate ? !b->interactable : b->interactable;
+    }
+    if (kind == "event" || (kind == "no" && c.word(i + 1, "event or toast") == "event")) {
+        bool negate = kind == "no";
+        const std::string& name = c.word(i + (negate ? 2 : 1), "an event name");
+        bool sent = sinceLaunch("event", name, true);
+        found = sent ? "event " + name + " sent" : "no event " + name;
+        return negate ? !sent : sent;
+    }
+    if (kind == "toast" || (kind == "no" && c.word(i + 1, "event or toast") == "toast")) {
+        bool negate = kind == "no";
+        const std::string& text = c.word(i + (negate ? 2 : 1), "a toast text");
+        bool shown = sinceLaunch("toast", text, true);
+        found = shown ? "toast \"" + text + "\" shown" : "no toast \"" + text + "\"";
+        return negate ? !shown : shown;
+    }
+    if (kind == "timescale") {
+        float s = c.engine().timeScale();
+        found = "time scale " + describe(s);
+        return compareValue(c, s, opAt(c, i + 1), i + 2);
+    }
+    if (kind == "log") {
+        const std::string& text = c.word(i + 1, "a log text");
+        bool written = sinceLaunch("log", text, false);
+        found = written ? "logged" : "no log line containing \"" + text + "\"";
+        return written;
+    }
+    c.error("unknown condition \"" + kind + "\"");
+}
+
+std::string conditionText(const ScriptLine& l, std::size_t from) {
+    std::string s;
+    for (std::size_t i = from; i < l.words.size(); ++i) {
+        if (!s.empty()) s += ' ';
+        s += l.quoted[i] ? "\"" + l.words[i] + "\"" : l.words[i];
+    }
+    return s;
+}
+
+// ------------------------------------------------------------------ commands
+
+void runFrames(Session& s, double seconds) {
+    long n = std::lround(seconds / s.frameSeconds());
+    for (long i = 0; i < n; ++i) s.frame();
+}
+
+double parseDuration(const Ctx& c, const std::string& w) {
+    if (w.empty()) c.error("missing a duration");
+    double unit = 1;
+    std::string digits = w;
+    char last = w.back();
+    if (last == 'h' || last == 'm' || last == 's') {
+        unit = last == 'h' ? 3600 : last == 'm' ? 60 : 1;
+        digits = w.substr(0, w.size() - 1);
+    }
+    auto n = number(digits);
+    if (!n) c.error("\"" + w + "\" is not a duration (like 30h, 5m or 2s)");
+    return *n * unit;
+}
+
+void press(const Ctx& c) {
+    Target t = resolve(c, c.word(1, "Class.member"));
+    const MemberInfo& m = *t.member;
+    if (m.kind == MemberKind::Handler) {
+        Value arg;
+        if (m.arity == 1) {
+            const std::string& a = c.word(2, "the handler's argument");
+            if (m.argType == ValueType::Int) {
+                auto i = integer(a);
+                if (!i) c.error("\"" + a + "\" is not a whole number");
+                arg = *i;
+            } else {
+                arg = a;
+            }
+        }
+        m.invoke(*t.instance, arg);
+        return;
+    }
+    Button* b = componentAt<Button>(c, t, "button");
+    if (!b->isLive()) c.error(t.path + " cannot be clicked: it is not shown");
+    if (!b->interactable) c.error(t.path + " cannot be clicked: it is not interactable");
+    b->click();
+}
+
+void setField(const Ctx& c) {
+    Target t = resolve(c, c.word(1, "Class.field"));
+    const std::string& w = c.word(2, "a value");
+    Value v;
+    switch (t.member->type) {
+        case ValueType::Bool:
+            if (w != "true" && w != "false") c.error("expected true or false, found \"" + w + "\"");
+            v = w == "true";
+            break;
+        case ValueType::Int: {
+            auto i = integer(w);
+            if (!i) c.error("expected a whole number, found \"" + w + "\"");
+            v = *i;
+            break;
+        }
+        case ValueType::Float: {
+            auto n = number(w);
+            if (!n) c.error("expected a number, found \"" + w + "\"");
+            v = static_cast<float>(*n);
+            break;
+        }
+        case ValueType::String: v = w; break;
+        default: c.error(t.path + " cannot be set from a script");
+    }
+    try {
+        if (t.member->kind == MemberKind::Static) t.member->setStatic(v);
+        else if (t.member->kind == MemberKind::Field) t.member->set(*t.instance, v);
+        else c.error(t.path + " is a handler, not a field");
+    } catch (const ReflectError& e) {
+        c.error(t.path + ": " + e.what());
+    }
+}
+
+AdUnitKind unitNamed(const Ctx& c, const std::string& w) {
+    if (w == "banner") return AdUnitKind::Banner;
+    if (w == "rect") return AdUnitKind::Rect;
+    if (w == "interstitial") return AdUnitKind::Interstitial;
+    if (w == "rewarded") return AdUnitKind::Rewarded;
+    c.error("unknown ad unit \"" + w + "\" (banner, rect, interstitial, rewarded)");
+}
+
+float unitFloat(const Ctx& c, std::size_t i, float lo, float hi) {
+    auto n = number(c.word(i, "a number"));
+    if (!n || *n < lo || *n > hi)
+        c.error("\"" + c.line.words[i] + "\" is not a number in " + std::to_string(lo) + ".." +
+                std::to_string(hi));
+    return static_cast<float>(*n);
+}
+
+// Returns an exit code when the line ends the run, else -1.
+int execute(const Ctx& c, std::string& message) {
+    const std::string& cmd = c.line.words[0];
+    Session& s = c.session;
+    if (cmd == "seed") {
+        auto n = integer(c.word(1, "a seed"));
+        if (!n || *n < 0) c.error("the seed must be a whole number >= 0");
+        s.setSeed(static_cast<std::uint64_t>(*n));
+        random::seed(static_cast<std::uint64_t>(*n));
+    } else if (cmd == "prefs") {
+        if (c.word(1, "set") != "set") c.error("expected `prefs set KEY VALUE`");
+        const std::string& key = c.word(2, "a key");
+        const std::string& val = c.word(3, "a value");
+        if (c.quoted(3)) {
+            prefs::setString(key, val);
+        } else {
+            auto i = integer(val);
+            if (!i) c.error("\"" + val + "\" is not a whole number (texts go in double quotes)");
+            prefs::setInt(key, *i);
+        }
+    } else if (cmd == "launch") {
+        launchMark = timeline().entries().size();
+        try {
+            s.launch();
+        } catch (const std::exception& e) {
+            c.error(std::string("the game could not start: ") + e.what());
+        }
+    } else if (cmd == "press") {
+        press(c);
+    } else if (cmd == "load") {
+        std::string name = c.word(1, "a scene name");
+        if (!c.engine().hasScene(name)) c.error("no scene named \"" + name + "\"");
+        c.engine().loadScene(name);
+        s.frame();
+    } else if (cmd == "set") {
+        setField(c);
+    } else if (cmd == "app") {
+        const std::string& w = c.word(1, "pause or resume");
+        if (w != "pause" && w != "resume") c.error("expected `app pause` or `app resume`");
+        c.engine().sendApplicationPause(w == "pause");
+    } else if (cmd == "key") {
+        const std::string& w = c.word(1, "a key");
+        if (w != "escape") c.error("unknown key \"" + w + "\" (escape)");
+        c.engine();
+        input::tap(Key::Escape);
+        s.frame();
+    } else if (cmd == "wait") {
+        if (c.word(1, "seconds or until") == "until") {
+            double timeout = 120;
+            std::size_t end = c.line.words.size();
+            if (end >= 4 && c.line.words[end - 2] == "timeout" && !c.quoted(end - 2)) {
+                timeout = parseDuration(c, c.line.words[end - 1]);
+                end -= 2;
+            }
+            ScriptLine cond = c.line;
+            cond.words.resize(end);
+            cond.quoted.resize(end);
+            Ctx cc{c.script, cond, s};
+            std::string found;
+            double waited = 0;
+            while (!condition(cc, 2, found)) {
+                if (waited >= timeout) {
+                    message = c.script.file + ":" + std::to_string(c.line.number) + ": waited " +
+                              describe(static_cast<float>(timeout)) + " s for " +
+                              conditionText(cond, 2) + ", found " + found;
+                    return 1;
+                }
+                s.frame();
+                waited += s.frameSeconds();
+            }
+        } else {
+            c.engine();
+            runFrames(s, parseDuration(c, c.line.words[1]));
+        }
+    } else if (cmd == "frames") {
+        auto n = integer(c.word(1, "a frame count"));
+        if (!n || *n < 0) c.error("expected a frame count");
+        c.engine();
+        for (int i = 0; i < *n; ++i) s.frame();
+    } else if (cmd == "drive") {
+        const std::string& w = c.word(1, "autopilot, off, offtrack or throttle");
+        if (w == "autopilot") s.setDrive(DriveMode::Autopilot);
+        else if (w == "off") s.setDrive(DriveMode::Off);
+        else if (w == "offtrack") s.setDrive(DriveMode::Offtrack);
+        else if (w == "throttle") {
+            if (c.word(3, "steer") != "steer" || c.word(5, "brake") != "brake")
+                c.error("expected `drive throttle T steer S brake B`");
+            s.setDrive(DriveMode::Manual, unitFloat(c, 2, 0, 1), unitFloat(c, 4, -1, 1),
+                       unitFloat(c, 6, 0, 1));
+        } else c.error("unknown drive mode \"" + w + "\"");
+    } else if (cmd == "ads") {
+        const std::string& unit = c.word(1, "an ad unit");
+        const std::string& how = c.word(2, "fill, nofill, fail, watch or skip");
+        if (unit == "rewarded" && (how == "watch" || how == "skip")) {
+            s.setRewardedOutcome(how == "watch" ? RewardedOutcome::Watch : RewardedOutcome::Skip);
+        } else {
+            AdUnitKind k = unitNamed(c, unit);
+            AdFill f = how == "fill" ? AdFill::Fill : how == "nofill" ? AdFill::NoFill
+                       : how == "fail" ? AdFill::Fail
+                                       : (c.error("expected fill, nofill or fail"), AdFill::Fill);
+            s.fill(k) = f;
+            if (s.ads()) s.ads()->setFill(k, f);
+        }
+    } else if (cmd == "clock") {
+        if (c.word(1, "advance") != "advance") c.error("expected `clock advance DURATION`");
+        device::advanceClock(parseDuration(c, c.word(2, "a duration")));
+    } else if (cmd == "expect") {
+        std::string found;
+        if (!condition(c, 1, found)) {
+            message = c.script.file + ":" + std::to_string(c.line.number) + ": expected " +
+                      conditionText(c.line, 1) + ", found " + found;
+            return 1;
+        }
+    } else if (cmd == "print") {
+        std::printf("%s\n", conditionText(c.line, 1).c_str());
+    }
+    return -1;
+}
+
+}  // namespace
+
+bool evaluateCondition(const ScriptLine& line, std::size_t first, Session& session,
+                       const std::string& file, std::string& found) {
+    Script s{file, {}};
+    Ctx c{s, line, session};
+    return condition(c, first, found);
+}
+
+RunResult runScript(const Script& script, Session& session) {
+    launchMark = timeline().entries().size();
+    for (const auto& line : script.lines) {
+        Ctx c{script, line, session};
+        std::string message;
+        try {
+            int code = execute(c, message);
+            if (code >= 0) return {code, message};
+        } catch (const ScriptError& e) {
+            return {2, e.what()};
+        } catch (const std::exception& e) {
+            return {2, script.file + ":" + std::to_string(line.number) + ": " + e.what()};
+        }
+    }
+    return {0, {}};
+}
+
+}  // namespace sw

@@ -1,0 +1,8 @@
+// Placeholder until this scene's builder is written.
+#include "content/scenes.h"
+
+namespace sw {
+
+void buildSplashScene(Engine& /*engine*/) {}
+
+}  // namespace sw
