@@ -35,7 +35,9 @@ int main(int argc, char** argv) {
         (void)display;
 #endif
         SessionOptions so;
-        so.dataDir = opt.dataDir;
+        // The demo plays a fresh install unless told where to keep progress, so two runs with
+        // one seed print the same timeline.
+        so.dataDir = opt.demo && !opt.dataDirGiven ? std::filesystem::path() : opt.dataDir;
         so.seed = opt.seed;
         so.echoTimeline = opt.timeline || (opt.demo && !opt.script);
         Session session(so);

@@ -41,7 +41,10 @@ Options parseOptions(int argc, char** argv) {
         else if (a == "--demo") o.demo = true;
         else if (a == "--timeline") o.timeline = true;
         else if (a == "--script") o.script = value("a file");
-        else if (a == "--data") o.dataDir = value("a folder");
+        else if (a == "--data") {
+            o.dataDir = value("a folder");
+            o.dataDirGiven = true;
+        }
         else if (a == "--seed") {
             std::string v = value("a number");
             std::uint64_t n = 0;

@@ -14,6 +14,7 @@ struct Options {
     bool timeline = false;
     std::optional<std::filesystem::path> script;
     std::filesystem::path dataDir;
+    bool dataDirGiven = false;
     std::uint64_t seed = 1;
     bool help = false;
 };
