@@ -100,12 +100,18 @@ public:
     void Start() override;
     void Update() override;
 
+    // Every change of `state` goes through here: the car may be driven only while Playing,
+    // and the timeline records the change.
+    void setState(game_state s);
+
     static void describe(Describe<GamePlay>& d);
 
 private:
     Routine LoadYourAsyncScene();
     void respawn();
-    void setState(game_state s);
+    void activateLevel(const std::vector<Obj>& roots, int index, const char* what);
+    void activateCar();
+    void syncControl();
 
     float minutes = 0;
     float seconds = 0;

@@ -1,0 +1,94 @@
+// Leaving the track and running out of time: free respawns at the last checkpoint, the
+// continue offer after the last life, and the failed level.
+#include "menus/main_menu.h"
+#include "platform/physics.h"
+#include "platform/time.h"
+#include "platform/vehicle.h"
+#include "play/gameplay.h"
+#include "play/gameplay_util.h"
+
+namespace sw {
+using play_detail::levelName;
+using play_detail::liveAds;
+
+namespace {
+void stopFollowing() {
+    if (auto* cam = vehicles::activePlayerCamera().get()) cam->target = {};
+}
+}  // namespace
+
+void GamePlay::UpdatePlayerPosition() {
+    BtnClickSound();
+    if (respamCount > 1) return;
+    HidePanels();
+    gamePlayPanel.SetActive(true);
+    if (respamCount >= 0 && respamCount < static_cast<int>(livesImgs.size()))
+        livesImgs[static_cast<std::size_t>(respamCount)].SetActive(false);
+    gametime::setTimeScale(1);
+    respawn();
+    ++respamCount;
+}
+
+void GamePlay::ContinueBefore_Fail() {
+    HidePanels();
+    continuePanel.SetActive(true);
+    stopFollowing();
+    StartCoroutine(StopTime());
+}
+
+Routine GamePlay::StopTime() {
+    co_await WaitRealtime{1};
+    gametime::setTimeScale(0);
+}
+
+void GamePlay::WatchVideo() {
+    BtnClickSound();
+    if (auto* a = liveAds()) a->ShowRewardedVideoAd();
+    setState(game_state::Pause);
+}
+
+void GamePlay::UpdatePlayerPositionVideo() {
+    setState(game_state::Playing);
+    HidePanels();
+    gamePlayPanel.SetActive(true);
+    gametime::setTimeScale(1);
+    respawn();
+}
+
+void GamePlay::OnFail() {
+    setState(game_state::Fail);
+    stopFollowing();
+    StartCoroutine(StopTime());
+    HidePanels();
+    failPanel.SetActive(true);
+    failEvents();
+    StartCoroutine(ShowRect());
+    ShowInterstitial();
+}
+
+void GamePlay::failEvents() {
+    if (MainMenu::mode1)
+        FireBaseEvents(levelName("mode1_failed_level", MainMenu::levelNum));
+    else if (MainMenu::mode2)
+        FireBaseEvents(levelName("mode2_failed_level", MainMenu::levelNum2));
+}
+
+// Puts the player's car at the last checkpoint, at rest, facing the checkpoint's way; it
+// falls and drives freely from the next physics step.
+void GamePlay::respawn() {
+    CarController* car = vehicles::activePlayerVehicle().get();
+    ChaseCamera* cam = vehicles::activePlayerCamera().get();
+    if (cam && car) cam->target = Ref<CarController>{car->obj(), car};
+    if (!car) return;
+    if (RigidBody* rb = car->rigid()) {
+        rb->constraints = RigidbodyConstraints::FreezeAll;
+        rb->angularVelocity = glm::vec3(0);
+        rb->velocity = glm::vec3(0);
+    }
+    car->transform().setPosition(TempPlayerPosition);
+    car->transform().setEulerAngles(TempPlayerRotation);
+    if (RigidBody* rb = car->rigid()) rb->constraints = RigidbodyConstraints::None;
+    if (cam && cam->target) cam->snap();
+}
+
+}  // namespace sw
