@@ -1,0 +1,746 @@
+#include "physics/bullet_world.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "physics/world_impl.h"
+#include "platform/engine.h"
+
+namespace sw {
+
+void worldPose(const Transform& t, glm::vec3& pos, glm::quat& rot) {
+    pos = t.position();
+    rot = glm::normalize(t.rotation());
+}
+
+namespace {
+glm::vec3 absScale(const Transform& t) { return glm::abs(t.lossyScale()); }
+
+btVector3 axisFactor(RigidbodyConstraints c, RigidbodyConstraints x, RigidbodyConstraints y,
+                     RigidbodyConstraints z) {
+    return {any(c & x) ? 0.0f : 1.0f, any(c & y) ? 0.0f : 1.0f, any(c & z) ? 0.0f : 1.0f};
+}
+}  // namespace
+
+// ---------------------------------------------------------------- filter and dispatcher
+
+bool PairFilter::needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const {
+    auto* a = static_cast<const btCollisionObject*>(p0->m_clientObject);
+    auto* b = static_cast<const btCollisionObject*>(p1->m_clientObject);
+    int fa = a->getUserIndex(), fb = b->getUserIndex();
+    bool aBody = fa & (kDynamic | kKinematic), bBody = fb & (kDynamic | kKinematic);
+    if (!aBody && !bBody) return false;
+    // The body of a trigger that follows it, or two triggers of one body.
+    int bodyA = (fa & kBodyObject) ? a->getUserIndex2() : a->getUserIndex3();
+    int bodyB = (fb & kBodyObject) ? b->getUserIndex2() : b->getUserIndex3();
+    if (bodyA != 0 && bodyA == bodyB) return false;
+    if ((fa | fb) & kTrigger) return true;
+    return (fa & kDynamic) || (fb & kDynamic);
+}
+
+bool Dispatcher::needsCollision(const btCollisionObject* a, const btCollisionObject* b) {
+    if ((a->getUserIndex() | b->getUserIndex()) & kTrigger) return true;
+    return btCollisionDispatcher::needsCollision(a, b);
+}
+
+// ---------------------------------------------------------------- Impl
+
+BulletWorld::Impl::Impl(Engine& e) : engine(&e) {
+    world.setGravity(gravity);
+    world.setForceUpdateAllAabbs(false);
+    world.getPairCache()->setOverlapFilterCallback(&filter);
+    world.getSolverInfo().m_numIterations = 10;
+}
+
+BulletWorld::Impl::~Impl() {
+    for (auto& b : bodies)
+        if (b->used) {
+            if (b->rb) b->rb->slot = {};
+            unbuildBody(*b);
+        }
+    for (auto& c : colliders)
+        if (c->used) {
+            if (c->c) c->c->slot = {};
+            unbuildCollider(*c);
+        }
+}
+
+std::uint32_t BulletWorld::Impl::newCollider(Collider& c) {
+    std::uint32_t id;
+    if (!freeColliders.empty()) {
+        id = freeColliders.back();
+        freeColliders.pop_back();
+    } else {
+        colliders.push_back(std::make_unique<ColliderRec>());
+        id = static_cast<std::uint32_t>(colliders.size());
+    }
+    ColliderRec& r = *colliders[id - 1];
+    r.id = id;
+    r.used = true;
+    r.c = &c;
+    r.pending = true;
+    r.built = false;
+    pendingColliders.push_back(id);
+    return id;
+}
+
+void BulletWorld::Impl::freeCollider(std::uint32_t id) {
+    ColliderRec& r = *colliders[id - 1];
+    unbuildCollider(r);
+    if (r.pending)
+        pendingColliders.erase(std::remove(pendingColliders.begin(), pendingColliders.end(), id),
+                               pendingColliders.end());
+    r.pending = false;
+    r.used = false;
+    r.c = nullptr;
+    r.gen = r.gen + 1 == 0 ? 1 : r.gen + 1;
+    freeColliders.push_back(id);
+}
+
+std::uint32_t BulletWorld::Impl::newBody(RigidBody& b) {
+    std::uint32_t id;
+    if (!freeBodies.empty()) {
+        id = freeBodies.back();
+        freeBodies.pop_back();
+    } else {
+        bodies.push_back(std::make_unique<BodyRec>());
+        id = static_cast<std::uint32_t>(bodies.size());
+    }
+    BodyRec& r = *bodies[id - 1];
+    r.id = id;
+    r.used = true;
+    r.rb = &b;
+    r.pending = true;
+    r.built = false;
+    pendingBodies.push_back(id);
+    return id;
+}
+
+btTransform BulletWorld::Impl::bodyTransform(const BodyRec& r) const {
+    glm::vec3 p;
+    glm::quat q;
+    worldPose(r.rb->transform(), p, q);
+    glm::vec3 com = q * (r.com * r.rb->transform().lossyScale());
+    return btTransform(toBt(q), toBt(p + com));
+}
+
+void BulletWorld::Impl::flush() {
+    // Bodies first, so the colliders below find them.
+    for (std::size_t i = 0; i < pendingBodies.size(); ++i) buildBody(pendingBodies[i]);
+    pendingBodies.clear();
+    for (std::size_t i = 0; i < pendingColliders.size(); ++i) buildCollider(pendingColliders[i]);
+    pendingColliders.clear();
+}
+
+void BulletWorld::Impl::configureBody(BodyRec& r) {
+    RigidBody& rb = *r.rb;
+    btRigidBody& body = *r.body;
+    bool wasInWorld = body.isInWorld();
+    if (wasInWorld) world.removeRigidBody(&body);
+    r.mass = rb.mass;
+    r.kinematic = rb.isKinematic;
+    r.gravity = rb.useGravity;
+    r.canSleep = rb.canSleep;
+    r.constraints = rb.constraints;
+    float mass = r.kinematic ? 0.0f : std::max(rb.mass, 1e-4f);
+    btVector3 inertia(0, 0, 0);
+    if (!r.kinematic) {
+        if (r.compound->getNumChildShapes() > 0) {
+            r.compound->calculateLocalInertia(mass, inertia);
+        } else {
+            inertia = btVector3(1, 1, 1) * (mass / 6.0f);
+        }
+    }
+    body.setMassProps(mass, inertia);
+    int flags = body.getCollisionFlags() & ~(btCollisionObject::CF_KINEMATIC_OBJECT |
+                                             btCollisionObject::CF_STATIC_OBJECT);
+    if (r.kinematic) flags |= btCollisionObject::CF_KINEMATIC_OBJECT;
+    body.setCollisionFlags(flags);
+    body.setUserIndex(kBodyObject | (r.kinematic ? kKinematic : kDynamic));
+    if (r.kinematic) {
+        if (!r.motion) r.motion = std::make_unique<btDefaultMotionState>(body.getWorldTransform());
+        r.motion->setWorldTransform(body.getWorldTransform());
+        body.setMotionState(r.motion.get());
+        body.forceActivationState(DISABLE_DEACTIVATION);
+        body.setLinearVelocity(btVector3(0, 0, 0));
+        body.setAngularVelocity(btVector3(0, 0, 0));
+    } else {
+        body.setMotionState(nullptr);
+        body.forceActivationState(r.canSleep && !r.car ? ACTIVE_TAG : DISABLE_DEACTIVATION);
+    }
+    int bflags = body.getFlags();
+    if (r.gravity) bflags &= ~BT_DISABLE_WORLD_GRAVITY;
+    else bflags |= BT_DISABLE_WORLD_GRAVITY;
+    body.setFlags(bflags);
+    body.setLinearFactor(axisFactor(r.constraints, RigidbodyConstraints::FreezePositionX,
+                                    RigidbodyConstraints::FreezePositionY,
+                                    RigidbodyConstraints::FreezePositionZ));
+    body.setAngularFactor(axisFactor(r.constraints, RigidbodyConstraints::FreezeRotationX,
+                                     RigidbodyConstraints::FreezeRotationY,
+                                     RigidbodyConstraints::FreezeRotationZ));
+    body.updateInertiaTensor();
+    world.addRigidBody(&body, 1, -1);
+    // addRigidBody sets the world's gravity on bodies that take it; the rest fall by none.
+    body.setGravity(r.gravity && !r.kinematic ? gravity : btVector3(0, 0, 0));
+    if (!r.kinematic) {
+        // Fast cars cross thin walls within one step otherwise.
+        btVector3 mn, mx;
+        r.compound->getAabb(btTransform::getIdentity(), mn, mx);
+        btVector3 ext = (mx - mn) * 0.5f;
+        float smallest = std::max(0.05f, std::min({ext.x(), ext.y(), ext.z()}));
+        if (r.compound->getNumChildShapes() > 0) {
+            body.setCcdMotionThreshold(smallest);
+            body.setCcdSweptSphereRadius(smallest * 0.8f);
+        }
+    }
+}
+
+void BulletWorld::Impl::buildBody(std::uint32_t id) {
+    BodyRec* rp = body(id);
+    if (!rp || !rp->pending) return;
+    BodyRec& r = *rp;
+    r.pending = false;
+    RigidBody& rb = *r.rb;
+    r.com = rb.centerOfMass;
+    r.scale = absScale(rb.transform());
+    r.compound = std::make_unique<btCompoundShape>(true, 4);
+    btRigidBody::btRigidBodyConstructionInfo ci(1.0f, nullptr, r.compound.get());
+    ci.m_linearDamping = 0;
+    ci.m_angularDamping = 0;
+    ci.m_friction = 0.6f;
+    r.body = std::make_unique<btRigidBody>(ci);
+    r.body->setWorldTransform(bodyTransform(r));
+    r.body->setInterpolationWorldTransform(r.body->getWorldTransform());
+    r.body->setUserIndex2(static_cast<int>(id));
+    r.body->setUserIndex3(0);
+    r.built = true;
+    configureBody(r);
+    r.body->setLinearVelocity(toBt(rb.velocity));
+    r.body->setAngularVelocity(toBt(rb.angularVelocity));
+    r.velOut = rb.velocity;
+    r.angOut = rb.angularVelocity;
+    r.version = rb.transform().version();
+    liveBodies.push_back(id);
+    rehomeSubtree(rb.gameObject(), rb, id);
+}
+
+void BulletWorld::Impl::rehomeSubtree(GameObject& o, RigidBody& rb, std::uint32_t bodyId) {
+    for (auto& comp : o.components()) {
+        auto* c = dynamic_cast<Collider*>(comp.get());
+        if (!c || c->slot.backend == nullptr) continue;
+        ColliderRec* r = collider(c->slot.id);
+        if (!r || r->pending || r->body == bodyId) continue;
+        if (c->attachedRigidbody() != &rb) continue;
+        unbuildCollider(*r);
+        r->pending = true;
+        pendingColliders.push_back(c->slot.id);
+    }
+    for (Obj k : o.transform.children())
+        if (GameObject* g = k.get()) rehomeSubtree(*g, rb, bodyId);
+}
+
+void BulletWorld::Impl::unbuildBody(BodyRec& r) {
+    if (!r.built) return;
+    r.car.reset();
+    // Its colliders become static or move to another body at the next flush.
+    auto requeue = [&](std::uint32_t cid) {
+        if (ColliderRec* c = collider(cid)) {
+            unbuildCollider(*c);
+            if (!c->pending) {
+                c->pending = true;
+                pendingColliders.push_back(cid);
+            }
+        }
+    };
+    std::vector<std::uint32_t> kids = std::move(r.children);
+    std::vector<std::uint32_t> trig = std::move(r.triggers);
+    r.children.clear();
+    r.triggers.clear();
+    for (auto cid : kids) requeue(cid);
+    for (auto cid : trig) requeue(cid);
+    if (r.body) {
+        if (r.body->isInWorld()) world.removeRigidBody(r.body.get());
+        r.body.reset();
+    }
+    r.motion.reset();
+    r.compound.reset();
+    r.built = false;
+    liveBodies.erase(std::remove(liveBodies.begin(), liveBodies.end(), r.id), liveBodies.end());
+}
+
+void BulletWorld::Impl::buildCollider(std::uint32_t id) {
+    ColliderRec* rp = collider(id);
+    if (!rp || !rp->pending) return;
+    ColliderRec& r = *rp;
+    r.pending = false;
+    Collider& c = *r.c;
+    r.trigger = c.isTrigger;
+    RigidBody* rb = c.attachedRigidbody();
+    BodyRec* br = nullptr;
+    std::uint32_t bodyId = 0;
+    if (rb && rb->slot.backend && rb->slot.id) {
+        bodyId = rb->slot.id;
+        br = body(bodyId);
+        if (br && br->pending) buildBody(bodyId);
+        if (br && !br->built) br = nullptr;
+    }
+    r.body = br ? bodyId : 0;
+    r.version = c.transform().version();
+    r.scale = absScale(c.transform());
+    if (br && !r.trigger) {
+        br->children.push_back(id);
+        r.built = true;
+        rebuildCompound(*br);
+        return;
+    }
+    glm::vec3 center{0};
+    makeShape(r, r.scale, false, center);
+    btCollisionShape* use = r.shape.get();
+    if (center != glm::vec3(0)) {
+        r.wrapper = std::make_unique<btCompoundShape>(false, 1);
+        r.wrapper->addChildShape(btTransform(btQuaternion::getIdentity(), toBt(center)),
+                                 r.shape.get());
+        use = r.wrapper.get();
+    }
+    r.object = std::make_unique<btCollisionObject>();
+    r.object->setCollisionShape(use);
+    glm::vec3 p;
+    glm::quat q;
+    worldPose(c.transform(), p, q);
+    r.object->setWorldTransform(btTransform(toBt(q), toBt(p)));
+    r.object->setFriction(c.friction);
+    r.object->setRestitution(c.bounciness);
+    int cf = btCollisionObject::CF_STATIC_OBJECT;
+    int uf = 0;
+    if (r.trigger) {
+        cf |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
+        uf |= kTrigger;
+    }
+    if (br) {
+        // A trigger on a body follows it.
+        cf = (cf & ~btCollisionObject::CF_STATIC_OBJECT) | btCollisionObject::CF_KINEMATIC_OBJECT;
+        uf |= kAttached;
+        br->triggers.push_back(id);
+    } else {
+        r.staticIndex = static_cast<int>(statics.size());
+        statics.push_back(id);
+    }
+    r.object->setCollisionFlags(cf);
+    r.object->setUserIndex(uf);
+    r.object->setUserIndex2(static_cast<int>(id));
+    r.object->setUserIndex3(static_cast<int>(r.body));
+    r.object->setActivationState(ISLAND_SLEEPING);
+    world.addCollisionObject(r.object.get(), 1, -1);
+    world.updateSingleAabb(r.object.get());
+    r.built = true;
+}
+
+void BulletWorld::Impl::unbuildCollider(ColliderRec& r) {
+    if (!r.built) return;
+    std::uint32_t id = r.id;
+    if (r.object) {
+        world.removeCollisionObject(r.object.get());
+        r.object.reset();
+    }
+    if (r.staticIndex >= 0) {
+        auto i = static_cast<std::size_t>(r.staticIndex);
+        std::uint32_t last = statics.back();
+        statics[i] = last;
+        colliders[last - 1]->staticIndex = r.staticIndex;
+        statics.pop_back();
+        r.staticIndex = -1;
+    }
+    if (BodyRec* b = body(r.body)) {
+        auto& kids = b->children;
+        auto it = std::find(kids.begin(), kids.end(), id);
+        if (it != kids.end()) {
+            kids.erase(it);
+            r.built = false;
+            r.child = -1;
+            if (b->built) rebuildCompound(*b);
+        }
+        auto& trig = b->triggers;
+        trig.erase(std::remove(trig.begin(), trig.end(), id), trig.end());
+    }
+    r.wrapper.reset();
+    r.shape.reset();
+    r.mesh.reset();
+    r.body = 0;
+    r.child = -1;
+    r.built = false;
+}
+
+void BulletWorld::Impl::rebuildCompound(BodyRec& r) {
+    btCompoundShape& cs = *r.compound;
+    while (cs.getNumChildShapes() > 0) cs.removeChildShapeByIndex(cs.getNumChildShapes() - 1);
+    glm::vec3 bp;
+    glm::quat bq;
+    worldPose(r.rb->transform(), bp, bq);
+    glm::vec3 bodyScale = r.rb->transform().lossyScale();
+    glm::vec3 comWorld = bp + bq * (r.com * bodyScale);
+    glm::quat inv = glm::inverse(bq);
+    float friction = -1;
+    float restitution = 0;
+    for (std::size_t i = 0; i < r.children.size(); ++i) {
+        ColliderRec& c = *colliders[r.children[i] - 1];
+        Transform& t = c.c->transform();
+        c.scale = absScale(t);
+        c.version = t.version();
+        glm::vec3 center{0};
+        makeShape(c, c.scale, !r.kinematic, center);
+        glm::vec3 cp;
+        glm::quat cq;
+        worldPose(t, cp, cq);
+        glm::vec3 local = inv * (cp + cq * center - comWorld);
+        glm::quat lr = glm::normalize(inv * cq);
+        cs.addChildShape(btTransform(toBt(lr), toBt(local)), c.shape.get());
+        c.child = static_cast<int>(i);
+        if (friction < 0) {
+            friction = c.c->friction;
+            restitution = c.c->bounciness;
+        }
+    }
+    cs.recalculateLocalAabb();
+    if (r.body) {
+        r.body->setFriction(friction < 0 ? 0.6f : friction);
+        r.body->setRestitution(restitution);
+        if (r.body->getBroadphaseHandle())
+            world.getPairCache()->cleanProxyFromPairs(r.body->getBroadphaseHandle(), &dispatcher);
+        configureBody(r);
+    }
+}
+
+// ---------------------------------------------------------------- per step sync
+
+void BulletWorld::Impl::preSync(float dt) {
+    flush();
+    for (std::size_t i = 0; i < liveBodies.size(); ++i) {
+        BodyRec& r = *bodies[liveBodies[i] - 1];
+        RigidBody& rb = *r.rb;
+        btRigidBody& body = *r.body;
+        Transform& t = rb.transform();
+        if (r.dirty || rb.mass != r.mass || rb.isKinematic != r.kinematic ||
+            rb.useGravity != r.gravity || rb.constraints != r.constraints ||
+            rb.canSleep != r.canSleep) {
+            bool wasKinematic = r.kinematic;
+            r.dirty = false;
+            if (rb.centerOfMass != r.com) {
+                r.com = rb.centerOfMass;
+                rebuildCompound(r);
+            } else {
+                configureBody(r);
+            }
+            if (wasKinematic && !r.kinematic) {
+                // Released from a script's hold: it starts with what the script gave it.
+                body.setLinearVelocity(toBt(rb.velocity));
+                body.setAngularVelocity(toBt(rb.angularVelocity));
+                r.velOut = rb.velocity;
+                r.angOut = rb.angularVelocity;
+            }
+        } else if (rb.centerOfMass != r.com) {
+            r.com = rb.centerOfMass;
+            rebuildCompound(r);
+        }
+        if (t.version() != r.version) {
+            glm::vec3 s = absScale(t);
+            if (s != r.scale) {
+                r.scale = s;
+                rebuildCompound(r);
+            }
+            btTransform bt = bodyTransform(r);
+            if (r.kinematic) {
+                r.motion->setWorldTransform(bt);
+            } else {
+                body.setWorldTransform(bt);
+                body.setInterpolationWorldTransform(bt);
+                body.activate(true);
+                world.updateSingleAabb(&body);
+                if (r.car) r.car->afterTeleport();
+            }
+            r.version = t.version();
+        }
+        if (r.kinematic) continue;
+        btVector3 v = body.getLinearVelocity(), w = body.getAngularVelocity();
+        bool wake = false;
+        if (rb.velocity != r.velOut) {
+            v = toBt(rb.velocity);
+            wake = true;
+        }
+        if (rb.angularVelocity != r.angOut) {
+            w = toBt(rb.angularVelocity);
+            wake = true;
+        }
+        if (any(r.constraints)) {
+            v *= body.getLinearFactor();
+            w *= body.getAngularFactor();
+        }
+        if (rb.pendingForce != glm::vec3(0) || rb.pendingTorque != glm::vec3(0) ||
+            rb.pendingImpulse != glm::vec3(0) || rb.pendingAngularImpulse != glm::vec3(0)) {
+            body.applyCentralForce(toBt(rb.pendingForce));
+            body.applyTorque(toBt(rb.pendingTorque));
+            v += toBt(rb.pendingImpulse) * body.getInvMass() * body.getLinearFactor();
+            w += body.getInvInertiaTensorWorld() * toBt(rb.pendingAngularImpulse) *
+                 body.getAngularFactor();
+            rb.pendingForce = rb.pendingTorque = rb.pendingImpulse = rb.pendingAngularImpulse =
+                glm::vec3(0);
+            wake = true;
+        }
+        if (body.isActive()) {
+            v *= 1.0f / (1.0f + std::max(0.0f, rb.drag) * dt);
+            w *= 1.0f / (1.0f + std::max(0.0f, rb.angularDrag) * dt);
+        }
+        body.setLinearVelocity(v);
+        body.setAngularVelocity(w);
+        if (wake) body.activate(true);
+    }
+    for (std::size_t i = 0; i < statics.size(); ++i) {
+        ColliderRec& r = *colliders[statics[i] - 1];
+        Transform& t = r.c->transform();
+        if (t.version() == r.version) continue;
+        r.version = t.version();
+        glm::vec3 s = absScale(t);
+        if (s != r.scale) {
+            // A new shape: rebuild at once, keeping the record.
+            r.scale = s;
+            glm::vec3 center{0};
+            makeShape(r, s, false, center);
+            if (r.wrapper) {
+                r.wrapper->removeChildShapeByIndex(0);
+                r.wrapper->addChildShape(btTransform(btQuaternion::getIdentity(), toBt(center)),
+                                         r.shape.get());
+            } else {
+                r.object->setCollisionShape(r.shape.get());
+            }
+            world.getPairCache()->cleanProxyFromPairs(r.object->getBroadphaseHandle(), &dispatcher);
+        }
+        glm::vec3 p;
+        glm::quat q;
+        worldPose(t, p, q);
+        r.object->setWorldTransform(btTransform(toBt(q), toBt(p)));
+        world.updateSingleAabb(r.object.get());
+    }
+    // Triggers carried by bodies go where their objects are now.
+    for (std::size_t i = 0; i < liveBodies.size(); ++i) {
+        BodyRec& b = *bodies[liveBodies[i] - 1];
+        for (std::uint32_t cid : b.triggers) {
+            ColliderRec& r = *colliders[cid - 1];
+            Transform& t = r.c->transform();
+            if (t.version() == r.version) continue;
+            r.version = t.version();
+            glm::vec3 s = absScale(t);
+            if (s != r.scale) {
+                r.scale = s;
+                glm::vec3 center{0};
+                makeShape(r, s, false, center);
+                if (r.wrapper) {
+                    r.wrapper->removeChildShapeByIndex(0);
+                    r.wrapper->addChildShape(
+                        btTransform(btQuaternion::getIdentity(), toBt(center)), r.shape.get());
+                } else {
+                    r.object->setCollisionShape(r.shape.get());
+                }
+                world.getPairCache()->cleanProxyFromPairs(r.object->getBroadphaseHandle(),
+                                                          &dispatcher);
+            }
+            glm::vec3 p;
+            glm::quat q;
+            worldPose(t, p, q);
+            r.object->setWorldTransform(btTransform(toBt(q), toBt(p)));
+            world.updateSingleAabb(r.object.get());
+        }
+    }
+}
+
+void BulletWorld::Impl::postSync() {
+    for (std::size_t i = 0; i < liveBodies.size(); ++i) {
+        BodyRec& r = *bodies[liveBodies[i] - 1];
+        if (r.kinematic || !r.body->isActive()) continue;
+        RigidBody& rb = *r.rb;
+        Transform& t = rb.transform();
+        const btTransform& bt = r.body->getWorldTransform();
+        glm::quat q = glm::normalize(toGlm(bt.getRotation()));
+        glm::vec3 p = toGlm(bt.getOrigin()) - q * (r.com * t.lossyScale());
+        t.setPosition(p);
+        t.setRotation(q);
+        r.version = t.version();
+        rb.velocity = r.velOut = toGlm(r.body->getLinearVelocity());
+        rb.angularVelocity = r.angOut = toGlm(r.body->getAngularVelocity());
+    }
+}
+
+// ---------------------------------------------------------------- BulletWorld
+
+BulletWorld::BulletWorld(Engine& engine) : impl_(std::make_unique<Impl>(engine)) {
+    engine.setPhysics(this);
+    // Colliders and bodies that went live before the world existed.
+    engine.forEachObject([this](GameObject& o) {
+        if (!o.activeInHierarchy()) return;
+        for (auto& c : o.components()) {
+            if (!c->isLive()) continue;
+            if (auto* rb = dynamic_cast<RigidBody*>(c.get()); rb && !rb->slot.backend)
+                addBody(*rb);
+            if (auto* col = dynamic_cast<Collider*>(c.get()); col && !col->slot.backend)
+                addCollider(*col);
+        }
+    });
+}
+
+BulletWorld::~BulletWorld() {
+    Engine* e = Engine::current();
+    if (e && e == impl_->engine && e->physics() == this) e->setPhysics(nullptr);
+}
+
+void BulletWorld::step(float dt) {
+    Impl& m = *impl_;
+    m.preSync(dt);
+    m.world.stepSimulation(dt, 0, dt);
+    m.postSync();
+    m.gatherContacts();
+    m.deliver();
+}
+
+void BulletWorld::stepBare(float dt) { impl_->world.stepSimulation(dt, 0, dt); }
+
+void BulletWorld::addCollider(Collider& c) {
+    if (c.slot.backend) return;
+    c.slot.backend = this;
+    c.slot.id = impl_->newCollider(c);
+}
+
+void BulletWorld::removeCollider(Collider& c, bool notify) {
+    if (c.slot.backend != this) return;
+    Impl& m = *impl_;
+    std::uint32_t id = c.slot.id;
+    ColliderRec* r = m.collider(id);
+    c.slot = {};
+    if (!r) return;
+    std::uint32_t bodyId = r->body;
+    // A collider going with its destroyed object tells only the other side.
+    bool toSelf = !c.gameObject().destroying() &&
+                  !(c.enabled() && c.gameObject().activeInHierarchy());
+    std::vector<PairKey> leaving;
+    m.takePairs(id, leaving);
+    m.freeCollider(id);
+    if (!notify) return;
+    for (const PairKey& k : leaving) {
+        std::uint32_t other = k.a == id ? k.b : k.a;
+        std::uint32_t otherGen = k.a == id ? k.gb : k.ga;
+        ColliderRec* o = m.collider(other);
+        if (!o || o->gen != otherGen) continue;
+        m.sendSide(Impl::Event::Exit, *o->c, other, otherGen, o->body, c, 0, 0);
+        if (!toSelf) continue;
+        o = m.collider(other);
+        if (!o || o->gen != otherGen) continue;
+        m.sendSide(Impl::Event::Exit, c, 0, 0, bodyId, *o->c, other, otherGen);
+    }
+}
+
+void BulletWorld::refreshCollider(Collider& c) {
+    if (c.slot.backend != this) return;
+    ColliderRec* r = impl_->collider(c.slot.id);
+    if (!r || r->pending) return;
+    impl_->unbuildCollider(*r);
+    r->pending = true;
+    impl_->pendingColliders.push_back(c.slot.id);
+}
+
+void BulletWorld::addBody(RigidBody& b) {
+    if (b.slot.backend) return;
+    b.slot.backend = this;
+    b.slot.id = impl_->newBody(b);
+}
+
+void BulletWorld::removeBody(RigidBody& b, bool /*notify*/) {
+    if (b.slot.backend != this) return;
+    Impl& m = *impl_;
+    std::uint32_t id = b.slot.id;
+    b.slot = {};
+    BodyRec* r = m.body(id);
+    if (!r) return;
+    if (r->pending)
+        m.pendingBodies.erase(std::remove(m.pendingBodies.begin(), m.pendingBodies.end(), id),
+                              m.pendingBodies.end());
+    m.unbuildBody(*r);
+    r->pending = false;
+    r->used = false;
+    r->rb = nullptr;
+    r->gen = r->gen + 1 == 0 ? 1 : r->gen + 1;
+    m.freeBodies.push_back(id);
+}
+
+void BulletWorld::refreshBody(RigidBody& b) {
+    if (b.slot.backend != this) return;
+    if (BodyRec* r = impl_->body(b.slot.id)) r->dirty = true;
+}
+
+bool BulletWorld::raycast(glm::vec3 origin, glm::vec3 direction, float maxDistance,
+                          RaycastHit& hit) {
+    Impl& m = *impl_;
+    m.flush();
+    btVector3 from = toBt(origin), to = toBt(origin + direction * maxDistance);
+    struct Callback : btCollisionWorld::ClosestRayResultCallback {
+        using ClosestRayResultCallback::ClosestRayResultCallback;
+        bool needsCollision(btBroadphaseProxy* proxy) const override {
+            auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+            return o->hasContactResponse() && ClosestRayResultCallback::needsCollision(proxy);
+        }
+    } cb(from, to);
+    m.world.rayTest(from, to, cb);
+    if (!cb.hasHit()) return false;
+    hit.point = toGlm(cb.m_hitPointWorld);
+    hit.normal = glm::normalize(toGlm(cb.m_hitNormalWorld));
+    hit.distance = cb.m_closestHitFraction * maxDistance;
+    std::uint32_t cid = m.colliderOf(cb.m_collisionObject, -1);
+    ColliderRec* r = m.collider(cid);
+    hit.collider = r ? r->c : nullptr;
+    return true;
+}
+
+void BulletWorld::setGravity(glm::vec3 g) {
+    Impl& m = *impl_;
+    m.gravity = toBt(g);
+    m.world.setGravity(m.gravity);
+    for (auto id : m.liveBodies) {
+        BodyRec& r = *m.bodies[id - 1];
+        if (!r.kinematic && r.gravity) r.body->setGravity(m.gravity);
+    }
+}
+
+glm::vec3 BulletWorld::gravity() const { return toGlm(impl_->gravity); }
+
+RaycastCar* BulletWorld::existingCar(RigidBody& b) {
+    if (b.slot.backend != this) return nullptr;
+    BodyRec* r = impl_->body(b.slot.id);
+    return r ? r->car.get() : nullptr;
+}
+
+RaycastCar* BulletWorld::car(RigidBody& b, const CarSetup& setup) {
+    if (b.slot.backend != this) return nullptr;
+    Impl& m = *impl_;
+    BodyRec* r = m.body(b.slot.id);
+    if (!r) return nullptr;
+    if (r->pending) m.flush();
+    if (!r->built) return nullptr;
+    if (!r->car) {
+        r->car = std::make_unique<RaycastCar>(m.world, *r->body, setup, r->com,
+                                              b.transform().lossyScale());
+        m.configureBody(*r);  // cars never sleep
+    } else {
+        r->car->configure(setup, r->com, b.transform().lossyScale());
+    }
+    return r->car.get();
+}
+
+BulletWorld::Stats BulletWorld::stats() const {
+    Stats s;
+    s.bodies = static_cast<int>(impl_->liveBodies.size());
+    for (auto id : impl_->statics) {
+        if (impl_->colliders[id - 1]->trigger) ++s.triggers;
+        else ++s.staticColliders;
+    }
+    s.manifolds = impl_->dispatcher.getNumManifolds();
+    s.triggerPairs = static_cast<int>(impl_->triggerPairs.size());
+    return s;
+}
+
+}  // namespace sw

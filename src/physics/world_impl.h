@@ -1,0 +1,178 @@
+// Inside BulletWorld: the records that tie components to Bullet objects. Only src/physics sees
+// this header.
+#pragma once
+
+#include <btBulletDynamicsCommon.h>
+
+#include <cstdint>
+#include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
+#include <memory>
+#include <vector>
+
+#include "physics/bullet_world.h"
+#include "physics/raycast_car.h"
+#include "platform/engine.h"
+#include "platform/physics.h"
+
+namespace sw {
+
+// Kept in btCollisionObject::getUserIndex(); getUserIndex2() holds the collider or body id,
+// getUserIndex3() the id of the body an attached trigger moves with.
+enum ObjectFlag : int {
+    kTrigger = 1,
+    kDynamic = 2,
+    kKinematic = 4,
+    kBodyObject = 8,
+    kAttached = 16,
+};
+
+inline btVector3 toBt(glm::vec3 v) { return {v.x, v.y, v.z}; }
+inline btQuaternion toBt(glm::quat q) { return {q.x, q.y, q.z, q.w}; }
+inline glm::vec3 toGlm(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
+inline glm::quat toGlm(const btQuaternion& q) { return {q.w(), q.x(), q.y(), q.z()}; }
+
+struct ColliderRec {
+    std::uint32_t id = 0;
+    Collider* c = nullptr;
+    std::uint32_t gen = 1;
+    bool used = false;
+    bool pending = false;
+    bool built = false;
+    bool trigger = false;
+    std::uint32_t body = 0;  // the body it is a compound child of, or that it follows
+    int child = -1;          // index in the body's compound
+    int staticIndex = -1;    // position in Impl::statics
+    std::unique_ptr<btCollisionShape> shape;
+    std::unique_ptr<btTriangleMesh> mesh;
+    std::unique_ptr<btCompoundShape> wrapper;  // own object with a centre offset
+    std::unique_ptr<btCollisionObject> object;  // own object: static collider or trigger
+    std::uint64_t version = 0;
+    glm::vec3 scale{1};
+};
+
+struct BodyRec {
+    std::uint32_t id = 0;
+    RigidBody* rb = nullptr;
+    std::uint32_t gen = 1;
+    bool used = false;
+    bool pending = false;
+    bool built = false;
+    bool dirty = false;
+    std::unique_ptr<btCompoundShape> compound;
+    std::unique_ptr<btDefaultMotionState> motion;
+    std::unique_ptr<btRigidBody> body;
+    std::vector<std::uint32_t> children;
+    std::vector<std::uint32_t> triggers;
+    std::unique_ptr<RaycastCar> car;
+    // What the Bullet body was set up with, and what was last written back.
+    float mass = 1;
+    bool kinematic = false;
+    bool gravity = true;
+    bool canSleep = true;
+    RigidbodyConstraints constraints = RigidbodyConstraints::None;
+    glm::vec3 com{0};
+    glm::vec3 scale{1};
+    std::uint64_t version = 0;
+    glm::vec3 velOut{0}, angOut{0};
+};
+
+// Pairs of collider ids, lower id first, with the generations they had when seen.
+struct PairKey {
+    std::uint32_t a = 0, b = 0, ga = 0, gb = 0;
+    bool operator<(const PairKey& o) const { return a != o.a ? a < o.a : b < o.b; }
+    bool operator==(const PairKey& o) const { return a == o.a && b == o.b; }
+};
+
+// Pairs worth testing: triggers against anything with a body, solids when one side is dynamic;
+// never two parts of the same body.
+struct PairFilter : btOverlapFilterCallback {
+    bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override;
+};
+
+// Trigger pairs are always tested (a sleeping body inside a finish volume stays inside).
+class Dispatcher : public btCollisionDispatcher {
+public:
+    using btCollisionDispatcher::btCollisionDispatcher;
+    bool needsCollision(const btCollisionObject* a, const btCollisionObject* b) override;
+};
+
+struct BulletWorld::Impl {
+    explicit Impl(Engine& e);
+    ~Impl();
+
+    Engine* engine;
+    btDefaultCollisionConfiguration config;
+    Dispatcher dispatcher{&config};
+    btDbvtBroadphase broadphase;
+    btSequentialImpulseConstraintSolver solver;
+    PairFilter filter;
+    btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
+    btVector3 gravity{0, -9.81f, 0};
+
+    std::vector<std::unique_ptr<ColliderRec>> colliders;  // id = index + 1
+    std::vector<std::unique_ptr<BodyRec>> bodies;
+    std::vector<std::uint32_t> freeColliders, freeBodies;
+    std::vector<std::uint32_t> pendingColliders, pendingBodies;
+    std::vector<std::uint32_t> statics;  // own-object colliders not following a body
+    std::vector<std::uint32_t> liveBodies;
+
+    std::vector<PairKey> triggerPairs, touching;
+    // Scratch, kept to avoid allocating in steady steps.
+    std::vector<PairKey> fresh, touchNow, touchAny, started;
+    struct Event {
+        enum Kind { Enter, Stay, Exit } kind;
+        PairKey key;
+    };
+    std::vector<Event> events;
+    int deliveryDepth = 0;
+
+    ColliderRec* collider(std::uint32_t id) {
+        return id && id <= colliders.size() && colliders[id - 1]->used ? colliders[id - 1].get()
+                                                                      : nullptr;
+    }
+    BodyRec* body(std::uint32_t id) {
+        return id && id <= bodies.size() && bodies[id - 1]->used ? bodies[id - 1].get() : nullptr;
+    }
+    bool alive(std::uint32_t id, std::uint32_t gen) {
+        ColliderRec* r = collider(id);
+        return r && r->gen == gen;
+    }
+
+    // bookkeeping (bullet_world.cpp)
+    std::uint32_t newCollider(Collider& c);
+    std::uint32_t newBody(RigidBody& b);
+    void freeCollider(std::uint32_t id);
+    void flush();
+    void buildBody(std::uint32_t id);
+    void unbuildBody(BodyRec& r);
+    void buildCollider(std::uint32_t id);
+    void unbuildCollider(ColliderRec& r);
+    void rebuildCompound(BodyRec& r);
+    void configureBody(BodyRec& r);
+    void rehomeSubtree(GameObject& root, RigidBody& rb, std::uint32_t bodyId);
+    void preSync(float dt);
+    void postSync();
+    btTransform bodyTransform(const BodyRec& r) const;
+
+    // shapes (bullet_shapes.cpp)
+    void makeShape(ColliderRec& r, glm::vec3 scale, bool dynamic, glm::vec3& center);
+
+    // callbacks (bullet_events.cpp)
+    std::uint32_t colliderOf(const btCollisionObject* o, int index) const;
+    void gatherContacts();
+    void deliver();
+    void deliverTrigger(Event::Kind kind, const PairKey& key);
+    // Tells the objects of `self` (its own and its body's) about `other`. An id of 0 marks the
+    // collider being removed, which stays valid through the call.
+    void sendSide(Event::Kind kind, Collider& self, std::uint32_t selfId, std::uint32_t selfGen,
+                  std::uint32_t selfBody, Collider& other, std::uint32_t otherId,
+                  std::uint32_t otherGen);
+    // Moves the pairs a collider is part of out of the trigger and contact sets.
+    void takePairs(std::uint32_t id, std::vector<PairKey>& out);
+};
+
+// World pose of a transform, without scale.
+void worldPose(const Transform& t, glm::vec3& pos, glm::quat& rot);
+
+}  // namespace sw
