@@ -62,6 +62,41 @@ private:
     void FireBaseInitilization();
     void debugLog(const std::string& line) const;
 
+    // Standard banner
+    void HandleOnAdLoaded();
+    void HandleOnAdFailedToLoad(const std::string& message);
+    void HandleOnAdOpened();
+    void HandleOnAdClosed();
+    // Rectangle banner
+    void HandleOnRectBannerAdLoaded();
+    void HandleOnRectBannerAdFailedToLoad(const std::string& message);
+    void HandleOnRectBannerAdOpened();
+    void HandleOnRectBannerAdClosed();
+    // Mediation interstitial
+    void HandleOnInterstatialMediationAdLoaded();
+    void HandleOnInterstatialMediationAdFailedToLoad(const std::string& message);
+    void HandleOnInterstatialMediationAdOpened();
+    void HandleOnInterstatialMediationAdClosed();
+    // Loading interstitial
+    void HandleOnInterstatialLoadingAdLoaded();
+    void HandleOnInterstatialLoadingAdFailedToLoad(const std::string& message);
+    void HandleOnInterstatialLoadingAdOpened();
+    void HandleOnInterstatialLoadingAdClosed();
+    // Rewarded video
+    void HandleRewardBasedVideoLoaded();
+    void HandleRewardBasedVideoFailedToLoad(const std::string& message);
+    void HandleRewardBasedVideoOpened();
+    void HandleUserEarnedReward(const Reward& reward);
+    void HandleRewardBasedVideoClosed();
+
+    void createBannerView(AdPosition position);
+    void createRewardedVideo();
+    void hideBannerBackdrop(bool rect) const;
+    void routeMenuReward();
+    void routeLevelReward();
+    // Scene controls pass the position as its enumeration value.
+    void ShowBannerRepositionAt(int position);
+
     bool isVideoCompleted = false;
     std::unique_ptr<BannerView> myBannerView;
     std::unique_ptr<InterstitialAd> myInterstitialMediationAd;
