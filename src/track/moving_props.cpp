@@ -1,0 +1,70 @@
+#include "track/moving_props.h"
+
+#include <algorithm>
+
+#include "platform/time.h"
+
+namespace sw {
+
+void RotateObject::Update() {
+    if (IsInUpdate) spin(gametime::deltaTime());
+}
+
+void RotateObject::FixedUpdate() {
+    if (IsInFixedUpdate) spin(gametime::fixedDeltaTime());
+}
+
+void RotateObject::spin(float dt) {
+    const float deg = speed * dt;
+    if (Xaxis) transform().rotate({1, 0, 0}, deg);
+    if (Yaxis) transform().rotate({0, 1, 0}, deg);
+    if (Zaxis) transform().rotate({0, 0, 1}, deg);
+}
+
+void RotateObject::describe(Describe<RotateObject>& d) {
+    d.field("Xaxis", &RotateObject::Xaxis)
+        .field("Yaxis", &RotateObject::Yaxis)
+        .field("Zaxis", &RotateObject::Zaxis)
+        .field("IsInUpdate", &RotateObject::IsInUpdate)
+        .field("speed", &RotateObject::speed)
+        .field("IsInFixedUpdate", &RotateObject::IsInFixedUpdate);
+}
+
+// z wins over x, and x over y.
+void PlaneScript::Start() {
+    axis_ = isZ ? 2 : isX ? 0 : isY ? 1 : -1;
+    if (axis_ < 0) return;
+    tempPos = transform().position()[axis_] + distance;
+}
+
+void PlaneScript::Update() {
+    if (axis_ < 0) return;
+    glm::vec3 p = transform().position();
+    p[axis_] += (tempPos - p[axis_]) * std::clamp(gametime::deltaTime() * speed, 0.0f, 1.0f);
+    transform().setPosition(p);
+}
+
+void PlaneScript::describe(Describe<PlaneScript>& d) {
+    d.field("distance", &PlaneScript::distance)
+        .field("speed", &PlaneScript::speed)
+        .field("tempPos", &PlaneScript::tempPos)
+        .field("isX", &PlaneScript::isX)
+        .field("isY", &PlaneScript::isY)
+        .field("isZ", &PlaneScript::isZ);
+}
+
+void ChangeOffset::Update() {
+    if (!_mat) return;
+    const float t = std::clamp(gametime::deltaTime() * speed, 0.0f, 1.0f);
+    if (isX) _mat->mainTextureOffset.x += 0.1f * t;
+    if (isy) _mat->mainTextureOffset.y += 0.1f * t;
+}
+
+void ChangeOffset::describe(Describe<ChangeOffset>& d) {
+    d.field("_mat", &ChangeOffset::_mat)
+        .field("isX", &ChangeOffset::isX)
+        .field("isy", &ChangeOffset::isy)
+        .field("speed", &ChangeOffset::speed);
+}
+
+}  // namespace sw
