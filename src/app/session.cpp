@@ -1,5 +1,7 @@
 #include "app/session.h"
 
+#include "app/autopilot.h"
+#include "content/racing_line.h"
 #include "content/register.h"
 #include "content/scenes.h"
 #include "platform/audio.h"
@@ -11,6 +13,8 @@
 #include "platform/render.h"
 #include "platform/timeline.h"
 #include "platform/toast.h"
+#include "platform/vehicle.h"
+#include "physics/bullet_world.h"
 #include "sdk/analytics_sinks.h"
 #include "store/open_prefs.h"
 #include "store/sqlite_store.h"
@@ -24,6 +28,7 @@ Session::Session(SessionOptions options) : options_(std::move(options)) {
     else
         prefs::install(openPrefStore(options_.dataDir));
     registerGameClasses();
+    vehicles::registerClasses();
 }
 
 Session::~Session() {
@@ -37,6 +42,8 @@ void Session::shutdown() {
     if (engine_) clock_ += engine_->realtime();
     engine_.reset();
     physics_.reset();
+    autopilot_.reset();
+    lineObject_ = {};
     ads::install(nullptr);
     analytics::installApp(nullptr);
     analytics::installGame(nullptr);
@@ -58,8 +65,11 @@ void Session::launch() {
     render::reset();
     random::seed(options_.seed);
     audio::reset();
+    vehicles::reset();
+    drive_ = DriveMode::Off;
 
     engine_ = std::make_unique<Engine>();
+    physics_ = std::make_unique<BulletWorld>(*engine_);
     engine_->setTimelineOffset(clock_);
     timeline().setTime(clock_);
     timeline().add("app", "launch");
@@ -92,7 +102,46 @@ void Session::setDrive(DriveMode mode, float throttle, float steer, float brake)
     brake_ = brake;
 }
 
-void Session::applyDrive(double /*dt*/) {}
+const RacingLine* Session::activeLine() {
+    GameObject* o = lineObject_.get();
+    if (!o || !o->activeInHierarchy()) {
+        lineObject_ = {};
+        engine_->forEachObject([&](GameObject& g) {
+            if (!lineObject_ && g.activeInHierarchy() && g.get<RacingLine>()) lineObject_ = g.id();
+        });
+        o = lineObject_.get();
+        if (o && autopilot_) {
+            const RacingLine* line = o->get<RacingLine>();
+            autopilot_->setLine(line->points, line->speeds);
+        }
+    }
+    return o ? o->get<RacingLine>() : nullptr;
+}
+
+void Session::applyDrive(double dt) {
+    CarController* car = vehicles::activePlayerVehicle().get();
+    if (!car) return;
+    switch (drive_) {
+        case DriveMode::Off:
+            if (car->hasExternalInput()) car->clearExternalInput();
+            return;
+        case DriveMode::Manual:
+            car->setExternalInput(throttle_, steer_, brake_);
+            return;
+        case DriveMode::Autopilot:
+        case DriveMode::Offtrack: {
+            if (!autopilot_) {
+                autopilot_ = std::make_unique<Autopilot>();
+                lineObject_ = {};
+            }
+            if (!activeLine()) return;
+            autopilot_->setMode(drive_ == DriveMode::Offtrack ? Autopilot::Mode::Offtrack
+                                                              : Autopilot::Mode::Follow);
+            autopilot_->drive(*car, static_cast<float>(dt) * engine_->timeScale());
+            return;
+        }
+    }
+}
 
 void Session::frame(double realDt) {
     if (!engine_) return;
