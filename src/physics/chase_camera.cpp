@@ -107,3 +107,13 @@ void ChaseCamera::place(CarController& car, bool instant) {
 }
 
 }  // namespace sw
+
+namespace sw::vehicles {
+
+// Here rather than beside the settings: registering makes the classes, which live in this layer.
+void registerClasses() {
+    Registry::get().add<CarController>("CarController");
+    Registry::get().add<ChaseCamera>("ChaseCamera");
+}
+
+}  // namespace sw::vehicles

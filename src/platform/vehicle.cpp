@@ -34,11 +34,6 @@ void reset() {
     BoostFlags::camFov = false;
 }
 
-void registerClasses() {
-    Registry::get().add<CarController>("CarController");
-    Registry::get().add<ChaseCamera>("ChaseCamera");
-}
-
 }  // namespace sw::vehicles
 
 namespace sw {

@@ -1,0 +1,201 @@
+#include "app/autopilot.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "platform/vehicle.h"
+
+namespace sw {
+namespace {
+constexpr float kDeg = 3.14159265358979323846f / 180.0f;
+constexpr float kBrakeDecel = 5.0f;  // m/s^2 the autopilot plans with
+constexpr float kStopShort = 1.5f;   // metres before the end of the line
+
+glm::vec2 flat(glm::vec3 v) { return {v.x, v.z}; }
+}  // namespace
+
+void Autopilot::setLine(std::vector<glm::vec3> points, std::vector<float> speeds) {
+    pts_ = std::move(points);
+    speeds_ = std::move(speeds);
+    speeds_.resize(pts_.size(), 0.0f);
+    cum_.assign(pts_.size(), 0.0f);
+    for (std::size_t i = 1; i < pts_.size(); ++i)
+        cum_[i] = cum_[i - 1] + glm::length(pts_[i] - pts_[i - 1]);
+    seg_ = 0;
+    started_ = false;
+    finished_ = false;
+}
+
+void Autopilot::setMode(Mode m) {
+    if (m != mode_) started_ = false;  // aim afresh from wherever the car is
+    mode_ = m;
+}
+
+Autopilot::Projection Autopilot::project(glm::vec3 p, int from, int to) const {
+    int last = static_cast<int>(pts_.size()) - 2;
+    from = std::clamp(from, 0, last);
+    to = std::clamp(to, 0, last);
+    Projection best;
+    best.dist2 = std::numeric_limits<float>::max();
+    for (int s = from; s <= to; ++s) {
+        glm::vec3 a = pts_[static_cast<std::size_t>(s)], b = pts_[static_cast<std::size_t>(s + 1)];
+        glm::vec3 ab = b - a;
+        float l2 = glm::dot(ab, ab);
+        float t = l2 > 0 ? std::clamp(glm::dot(p - a, ab) / l2, 0.0f, 1.0f) : 0.0f;
+        glm::vec3 d = a + ab * t - p;
+        float d2 = glm::dot(d, d);
+        if (d2 <= best.dist2) {  // ties go to the later segment: progress
+            best = {s, t, d2};
+        }
+    }
+    return best;
+}
+
+glm::vec3 Autopilot::along(int seg, float t, float distance, int& outSeg) const {
+    auto n = static_cast<int>(pts_.size());
+    glm::vec3 a = pts_[static_cast<std::size_t>(seg)];
+    glm::vec3 b = pts_[static_cast<std::size_t>(seg + 1)];
+    glm::vec3 here = a + (b - a) * t;
+    float left = distance;
+    glm::vec3 at = here;
+    int s = seg;
+    while (true) {
+        glm::vec3 next = pts_[static_cast<std::size_t>(s + 1)];
+        float l = glm::length(next - at);
+        if (l >= left) {
+            outSeg = s;
+            return at + (next - at) * (l > 0 ? left / l : 0.0f);
+        }
+        left -= l;
+        at = next;
+        if (s + 2 >= n) break;
+        ++s;
+    }
+    // Past the end: keep aiming straight on, so the wheels stay straight while stopping.
+    glm::vec3 dir = pts_[static_cast<std::size_t>(n - 1)] - pts_[static_cast<std::size_t>(n - 2)];
+    float dl = glm::length(dir);
+    outSeg = n - 2;
+    return at + (dl > 0 ? dir / dl : glm::vec3(0, 0, 1)) * left;
+}
+
+float Autopilot::speedLimit(int seg, float t, float speedKmh, float grip) const {
+    const float v = speedKmh / 3.6f;
+    const float aLat = 2.4f * grip;
+    const auto n = pts_.size();
+    const auto s0 = static_cast<std::size_t>(seg);
+    float here = cum_[s0] + (cum_[s0 + 1] - cum_[s0]) * t;
+    float limit = std::numeric_limits<float>::max();
+    auto pointLimit = [&](std::size_t i) {
+        float vmax = speeds_[i] > 0 ? speeds_[i] / 3.6f : std::numeric_limits<float>::max();
+        if (i > 0 && i + 1 < n) {
+            glm::vec2 d1 = flat(pts_[i] - pts_[i - 1]), d2 = flat(pts_[i + 1] - pts_[i]);
+            float l1 = glm::length(d1), l2 = glm::length(d2);
+            if (l1 > 1e-3f && l2 > 1e-3f) {
+                float c = std::clamp(glm::dot(d1, d2) / (l1 * l2), -1.0f, 1.0f);
+                float angle = std::acos(c);
+                float curvature = angle / (0.5f * (l1 + l2));
+                if (curvature > 1e-4f) vmax = std::min(vmax, std::sqrt(aLat / curvature));
+            }
+        }
+        return vmax;
+    };
+    // The stretch the car is on.
+    limit = std::min(pointLimit(s0), pointLimit(s0 + 1));
+    float horizon = v * v / (2 * kBrakeDecel) + 30.0f;
+    for (std::size_t i = s0 + 1; i < n; ++i) {
+        float d = cum_[i] - here;
+        if (d > horizon) break;
+        float vmax = pointLimit(i);
+        if (vmax == std::numeric_limits<float>::max()) continue;
+        limit = std::min(limit, std::sqrt(vmax * vmax + 2 * kBrakeDecel * std::max(0.0f, d - 3)));
+    }
+    float toEnd = cum_.back() - here;
+    limit = std::min(limit, std::sqrt(2 * kBrakeDecel * std::max(0.0f, toEnd - kStopShort)));
+    return limit * 3.6f;
+}
+
+void Autopilot::reacquire(glm::vec3 p, glm::vec3 forward) {
+    Projection pr = project(p, 0, static_cast<int>(pts_.size()) - 2);
+    seg_ = pr.seg;
+    glm::vec3 tangent = pts_[static_cast<std::size_t>(seg_ + 1)] - pts_[static_cast<std::size_t>(seg_)];
+    tangent.y = 0;
+    if (glm::length(tangent) < 1e-3f) tangent = glm::vec3(forward.x, 0, forward.z);
+    if (glm::length(tangent) < 1e-3f) tangent = glm::vec3(0, 0, 1);
+    tangent = glm::normalize(tangent);
+    glm::vec3 right = glm::cross(glm::vec3(0, 1, 0), tangent);
+    offDir_ = glm::normalize(right * 2.0f + tangent);
+}
+
+void Autopilot::drive(CarController& car, float dt) {
+    if (pts_.size() < 2) {
+        car.setExternalInput(0, 0, 0, 0);
+        return;
+    }
+    const Transform& tr = car.transform();
+    glm::vec3 p = tr.position();
+    glm::quat rot = tr.rotation();
+    float v = std::abs(car.forwardSpeed());
+
+    // A jump in position far beyond what the car could drive is a respawn.
+    float moved = glm::length(p - last_);
+    float reach = v / 3.6f * std::max(dt, 1.0f / 30.0f) * 3.0f + 3.0f;
+    if (!started_ || moved > reach) {
+        if (started_) ++respawns_;
+        reacquire(p, tr.forward());
+        started_ = true;
+        finished_ = false;
+    }
+    last_ = p;
+
+    // Car geometry for the steering law.
+    const auto& w = car.wheels;
+    float wheelbase = std::abs(w[CarController::FL].position.z - w[CarController::RL].position.z) *
+                      std::abs(tr.lossyScale().z);
+    wheelbase = std::max(wheelbase, 1.0f);
+    float top = std::max(1.0f, car.maxspeed);
+    float steerLimit = car.steerAngle +
+                       (car.highSpeedSteerAngle - car.steerAngle) * std::clamp(v / top, 0.0f, 1.0f);
+
+    glm::vec3 aim;
+    if (mode_ == Mode::Offtrack) {
+        aim = p + offDir_ * 30.0f;
+    } else {
+        Projection pr = project(p, seg_ - 1, seg_ + 8);
+        seg_ = pr.seg;
+        float lookAhead = std::clamp(5.0f + v / 3.6f * 0.55f, 6.0f, 28.0f);
+        int aimSeg = 0;
+        aim = along(seg_, pr.t, lookAhead, aimSeg);
+        target_ = std::min(top, speedLimit(seg_, pr.t, v, car.grip));
+        float here = cum_[static_cast<std::size_t>(seg_)] +
+                     (cum_[static_cast<std::size_t>(seg_ + 1)] - cum_[static_cast<std::size_t>(seg_)]) * pr.t;
+        if (cum_.back() - here < kStopShort + 1.0f && v < 4.0f) finished_ = true;
+    }
+
+    glm::vec3 local = glm::inverse(rot) * (aim - p);
+    float dist = std::max(1.0f, glm::length(glm::vec2(local.x, local.z)));
+    float alpha = std::atan2(local.x, local.z);
+    float delta = std::atan(2.0f * wheelbase * std::sin(alpha) / dist);
+    float steer = std::clamp(delta / (std::max(1.0f, steerLimit) * kDeg), -1.0f, 1.0f);
+
+    if (mode_ == Mode::Offtrack) {
+        target_ = top;
+        car.setExternalInput(1, steer, 0, 0);
+        return;
+    }
+    float throttle = 0, brake = 0;
+    float err = target_ - v;
+    if (finished_) {
+        throttle = 0;
+    } else if (err > 3) {
+        throttle = 1;
+    } else if (err > -2) {
+        throttle = std::clamp(0.35f + err * 0.2f, 0.0f, 1.0f);
+    } else if (v > 6) {
+        // Braking at a crawl would engage reverse.
+        brake = std::clamp(-err / 12.0f, 0.25f, 1.0f);
+    }
+    car.setExternalInput(throttle, steer, brake, 0);
+}
+
+}  // namespace sw

@@ -1,0 +1,56 @@
+// A driver for automated play: follows a racing line with pure-pursuit steering, keeps to the
+// line's target speeds and slows for sharp turns, and picks the line up again after a respawn.
+// In Offtrack mode it heads off the side of the course at full throttle, again after every
+// respawn (for fall tests). Deterministic: the same line and car give the same inputs.
+#pragma once
+
+#include <glm/glm.hpp>
+#include <vector>
+
+namespace sw {
+
+class CarController;
+
+class Autopilot {
+public:
+    enum class Mode { Follow, Offtrack };
+
+    // `speeds` holds a target speed per point in km/h (0 or missing = no limit).
+    void setLine(std::vector<glm::vec3> points, std::vector<float> speeds = {});
+    void setMode(Mode m);
+    Mode mode() const { return mode_; }
+
+    // Sets the car's scripted input for this frame.
+    void drive(CarController& car, float dt);
+
+    // Index of the line segment the car is on, and whether it has reached the end and stopped.
+    int segment() const { return seg_; }
+    bool finished() const { return finished_; }
+    float targetSpeed() const { return target_; }  // km/h, last frame
+    int respawnsSeen() const { return respawns_; }
+
+private:
+    struct Projection {
+        int seg = 0;
+        float t = 0;  // 0..1 along the segment
+        float dist2 = 0;
+    };
+    Projection project(glm::vec3 p, int from, int to) const;
+    glm::vec3 along(int seg, float t, float distance, int& outSeg) const;
+    float speedLimit(int seg, float t, float speedKmh, float grip) const;
+    void reacquire(glm::vec3 p, glm::vec3 forward);
+
+    std::vector<glm::vec3> pts_;
+    std::vector<float> speeds_;
+    std::vector<float> cum_;  // distance from the start to each point
+    Mode mode_ = Mode::Follow;
+    int seg_ = 0;
+    bool started_ = false;
+    bool finished_ = false;
+    glm::vec3 last_{0};
+    glm::vec3 offDir_{0};
+    float target_ = 0;
+    int respawns_ = 0;
+};
+
+}  // namespace sw

@@ -1,0 +1,186 @@
+#include <gtest/gtest.h>
+
+#include "fixture.h"
+#include "platform/scene.h"
+
+namespace sw::test {
+namespace {
+
+// A ball flying through a trigger box without gravity.
+struct PassThrough : World {
+    GameObject& trigger = box("gate", {0, 5, 0}, {2, 2, 2}, true);
+    Recorder& gate = trigger.add<Recorder>();
+    GameObject& ball = [this]() -> GameObject& {
+        GameObject& o = engine->create("ball");
+        o.transform.setPosition({-6, 5, 0});
+        o.add<SphereCollider>().radius = 0.5f;
+        auto& rb = o.add<RigidBody>();
+        rb.useGravity = false;
+        rb.drag = 0;
+        rb.velocity = {6, 0, 0};
+        return o;
+    }();
+    Recorder& runner = ball.add<Recorder>();
+};
+
+TEST(Triggers, BodyPassingThroughEntersStaysOnceAStepAndLeaves) {
+    PassThrough w;
+    w.seconds(3);
+    EXPECT_EQ(w.gate.enter, 1);
+    EXPECT_EQ(w.gate.exit, 1);
+    // Inside while the 1 m ball overlaps the 2 m box: 3 m at 6 m/s, a step each 0.02 s.
+    EXPECT_NEAR(w.gate.stay, 25, 2);
+    // Both sides hear about it, each naming the other's collider.
+    EXPECT_EQ(w.runner.enter, 1);
+    EXPECT_EQ(w.runner.exit, 1);
+    EXPECT_EQ(w.runner.stay, w.gate.stay);
+    EXPECT_EQ(w.gate.log, (std::vector<std::string>{"enter ball", "exit ball"}));
+    EXPECT_EQ(w.runner.log, (std::vector<std::string>{"enter gate", "exit gate"}));
+    // It flew straight through: a trigger does not push.
+    EXPECT_NEAR(w.ball.transform.position().y, 5, 1e-4);
+    EXPECT_NEAR(glm::length(w.ball.get<RigidBody>()->velocity), 6, 1e-3);
+}
+
+// What takes a collider out while it is inside a trigger, and who hears the leave.
+struct Removal {
+    const char* name;
+    std::function<void(PassThrough&)> act;
+    int gateExits;    // leaves heard by the trigger's object
+    int runnerExits;  // leaves heard by the ball's object
+};
+
+class TriggerRemoval : public ::testing::TestWithParam<Removal> {};
+
+TEST_P(TriggerRemoval, LeaveIsReportedOnceAndStaysStop) {
+    PassThrough w;
+    // Stop the ball inside the gate.
+    w.frames(60);
+    w.ball.get<RigidBody>()->velocity = {0, 0, 0};
+    w.ball.transform.setPosition({0, 5, 0});
+    w.frames(10);
+    ASSERT_EQ(w.gate.enter, 1);
+    ASSERT_EQ(w.gate.exit, 0);
+    GetParam().act(w);
+    w.frames(30);
+    int stays = w.gate.stay;
+    w.frames(30);
+    EXPECT_EQ(w.gate.exit, GetParam().gateExits);
+    EXPECT_EQ(w.gate.stay, stays) << "no stay after the leave";
+    EXPECT_EQ(w.runner.exit, GetParam().runnerExits);
+    EXPECT_EQ(w.gate.enter, 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, TriggerRemoval,
+    ::testing::Values(
+        Removal{"collider_disabled", [](PassThrough& w) { w.ball.get<Collider>()->setEnabled(false); },
+                1, 1},
+        Removal{"object_deactivated", [](PassThrough& w) { w.ball.SetActive(false); }, 1, 0},
+        Removal{"object_destroyed", [](PassThrough& w) { w.engine->destroy(w.ball.id()); }, 1, 0},
+        Removal{"body_and_object_destroyed_mid_frame",
+                [](PassThrough& w) {
+                    // Destroyed from inside a trigger callback.
+                    w.gate.onStay = [&w](Collider& o) { w.engine->destroy(o.obj()); };
+                },
+                1, 0},
+        Removal{"trigger_disabled", [](PassThrough& w) { w.trigger.get<Collider>()->setEnabled(false); },
+                1, 1},
+        Removal{"trigger_deactivated", [](PassThrough& w) { w.trigger.SetActive(false); }, 0, 1},
+        Removal{"trigger_destroyed", [](PassThrough& w) { w.engine->destroy(w.trigger.id()); }, 0,
+                1}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Triggers, OnlyExactContactCounts) {
+    World w;
+    w.box("gate", {0, 0, 0}, {2, 2, 2}, true).add<Recorder>();
+    auto* gate = w.engine->findByName("gate")->get<Recorder>();
+    // A sphere beside the box's edge: the bounding boxes overlap, the shapes do not.
+    GameObject& ball = w.engine->create("ball");
+    ball.transform.setPosition({1.45f, 1.45f, 0});
+    ball.add<SphereCollider>().radius = 0.5f;
+    auto& rb = ball.add<RigidBody>();
+    rb.useGravity = false;
+    w.frames(20);
+    EXPECT_EQ(gate->enter, 0);
+    // Moved so it touches.
+    ball.transform.setPosition({1.2f, 1.2f, 0});
+    w.frames(5);
+    EXPECT_EQ(gate->enter, 1);
+}
+
+TEST(Triggers, ChildColliderReportsToItsBodyToo) {
+    World w;
+    GameObject& gate = w.box("gate", {0, 5, 0}, {2, 2, 2}, true);
+    auto& g = gate.add<Recorder>();
+    GameObject& car = w.engine->create("car");
+    car.transform.setPosition({-5, 5, 0});
+    auto& rb = car.add<RigidBody>();
+    rb.useGravity = false;
+    rb.velocity = {5, 0, 0};
+    auto& carRec = car.add<Recorder>();
+    GameObject& part = w.box("bumper", {-5, 5, 0}, {1, 1, 1}, false, car.id());
+    auto& partRec = part.add<Recorder>();
+    w.seconds(3);
+    EXPECT_EQ(g.log, (std::vector<std::string>{"enter bumper", "exit bumper"}));
+    EXPECT_EQ(carRec.enter, 1);
+    EXPECT_EQ(partRec.enter, 1);
+    EXPECT_EQ(carRec.exit, 1);
+    EXPECT_EQ(partRec.exit, 1);
+}
+
+TEST(Triggers, StaticTriggerOverStaticGroundIsSilent) {
+    World w;
+    w.ground();
+    auto& g = w.box("zone", {0, 0, 0}, {4, 4, 4}, true).add<Recorder>();
+    w.frames(30);
+    EXPECT_EQ(g.enter, 0);
+    EXPECT_EQ(g.stay, 0);
+}
+
+TEST(Triggers, CallbacksThatRebuildTheWorldAreSafe) {
+    // A gate that, on each enter, deactivates the ball and spawns another gate in its place.
+    PassThrough w;
+    int spawned = 0;
+    w.gate.onEnter = [&](Collider& other) {
+        other.gameObject().SetActive(false);
+        GameObject& extra = w.engine->create("extra");
+        extra.add<BoxCollider>().isTrigger = true;
+        ++spawned;
+    };
+    w.seconds(2);
+    EXPECT_EQ(spawned, 1);
+    EXPECT_EQ(w.gate.exit, 1);
+    EXPECT_FALSE(w.ball.activeSelf());
+    w.ball.SetActive(true);  // back inside the gate: enters again
+    w.frames(10);
+    EXPECT_EQ(w.gate.enter, 2);
+}
+
+TEST(Collisions, StartIsReportedOnceToBothObjectsWhileResting) {
+    World w;
+    auto& ground = w.ground().add<Recorder>();
+    GameObject& crate = w.dynamicBox("crate", {0, 3, 0}, {1, 1, 1}, 5);
+    auto& c = crate.add<Recorder>();
+    w.seconds(4);
+    EXPECT_EQ(c.collisions, 1);
+    EXPECT_EQ(ground.collisions, 1);
+    EXPECT_EQ(c.log, std::vector<std::string>{"hit ground"});
+    EXPECT_NEAR(crate.transform.position().y, 0.5f, 0.02f);
+    // Lifted off and dropped again: a second start.
+    crate.transform.setPosition({0, 2, 0});
+    w.seconds(2);
+    EXPECT_EQ(c.collisions, 2);
+}
+
+TEST(Collisions, TriggersDoNotCollide) {
+    World w;
+    w.box("zone", {0, 0, 0}, {10, 1, 10}, true);
+    GameObject& crate = w.dynamicBox("crate", {0, 3, 0}, {1, 1, 1});
+    auto& c = crate.add<Recorder>();
+    w.seconds(1.5);
+    EXPECT_EQ(c.collisions, 0);
+    EXPECT_LT(crate.transform.position().y, -1);
+}
+
+}  // namespace
+}  // namespace sw::test
