@@ -11,6 +11,8 @@
 
 #include "ads/ads_manager.h"
 #include "app/session.h"
+#include "content/car_data.h"
+#include "physics/bullet_world.h"
 #include "menus/main_menu.h"
 #include "menus/store.h"
 #include "platform/audio.h"
@@ -34,6 +36,8 @@ namespace sw::test {
 struct SceneOptions {
     bool intro = false;        // a StartingCams object with three 2-second shots
     bool continueRing = true;  // the continue panel drains its ring
+    bool physics = false;      // Bullet steps the scene and the cars are the shipped ones
+    bool ground = true;        // a wide ground box around the origin
 };
 
 struct PlayScene {
@@ -167,16 +171,26 @@ inline void buildPlayScene(Engine& e, PlayScene& s, const SceneOptions& opt) {
     gp.levels = s.levels1;
     gp.levels_2nd_Mode = s.levels2;
 
-    GameObject& ground = e.create("Ground");
-    ground.transform.setPosition({0, -0.5f, 0});
-    ground.add<BoxCollider>(glm::vec3{0}, glm::vec3{400, 1, 400});
-    s.ground = ground.id();
+    if (opt.ground) {
+        GameObject& ground = e.create("Ground");
+        ground.transform.setPosition({0, -0.5f, 0});
+        ground.add<BoxCollider>(glm::vec3{0}, glm::vec3{400, 1, 400});
+        s.ground = ground.id();
+    }
     GameObject& finish = e.create("FinishMark");
     finish.tag = "Finish";
     finish.transform.setPosition({3, 2, 120});
     s.finish = finish.id();
 
-    for (int i = 0; i < 7; ++i) s.cars.push_back(makeCar(e, "Car" + std::to_string(i)).id());
+    for (int i = 0; i < 7; ++i) {
+        if (opt.physics) {
+            Obj car = buildCar(e, shippedCars()[static_cast<std::size_t>(i)]);
+            car.SetActive(false);
+            s.cars.push_back(car);
+        } else {
+            s.cars.push_back(makeCar(e, "Car" + std::to_string(i)).id());
+        }
+    }
     gp.players = s.cars;
 
     GameObject& cam = e.create("ChaseCamera");
@@ -233,6 +247,8 @@ protected:
     // Builds the level and runs its first frame (the set-up).
     void load(SceneOptions o = {}) {
         options = o;
+        if (o.physics && !session.engine().physics())
+            bullet = std::make_unique<BulletWorld>(session.engine());
         timeline().clear();
         session.engine().loadNow(kGameplayScene);
         frame();
@@ -307,6 +323,7 @@ protected:
     static bool logContains(const std::string& part) { return timeline().contains("log", part); }
 
     Session session{SessionOptions{}};
+    std::unique_ptr<BulletWorld> bullet;  // when the session brings none
     SceneOptions options;
     PlayScene scene;
 };
