@@ -32,6 +32,8 @@
 namespace sw::test {
 
 inline constexpr const char* kBootScene = "boot";
+// Neither menu nor level by name, yet it carries both rigs: both slots are live there.
+inline constexpr const char* kElsewhere = "elsewhere";
 inline constexpr const char* kBannerId = "unit/banner";
 inline constexpr const char* kRectId = "unit/rect";
 inline constexpr const char* kMediationId = "unit/interstitial-mediation";
@@ -72,6 +74,8 @@ class AdsTest : public ::testing::Test {
     void launch(AdsSettings settings = {}) {
         shutdown();
         settings_ = settings;
+        menu = MenuRig{};  // handles of the last engine would alias objects of the new one
+        level = LevelRig{};
         timeline().clear();
         timeline().setTime(0);
         toast::clear();
@@ -96,6 +100,10 @@ class AdsTest : public ::testing::Test {
         engine->registerScene(kBootScene, [this](Engine& e) { buildBoot(e); });
         engine->registerScene(kMainMenuScene, [this](Engine& e) { buildMenu(e); });
         engine->registerScene(kGameplayScene, [this](Engine& e) { buildLevel(e); });
+        engine->registerScene(kElsewhere, [this](Engine& e) {
+            buildMenu(e);
+            buildLevel(e);
+        });
         engine->loadNow(kBootScene);
     }
 

@@ -165,7 +165,14 @@ TEST_F(RewardRoutingTest, FirstMatchingRowGrantsTheReward) {
              EXPECT_FALSE(MainMenu::isNext);
          }},
         // ------------------------------------------------------------ elsewhere
-        {"another scene grants nothing and says nothing", kBootScene, {}, {100, 2, 2},
+        {"another scene grants nothing and says nothing", kElsewhere,
+         {"mainPanel", "failPanel", "completeEffect"}, {100, 2, 2},
+         {.mode1 = true, .levelNum = 2}, {100, 2, 2}, {}, false, nullptr,
+         [](AdsTest& t) {
+             EXPECT_FALSE(t.menu.rewardPanel.activeSelf());
+             EXPECT_FALSE(MainMenu::isNext);
+         }},
+        {"the boot scene grants nothing", kBootScene, {}, {100, 2, 2},
          {.mode1 = true, .levelNum = 2}, {100, 2, 2}, {}},
     };
 
