@@ -124,6 +124,8 @@ struct SlowCase {
     GamePlay::game_state stateAtEnd;
     float scaleAtEnd;
 };
+void PrintTo(const SlowCase& c, std::ostream* os) { *os << c.name; }
+
 
 class SlowMotion : public BoostZones, public ::testing::WithParamInterface<SlowCase> {};
 

@@ -21,6 +21,7 @@
 #include "platform/random.h"
 #include "platform/reflect.h"
 #include "platform/render.h"
+#include "platform/scene.h"
 #include "platform/time.h"
 #include "platform/timeline.h"
 #include "platform/ui.h"

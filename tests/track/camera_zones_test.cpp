@@ -1,0 +1,195 @@
+// Camera zones, the camera spot volume and the look-at prop.
+#include "track/camera_zones.h"
+
+#include "track_fixture.h"
+
+namespace sw::test {
+namespace {
+
+constexpr float kDt = 1.0f / 60;
+
+class CameraZones : public TrackTest {
+protected:
+    void SetUp() override {
+        TrackTest::SetUp();
+        ground();
+        makeCar();
+        cam = &makeCamera();
+        makeGamePlay();
+        frame();
+        playing();
+        gp()._rcc = vehicles::activePlayerVehicle();
+    }
+    // The camera stands still and leaves its values alone while it follows no car, so only
+    // the zone moves them.
+    void standStill() { cam->target = {}; }
+
+    ChaseCamera* cam = nullptr;
+};
+
+// Closed form of n frames of value += (goal - value) * k * dt.
+float eased(float from, float goal, float k, int n) {
+    return goal - (goal - from) * std::pow(1.0f - k * kDt, static_cast<float>(n));
+}
+
+struct ZoneCase {
+    const char* name;
+    bool isTopAngle;
+    float startYaw;
+};
+void PrintTo(const ZoneCase& c, std::ostream* os) { *os << c.name; }
+
+
+class ZoneEasing : public CameraZones, public ::testing::WithParamInterface<ZoneCase> {};
+
+TEST_P(ZoneEasing, EasesInAtSevenAndBackAtFive) {
+    const ZoneCase& c = GetParam();
+    standStill();
+    cam->TPSDistance = 6;
+    cam->TPSHeight = 2;
+    cam->TPSPitchAngle = 8;
+    cam->TPSYaw = c.startYaw;
+    ChangeCameraAngle& z = volume<ChangeCameraAngle>("Zone", {0, 1, 200});
+    z.Distance = 5;
+    z.Height = 2;
+    z.Rotation = 30;
+    z.isTopAngle = c.isTopAngle;
+    frame();  // start: the resting values are taken
+
+    enter(z, carCollider());
+    const int in = 12, out = 15;
+    for (int i = 1; i <= in; ++i) {
+        frame();
+        ASSERT_NEAR(cam->TPSDistance, eased(6, 11, 7, i), 1e-4) << "frame " << i;
+        ASSERT_NEAR(cam->TPSHeight, eased(2, 4, 7, i), 1e-4);
+        if (c.isTopAngle) {
+            ASSERT_NEAR(cam->TPSPitchAngle, eased(8, 30, 7, i), 1e-3);
+            ASSERT_FLOAT_EQ(cam->TPSYaw, c.startYaw);
+        } else {
+            ASSERT_NEAR(cam->TPSYaw, eased(c.startYaw, 30, 7, i), 1e-3);
+            ASSERT_FLOAT_EQ(cam->TPSPitchAngle, 8);
+        }
+    }
+    const float d = cam->TPSDistance, h = cam->TPSHeight;
+    const float a = c.isTopAngle ? cam->TPSPitchAngle : cam->TPSYaw;
+
+    leave(z, carCollider());
+    for (int i = 1; i <= out; ++i) {
+        frame();
+        ASSERT_NEAR(cam->TPSDistance, eased(d, 6, 5, i), 1e-4) << "frame " << i;
+        ASSERT_NEAR(cam->TPSHeight, eased(h, 2, 5, i), 1e-4);
+        // The pitch returns to what it was at start; the side angle always to straight behind.
+        if (c.isTopAngle)
+            ASSERT_NEAR(cam->TPSPitchAngle, eased(a, 8, 5, i), 1e-3);
+        else
+            ASSERT_NEAR(cam->TPSYaw, eased(a, 0, 5, i), 1e-3);
+    }
+    run(10);
+    EXPECT_NEAR(cam->TPSDistance, 6, 1e-3);
+    EXPECT_NEAR(cam->TPSHeight, 2, 1e-3);
+    EXPECT_NEAR(c.isTopAngle ? cam->TPSPitchAngle : cam->TPSYaw, c.isTopAngle ? 8 : 0, 1e-2);
+}
+
+INSTANTIATE_TEST_SUITE_P(Angles, ZoneEasing,
+                         ::testing::Values(ZoneCase{"Pitch", true, 0}, ZoneCase{"SideFromZero", false, 0},
+                                           ZoneCase{"SideFromTilted", false, 12}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(CameraZones, TargetNullZoneDropsAndRestoresTheCarOnce) {
+    ChangeCameraAngle& z = volume<ChangeCameraAngle>("BlindZone", {0, 1, 200});
+    z.isTargetNull = true;
+    frame();
+    ASSERT_EQ(cam->target.get(), &car());
+
+    enter(z, carCollider());
+    EXPECT_FALSE(cam->target) << "the camera stops following while the car is inside";
+    const glm::vec3 at = cam->transform().position();
+    run(0.5);
+    EXPECT_EQ(cam->transform().position(), at) << "with no car the camera stands still";
+
+    // A second collider of the car entering changes nothing.
+    cam->target = vehicles::activePlayerVehicle();
+    enter(z, carCollider());
+    EXPECT_EQ(cam->target.get(), &car());
+
+    cam->target = {};
+    leave(z, carCollider());
+    EXPECT_EQ(cam->target.get(), gp()._rcc.get());
+    cam->target = {};
+    leave(z, carCollider());
+    EXPECT_FALSE(cam->target) << "leaving is handled once";
+}
+
+TEST_F(CameraZones, ZoneStartedBeforeTheCameraTakesItsValuesWhenOneExists) {
+    // No camera registered when the zone starts (the level set-up can run before it).
+    vehicles::setActivePlayerCamera(nullptr);
+    ChangeCameraAngle& z = volume<ChangeCameraAngle>("EarlyZone", {0, 1, 200});
+    z.Distance = 3;
+    frame();
+    frame();
+    standStill();
+    cam->TPSDistance = 7;
+    vehicles::setActivePlayerCamera(cam);
+    enter(z, carCollider());
+    frame();
+    EXPECT_NEAR(cam->TPSDistance, eased(7, 10, 7, 1), 1e-4) << "eases from the camera, not from 0";
+}
+
+TEST_F(CameraZones, CameraTriggerDrawsTheCameraToTheSpotAtTwoUnitsPerSecond) {
+    standStill();
+    cam->transform().setPosition({0, 5, 0});
+    GameObject& spot = e().create("CamSpot");
+    spot.tag = "CamPos";
+    spot.transform.setPosition({10, 5, 0});
+    CameraTrigger& t = volume<CameraTrigger>("ToSpot", {0, 1, 200});
+    t.rccCam = Ref<ChaseCamera>{cam->obj(), cam};
+    frame();
+    enter(t, crate());
+    run(1);
+    EXPECT_EQ(cam->transform().position(), glm::vec3(0, 5, 0)) << "only the player's car starts it";
+
+    enter(t, carCollider());
+    frame();
+    leave(t, carCollider());
+    run(1);
+    EXPECT_NEAR(cam->transform().position().x, 2 * 61 * kDt, 1e-3) << "keeps going after the car left";
+    run(5);
+    EXPECT_FLOAT_EQ(cam->transform().position().x, 10) << "arrives without overshooting";
+    EXPECT_FLOAT_EQ(cam->transform().position().y, 5);
+
+    // With no spot in the scene nothing moves; the search goes on every frame.
+    spot.SetActive(false);
+    cam->transform().setPosition({0, 5, 0});
+    run(1);
+    EXPECT_EQ(cam->transform().position(), glm::vec3(0, 5, 0));
+    spot.SetActive(true);
+    frame();
+    EXPECT_GT(cam->transform().position().x, 0);
+}
+
+TEST_F(CameraZones, LookAtReacquiresItsTargetByTag) {
+    GameObject& looker = e().create("Looker");
+    LookAtObj& l = looker.add<LookAtObj>();
+    l.tag = "Target";
+    frame();
+    EXPECT_FALSE(l.target) << "nothing tagged yet";
+
+    GameObject& a = e().create("A");
+    a.tag = "Target";
+    a.transform.setPosition({10, 0, 0});
+    GameObject& b = e().create("B");
+    b.tag = "Target";
+    b.transform.setPosition({0, 0, -10});
+    frame();
+    EXPECT_LT(angleBetween(looker.transform.forward(), {1, 0, 0}), 0.01f);
+
+    Destroy(a.id());
+    frame();  // gone at the end of this frame
+    frame();
+    EXPECT_EQ(l.target, b.id());
+    EXPECT_LT(angleBetween(looker.transform.forward(), {0, 0, -1}), 0.01f);
+    EXPECT_LT(angleBetween(looker.transform.up(), {0, 1, 0}), 0.01f) << "the world's up stays up";
+}
+
+}  // namespace
+}  // namespace sw::test
