@@ -38,6 +38,74 @@ bool PairFilter::needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProx
     return (fa & kDynamic) || (fb & kDynamic);
 }
 
+namespace {
+// Slab test of a ray against a box; only rays that start outside count.
+bool rayBox(const btVector3& from, const btVector3& to, const btTransform& box,
+            const btVector3& half, btScalar& fraction, btVector3& normal) {
+    btTransform inv = box.inverse();
+    btVector3 a = inv * from, d = inv * to - a;
+    btScalar enter = 0, exit = 1;
+    int axis = -1;
+    btScalar sign = 0;
+    for (int i = 0; i < 3; ++i) {
+        if (std::abs(d[i]) < 1e-12f) {
+            if (a[i] < -half[i] || a[i] > half[i]) return false;
+            continue;
+        }
+        btScalar t0 = (-half[i] - a[i]) / d[i], t1 = (half[i] - a[i]) / d[i];
+        btScalar s = -1;
+        if (t0 > t1) {
+            std::swap(t0, t1);
+            s = 1;
+        }
+        if (t0 > enter || axis < 0) {
+            if (t0 >= enter) {
+                enter = t0;
+                axis = i;
+                sign = s;
+            }
+        }
+        exit = std::min(exit, t1);
+        if (enter > exit) return false;
+    }
+    if (axis < 0 || enter <= 0 || enter > 1) return false;
+    btVector3 n(0, 0, 0);
+    n[axis] = sign;
+    fraction = enter;
+    normal = box.getBasis() * n;
+    return true;
+}
+}  // namespace
+
+bool SolidRayCallback::needsCollision(btBroadphaseProxy* proxy) const {
+    auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+    if (o == skip || !o->hasContactResponse()) return false;
+    if (skip && (o->getUserIndex() & kAttached) && o->getUserIndex3() == skip->getUserIndex2())
+        return false;
+    if (!ClosestRayResultCallback::needsCollision(proxy)) return false;
+    const btCollisionShape* shape = o->getCollisionShape();
+    btTransform at = o->getWorldTransform();
+    if (shape->getShapeType() == COMPOUND_SHAPE_PROXYTYPE && !(o->getUserIndex() & kBodyObject)) {
+        auto* c = static_cast<const btCompoundShape*>(shape);
+        if (c->getNumChildShapes() != 1) return true;
+        at = at * c->getChildTransform(0);
+        shape = c->getChildShape(0);
+    }
+    if (shape->getShapeType() != BOX_SHAPE_PROXYTYPE) return true;
+    btScalar f;
+    btVector3 n;
+    auto& self = const_cast<SolidRayCallback&>(*this);
+    if (rayBox(m_rayFromWorld, m_rayToWorld, at,
+               static_cast<const btBoxShape*>(shape)->getHalfExtentsWithMargin(), f, n) &&
+        f < m_closestHitFraction) {
+        self.m_closestHitFraction = f;
+        self.m_collisionObject = o;
+        self.m_hitNormalWorld = n;
+        self.m_hitPointWorld = m_rayFromWorld.lerp(m_rayToWorld, f);
+    }
+    return false;  // answered here
+}
+
 bool Dispatcher::needsCollision(const btCollisionObject* a, const btCollisionObject* b) {
     if ((a->getUserIndex() | b->getUserIndex()) & kTrigger) return true;
     return btCollisionDispatcher::needsCollision(a, b);
@@ -492,6 +560,7 @@ void BulletWorld::Impl::preSync(float dt) {
         body.setLinearVelocity(v);
         body.setAngularVelocity(w);
         if (wake) body.activate(true);
+        if (r.car) r.car->update(dt);
     }
     for (std::size_t i = 0; i < statics.size(); ++i) {
         ColliderRec& r = *colliders[statics[i] - 1];
@@ -678,13 +747,7 @@ bool BulletWorld::raycast(glm::vec3 origin, glm::vec3 direction, float maxDistan
     Impl& m = *impl_;
     m.flush();
     btVector3 from = toBt(origin), to = toBt(origin + direction * maxDistance);
-    struct Callback : btCollisionWorld::ClosestRayResultCallback {
-        using ClosestRayResultCallback::ClosestRayResultCallback;
-        bool needsCollision(btBroadphaseProxy* proxy) const override {
-            auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
-            return o->hasContactResponse() && ClosestRayResultCallback::needsCollision(proxy);
-        }
-    } cb(from, to);
+    SolidRayCallback cb(from, to, nullptr);
     m.world.rayTest(from, to, cb);
     if (!cb.hasHit()) return false;
     hit.point = toGlm(cb.m_hitPointWorld);

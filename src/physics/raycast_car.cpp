@@ -18,18 +18,7 @@ public:
 
     void* castRay(const btVector3& from, const btVector3& to,
                   btVehicleRaycasterResult& result) override {
-        struct Callback : btCollisionWorld::ClosestRayResultCallback {
-            Callback(const btVector3& f, const btVector3& t, const btCollisionObject* s)
-                : ClosestRayResultCallback(f, t), self(s) {}
-            bool needsCollision(btBroadphaseProxy* proxy) const override {
-                auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
-                if (o == self || !o->hasContactResponse()) return false;
-                if ((o->getUserIndex() & kAttached) && o->getUserIndex3() == self->getUserIndex2())
-                    return false;
-                return ClosestRayResultCallback::needsCollision(proxy);
-            }
-            const btCollisionObject* self;
-        } cb(from, to, &self_);
+        SolidRayCallback cb(from, to, &self_);
         world_.rayTest(from, to, cb);
         if (!cb.hasHit()) return nullptr;
         result.m_hitPointInWorld = cb.m_hitPointWorld;
@@ -87,11 +76,14 @@ RaycastCar::RaycastCar(btDynamicsWorld& world, btRigidBody& chassis, const CarSe
     vehicle_ = std::make_unique<Vehicle>(tuning, &chassis, raycaster_.get());
     vehicle_->setCoordinateSystem(0, 1, 2);
     chassis.setActivationState(DISABLE_DEACTIVATION);
-    world.addAction(vehicle_.get());
     configure(setup, com, scale);
 }
 
-RaycastCar::~RaycastCar() { world_.removeAction(vehicle_.get()); }
+RaycastCar::~RaycastCar() = default;
+
+// Run before the step rather than as Bullet's action after it: the suspension then meets gravity
+// in the same integration, so a standing car reads zero velocity instead of one step of fall.
+void RaycastCar::update(float dt) { vehicle_->updateVehicle(dt); }
 
 void RaycastCar::configure(const CarSetup& setup, glm::vec3 com, glm::vec3 scale3) {
     float s = std::max(1e-3f, (std::abs(scale3.x) + std::abs(scale3.y) + std::abs(scale3.z)) / 3);
@@ -113,7 +105,8 @@ void RaycastCar::configure(const CarSetup& setup, glm::vec3 com, glm::vec3 scale
 
     float rest = setup.restLength * s;
     float radius = setup.radius * s;
-    float k = setup.stiffness;
+    // Stiffer springs on a smaller car keep its sag in proportion.
+    float k = setup.stiffness / s;
     float d = setup.damping * std::sqrt(k);  // per wheel, as a share of the car's mass
     btRaycastVehicle::btVehicleTuning t;
     t.m_suspensionStiffness = k;
@@ -146,8 +139,7 @@ void RaycastCar::setWheel(int i, float engineForce, float brakeForce, float stee
     w.m_engineForce = engineForce;
     // Bullet's brake is the largest impulse per step the rolling constraint may apply.
     w.m_brake = brakeForce * Engine::kFixedStep;
-    // Bullet turns the wheel left for a positive value.
-    w.m_steering = -steer;
+    w.m_steering = steer;
     w.m_frictionSlip = setup_.grip * gripScale;
 }
 
@@ -167,7 +159,7 @@ float RaycastCar::suspensionLength(int i) const {
     return vehicle_->getWheelInfo(i).m_raycastInfo.m_suspensionLength;
 }
 float RaycastCar::spinRadians(int i) const { return vehicle_->getWheelInfo(i).m_rotation; }
-float RaycastCar::steerRadians(int i) const { return -vehicle_->getWheelInfo(i).m_steering; }
+float RaycastCar::steerRadians(int i) const { return vehicle_->getWheelInfo(i).m_steering; }
 float RaycastCar::speedKmh() const { return vehicle_->getCurrentSpeedKmHour(); }
 
 }  // namespace sw

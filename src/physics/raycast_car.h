@@ -43,6 +43,8 @@ public:
     // positive turns right), grip multiplier.
     void setWheel(int i, float engineForce, float brakeForce, float steer, float gripScale);
     void afterTeleport();
+    // Suspension, tyres and anti-roll for one step; the world calls it before stepping.
+    void update(float dt);
 
     bool grounded(int i) const;
     float suspensionLength(int i) const;   // world units

@@ -172,6 +172,16 @@ struct BulletWorld::Impl {
     void takePairs(std::uint32_t id, std::vector<PairKey>& out);
 };
 
+// The closest solid hit along a ray: triggers and `skip` (a body and the triggers it carries)
+// are never seen, and boxes are intersected exactly (Bullet's iterative ray test drifts on long
+// thin boxes such as track pieces).
+struct SolidRayCallback : btCollisionWorld::ClosestRayResultCallback {
+    SolidRayCallback(const btVector3& from, const btVector3& to, const btCollisionObject* skip)
+        : ClosestRayResultCallback(from, to), skip(skip) {}
+    bool needsCollision(btBroadphaseProxy* proxy) const override;
+    const btCollisionObject* skip;
+};
+
 // World pose of a transform, without scale.
 void worldPose(const Transform& t, glm::vec3& pos, glm::quat& rot);
 
