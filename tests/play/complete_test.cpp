@@ -9,9 +9,9 @@ protected:
     void finish() {
         gp().setState(GamePlay::game_state::Complete);
         gp().OnComplete();
-        finishedAt = now();
+        finishedAt = timeline().time();
     }
-    double finishedAt = 0;
+    double finishedAt = 0;  // timeline seconds
 };
 
 TEST_F(Completion, TimelineInRealSecondsAlsoWhenTheTimeScaleChanges) {
@@ -44,6 +44,9 @@ TEST_F(Completion, TimelineInRealSecondsAlsoWhenTheTimeScaleChanges) {
         EXPECT_TRUE(logged("event", "mode1_complete_level1"));
         EXPECT_EQ(gp().state, GamePlay::game_state::Complete);
         EXPECT_FALSE(car().canControl);
+        // The interstitial is asked for at 4 s: the ad manager puts up its cover at once.
+        std::string cover = AdsManager::Instance->AdLoadingCanvas->name + " shown";
+        EXPECT_NEAR(firstAt("panel", cover, finishedAt) - finishedAt, 4, 0.02);
         prefs::deleteKey("cash");
         prefs::deleteKey("levels");
     }

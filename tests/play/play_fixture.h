@@ -80,7 +80,10 @@ inline GameObject& makeCar(Engine& e, const std::string& name) {
 inline void buildPlayScene(Engine& e, PlayScene& s, const SceneOptions& opt) {
     if (!AdsManager::Instance) {
         GameObject& ads = e.create("AdsManager");
-        ads.add<AdsManager>();
+        GameObject& cover = e.create("AdLoadingCanvas", ads.id());
+        cover.traced = true;
+        cover.SetActive(false);
+        ads.add<AdsManager>().AdLoadingCanvas = cover.id();
     }
     GameObject& g = e.create("GamePlay");
     s.controller = g.id();
@@ -319,6 +322,12 @@ protected:
         for (const auto& e : timeline().entries())
             if (e.kind == kind && e.text.rfind(prefix, 0) == 0) ++n;
         return n;
+    }
+    // Timeline seconds of the first entry at or after `from`, or -1.
+    static double firstAt(const char* kind, const std::string& text, double from) {
+        for (const auto& e : timeline().entries())
+            if (e.time + 1e-9 >= from && e.kind == kind && e.text == text) return e.time;
+        return -1;
     }
     static bool logContains(const std::string& part) { return timeline().contains("log", part); }
 
