@@ -1,0 +1,108 @@
+#include <gtest/gtest.h>
+
+#include "car_fixture.h"
+
+namespace sw::test {
+namespace {
+
+struct CameraWorld : CarWorld {
+    GameObject& camObj = engine->create("chase camera");
+    Camera& lens = camObj.add<Camera>();
+    ChaseCamera& cam = camObj.add<ChaseCamera>();
+    int nitro = 0;
+    std::vector<bool> effects;
+    bool complete = false;
+
+    CameraWorld() : CarWorld(2) {
+        auto& h = vehicles::hooks();
+        h.playNitroClip = [this] { ++nitro; };
+        h.setBoostEffect = [this](bool on) { effects.push_back(on); };
+        h.levelComplete = [this] { return complete; };
+        cam.target = Ref<CarController>{car, ctl};
+    }
+};
+
+TEST(ChaseCamera, WithoutTargetItNeitherMovesNorTurns) {
+    CameraWorld w;
+    w.frames(30);
+    w.cam.target = {};
+    glm::vec3 p = w.camObj.transform.position();
+    glm::quat q = w.camObj.transform.rotation();
+    float distance = w.cam.TPSDistance;
+    w.ctl->setExternalInput(1, 0.5f, 0);
+    vehicles::BoostFlags::camFov = true;
+    w.seconds(3);
+    EXPECT_EQ(w.camObj.transform.position(), p);
+    EXPECT_EQ(w.camObj.transform.rotation(), q);
+    EXPECT_EQ(w.cam.TPSDistance, distance);
+    EXPECT_EQ(w.nitro, 0);
+    // Given a car again, it follows again.
+    w.cam.target = vehicles::activePlayerVehicle();
+    w.seconds(1);
+    EXPECT_NE(w.camObj.transform.position(), p);
+}
+
+TEST(ChaseCamera, SitsBehindAndAboveTheCarLookingAtIt) {
+    CameraWorld w;
+    w.ctl->setExternalInput(1, 0, 0);
+    w.seconds(3);
+    glm::vec3 car = w.pos(), cam = w.camObj.transform.position();
+    glm::vec3 toCar = car - cam;
+    EXPECT_NEAR(std::abs(toCar.x), 0, 0.2);
+    EXPECT_NEAR(toCar.z, w.cam.TPSDistance, 0.3);
+    EXPECT_NEAR(cam.y - car.y, w.cam.TPSHeight, 0.3);
+    // The car is in front of the lens and slightly below its axis.
+    glm::vec3 f = w.camObj.transform.forward();
+    float angle = std::acos(glm::dot(f, glm::normalize(toCar))) / 3.14159265f * 180;
+    EXPECT_LT(angle, w.lens.fieldOfView / 2);
+    // Side angle: 90 degrees looks at the car's flank from its right... or left, but sideways.
+    w.cam.TPSYaw = 90;
+    w.frames(2);
+    glm::vec3 side = w.pos() - w.camObj.transform.position();
+    EXPECT_NEAR(std::abs(side.x), w.cam.TPSDistance, 0.5);
+}
+
+TEST(ChaseCamera, BoostWidensOnceEasesOutAndUndoes) {
+    CameraWorld w;
+    w.frames(10);
+    const float fov = w.cam.TPSMaxFOV, dist = w.cam.TPSDistance;
+    EXPECT_FLOAT_EQ(w.cam.restingMaxFOV(), fov);
+    EXPECT_FLOAT_EQ(w.cam.restingDistance(), dist);
+    vehicles::BoostFlags::camFov = true;
+    w.frames(1);
+    EXPECT_FLOAT_EQ(w.cam.TPSMaxFOV, fov + 20);
+    EXPECT_EQ(w.nitro, 1);
+    EXPECT_EQ(w.effects, std::vector<bool>{true});
+    // The distance eases out by at most 2 per second, to the resting value plus 4.
+    w.frames(60);
+    EXPECT_NEAR(w.cam.TPSDistance, dist + 2, 0.05);
+    w.frames(120);
+    EXPECT_FLOAT_EQ(w.cam.TPSDistance, dist + 4);
+    EXPECT_FLOAT_EQ(w.cam.TPSMaxFOV, fov + 20) << "widened once";
+    EXPECT_EQ(w.nitro, 1);
+    vehicles::BoostFlags::camFov = false;
+    w.frames(1);
+    EXPECT_FLOAT_EQ(w.cam.TPSMaxFOV, fov);
+    EXPECT_EQ(w.effects, (std::vector<bool>{true, false}));
+    w.frames(60);
+    EXPECT_NEAR(w.cam.TPSDistance, dist + 2, 0.05);
+    // A completed level stops the easing where it is.
+    w.complete = true;
+    float held = w.cam.TPSDistance;
+    w.frames(60);
+    EXPECT_FLOAT_EQ(w.cam.TPSDistance, held);
+}
+
+TEST(ChaseCamera, FieldOfViewWidensWithSpeed) {
+    CameraWorld w;
+    w.frames(10);
+    float still = w.lens.fieldOfView;
+    EXPECT_NEAR(still, w.cam.TPSMinFOV, 0.5);
+    w.ctl->setExternalInput(1, 0, 0);
+    w.seconds(8);
+    EXPECT_GT(w.lens.fieldOfView, still + 3);
+    EXPECT_LE(w.lens.fieldOfView, w.cam.TPSMaxFOV);
+}
+
+}  // namespace
+}  // namespace sw::test
