@@ -80,9 +80,10 @@ protected:
         GameObject& car = *id.get();
         car.transform.setPosition(at);
         car.transform.setEulerAngles({0, headingDeg, 0});
-        return *car.get<CarController>();
+        car_ = car.get<CarController>();
+        return *car_;
     }
-    CarController& car() { return *vehicles::activePlayerVehicle().get(); }
+    CarController& car() { return *car_; }
     Collider& carCollider() { return *car().gameObject().get<Collider>(); }
 
     ChaseCamera& makeCamera() {
@@ -138,6 +139,7 @@ protected:
 
     std::unique_ptr<Engine> engine;
     std::unique_ptr<BulletWorld> physics;
+    CarController* car_ = nullptr;
 };
 
 // Angle in degrees between two directions.
