@@ -10,7 +10,7 @@
 namespace sw {
 
 class ContinueRing : public Behaviour {
-public:
+  public:
     float seconds = 5;
     Ref<Image> ring;  // none: the gameplay controller's continueImg
 
@@ -20,7 +20,7 @@ public:
 
     static void describe(Describe<ContinueRing>& d);
 
-private:
+  private:
     Image* image() const;
 };
 

@@ -27,11 +27,16 @@ namespace {
 
 const char* stateName(GamePlay::game_state s) {
     switch (s) {
-        case GamePlay::game_state::Start: return "Start";
-        case GamePlay::game_state::Playing: return "Playing";
-        case GamePlay::game_state::Pause: return "Pause";
-        case GamePlay::game_state::Complete: return "Complete";
-        case GamePlay::game_state::Fail: return "Fail";
+        case GamePlay::game_state::Start:
+            return "Start";
+        case GamePlay::game_state::Playing:
+            return "Playing";
+        case GamePlay::game_state::Pause:
+            return "Pause";
+        case GamePlay::game_state::Complete:
+            return "Complete";
+        case GamePlay::game_state::Fail:
+            return "Fail";
     }
     return "Unknown";
 }
@@ -156,23 +161,25 @@ void GamePlay::syncControl() {
 
 void GamePlay::Time_Allocator() {
     int i = MainMenu::levelNum2;
-    time = i >= 0 && i < static_cast<int>(kTimeLimits.size()) ? kTimeLimits[static_cast<std::size_t>(i)]
-                                                              : kDefaultTimeLimit;
+    time = i >= 0 && i < static_cast<int>(kTimeLimits.size())
+               ? kTimeLimits[static_cast<std::size_t>(i)]
+               : kDefaultTimeLimit;
 }
 
 void GamePlay::Update() {
     // `state` is also written from scripts; keep the car's control in step with it.
     syncControl();
 
-    if (auto* ring = continueImg.get(); ring && ring->fillAmount <= kRingEmpty &&
-                                        state == game_state::Playing)
+    if (auto* ring = continueImg.get();
+        ring && ring->fillAmount <= kRingEmpty && state == game_state::Playing)
         OnFail();
 
     if (state == game_state::Playing)
         if (auto* car = _rcc.get(); car && Speed) {
             char buf[32];
             // "0" pattern: whole number, halves away from zero, never "-0".
-            std::snprintf(buf, sizeof buf, "%.0f", std::round(static_cast<double>(car->speed)) + 0.0);
+            std::snprintf(buf, sizeof buf, "%.0f",
+                          std::round(static_cast<double>(car->speed)) + 0.0);
             Speed->setText(buf);
         }
 

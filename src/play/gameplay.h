@@ -18,8 +18,14 @@ namespace sw {
 class CarController;
 
 class GamePlay : public Behaviour {
-public:
-    enum class game_state : std::int32_t { Start = 0, Playing = 1, Pause = 2, Complete = 3, Fail = 4 };
+  public:
+    enum class game_state : std::int32_t {
+        Start = 0,
+        Playing = 1,
+        Pause = 2,
+        Complete = 3,
+        Fail = 4
+    };
 
     game_state state = game_state::Start;
     Obj gamePlayPanel;
@@ -106,7 +112,7 @@ public:
 
     static void describe(Describe<GamePlay>& d);
 
-private:
+  private:
     Routine LoadYourAsyncScene();
     void respawn();
     void activateLevel(const std::vector<Obj>& roots, int index, const char* what);

@@ -53,10 +53,12 @@ Routine GamePlay::ShowCompletePanel() {
     // unlocks them only up to index 4; the rest come from videos on the level select.
     if (MainMenu::mode1) {
         int unlocked = keys::unlockedClassic();
-        if (unlocked <= 13 && MainMenu::levelNum == unlocked) prefs::setInt(keys::kLevels, unlocked + 1);
+        if (unlocked <= 13 && MainMenu::levelNum == unlocked)
+            prefs::setInt(keys::kLevels, unlocked + 1);
     } else if (MainMenu::mode2) {
         int unlocked = keys::unlockedChallenging();
-        if (unlocked <= 3 && MainMenu::levelNum2 == unlocked) prefs::setInt(keys::kLevels2, unlocked + 1);
+        if (unlocked <= 3 && MainMenu::levelNum2 == unlocked)
+            prefs::setInt(keys::kLevels2, unlocked + 1);
     }
 }
 
@@ -71,7 +73,9 @@ void GamePlay::completed() {
 // back to that mode's level select.
 void GamePlay::OnNext() {
     BtnClickSound();
-    int* index = MainMenu::mode1 ? &MainMenu::levelNum : MainMenu::mode2 ? &MainMenu::levelNum2 : nullptr;
+    int* index = MainMenu::mode1   ? &MainMenu::levelNum
+                 : MainMenu::mode2 ? &MainMenu::levelNum2
+                                   : nullptr;
     if (!index) return;
     if (*index > 1) {
         MainMenu::isNext = true;

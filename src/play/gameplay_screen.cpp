@@ -55,10 +55,17 @@ void GamePlay::ChangeControl() {
     using vehicles::MobileController;
     auto& scheme = vehicles::settings().mobileController;
     switch (scheme) {
-        case MobileController::TouchScreen: scheme = MobileController::SteeringWheel; break;
-        case MobileController::SteeringWheel: scheme = MobileController::Gyro; break;
-        case MobileController::Gyro: scheme = MobileController::TouchScreen; break;
-        case MobileController::Joystick: break;
+        case MobileController::TouchScreen:
+            scheme = MobileController::SteeringWheel;
+            break;
+        case MobileController::SteeringWheel:
+            scheme = MobileController::Gyro;
+            break;
+        case MobileController::Gyro:
+            scheme = MobileController::TouchScreen;
+            break;
+        case MobileController::Joystick:
+            break;
     }
 }
 

@@ -9,7 +9,7 @@
 namespace sw {
 
 class StartingCams : public Behaviour {
-public:
+  public:
     Obj cam1;
     Obj cam2;
     Obj cam3;
@@ -33,7 +33,7 @@ public:
 
     static void describe(Describe<StartingCams>& d);
 
-private:
+  private:
     void voice(const AudioClip& clip);
     void startDriving();
     void handOver();

@@ -24,7 +24,9 @@ void CheckPoint::OnTriggerEnter(Collider& other) {
     }
 }
 
-void CheckPoint::describe(Describe<CheckPoint>& d) { d.field("_isTrigger", &CheckPoint::_isTrigger); }
+void CheckPoint::describe(Describe<CheckPoint>& d) {
+    d.field("_isTrigger", &CheckPoint::_isTrigger);
+}
 
 void Level_Fail::OnTriggerEnter(Collider& other) {
     if (!isPlayer(other)) {
@@ -56,6 +58,8 @@ void CompleteTrigger::OnTriggerStay(Collider& other) {
     once = true;
 }
 
-void CompleteTrigger::describe(Describe<CompleteTrigger>& d) { d.field("once", &CompleteTrigger::once); }
+void CompleteTrigger::describe(Describe<CompleteTrigger>& d) {
+    d.field("once", &CompleteTrigger::once);
+}
 
 }  // namespace sw

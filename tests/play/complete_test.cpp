@@ -5,7 +5,7 @@ namespace sw::test {
 namespace {
 
 class Completion : public PlayTest {
-protected:
+  protected:
     void finish() {
         gp().setState(GamePlay::game_state::Complete);
         gp().OnComplete();

@@ -5,7 +5,7 @@ namespace sw::test {
 namespace {
 
 class Countdown : public PlayTest {
-protected:
+  protected:
     void SetUp() override {
         PlayTest::SetUp();
         MainMenu::mode2 = true;
@@ -17,8 +17,9 @@ protected:
 TEST_F(Countdown, LabelFormat) {
     load();
     const std::vector<std::pair<float, const char*>> table{
-        {150, "2:30"}, {90, "1:30"}, {65.4f, "1:05"}, {60, "1:00"}, {59.99f, "0:59"},
-        {5, "0:05"},   {1, "0:01"},  {0.99f, "0:00"}, {0, "0:00"},  {300, "5:00"}, {719.5f, "11:59"}};
+        {150, "2:30"},    {90, "1:30"},  {65.4f, "1:05"},  {60, "1:00"},
+        {59.99f, "0:59"}, {5, "0:05"},   {1, "0:01"},      {0.99f, "0:00"},
+        {0, "0:00"},      {300, "5:00"}, {719.5f, "11:59"}};
     for (auto [t, text] : table) {
         gp().time = t;
         frame();  // the countdown is not running yet: the label shows `time` as it is

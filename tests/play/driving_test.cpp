@@ -6,7 +6,7 @@ namespace sw::test {
 namespace {
 
 class Driving : public PlayTest {
-protected:
+  protected:
     void SetUp() override {
         PlayTest::SetUp();
         MainMenu::mode1 = true;
@@ -58,7 +58,8 @@ TEST_F(Driving, HeldUntilPlayingThenAFallRespawnsAtTheCheckpoint) {
     EXPECT_NEAR(z(), 20, 1.0);
     EXPECT_GT(car().transform().position().y, -0.5f);
     EXPECT_EQ(GamePlay::respamCount, 1);
-    EXPECT_EQ(count("audio", "BtnClickSource plays savepos"), 1u) << "the taken checkpoint stays quiet";
+    EXPECT_EQ(count("audio", "BtnClickSource plays savepos"), 1u)
+        << "the taken checkpoint stays quiet";
 }
 
 TEST_F(Driving, FinishHoldsTheCarAndCompletesOnce) {

@@ -8,7 +8,7 @@ constexpr glm::vec3 kCheckpointPos{4, 1, 30};
 constexpr glm::vec3 kCheckpointEuler{0, 90, 0};
 
 class Falls : public PlayTest {
-protected:
+  protected:
     void SetUp() override {
         PlayTest::SetUp();
         MainMenu::mode1 = true;
@@ -64,7 +64,8 @@ TEST_F(Falls, TwoRespawnsThenTheContinueOfferThenTheDrainedRingFails) {
     EXPECT_FALSE(gp().gamePlayPanel.activeSelf());
     EXPECT_EQ(gp().state, GamePlay::game_state::Playing);
     EXPECT_FALSE(vehicles::activePlayerCamera()->target) << "the camera lets the car fall away";
-    EXPECT_NEAR(car().transform().position().y, -55, 1e-3) << "the continue offer does not move the car";
+    EXPECT_NEAR(car().transform().position().y, -55, 1e-3)
+        << "the continue offer does not move the car";
 
     run(0.9);
     EXPECT_FLOAT_EQ(gametime::timeScale(), 1);

@@ -5,7 +5,7 @@ namespace sw::test {
 namespace {
 
 class Intro : public PlayTest {
-protected:
+  protected:
     void loadIntro() {
         MainMenu::mode2 = true;
         MainMenu::levelNum2 = 0;
@@ -31,7 +31,8 @@ TEST_F(Intro, ThreeShotsThenTheChaseCameraAndControl) {
         Obj on;
         const char* voice;
     };
-    const Shot shots[] = {{2, scene.cam2, "IntroVoice plays two"}, {4, scene.cam3, "IntroVoice plays one"}};
+    const Shot shots[] = {{2, scene.cam2, "IntroVoice plays two"},
+                          {4, scene.cam3, "IntroVoice plays one"}};
     Obj previous = scene.cam1;
     for (const Shot& s : shots) {
         while (now() - startedAt < s.at - 0.05) frame();

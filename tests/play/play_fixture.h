@@ -12,9 +12,9 @@
 #include "ads/ads_manager.h"
 #include "app/session.h"
 #include "content/car_data.h"
-#include "physics/bullet_world.h"
 #include "menus/main_menu.h"
 #include "menus/store.h"
+#include "physics/bullet_world.h"
 #include "platform/audio.h"
 #include "platform/device.h"
 #include "platform/physics.h"
@@ -230,7 +230,7 @@ inline void buildPlayScene(Engine& e, PlayScene& s, const SceneOptions& opt) {
 }
 
 class PlayTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         MainMenu::mode1 = MainMenu::mode2 = MainMenu::isNext = MainMenu::FreeTry = false;
         MainMenu::levelNum = MainMenu::levelNum2 = 0;

@@ -6,7 +6,7 @@ namespace sw::test {
 namespace {
 
 class Screen : public PlayTest {
-protected:
+  protected:
     void SetUp() override {
         PlayTest::SetUp();
         MainMenu::mode1 = true;
@@ -26,7 +26,8 @@ TEST_F(Screen, PauseAndResume) {
     run(1.45);
     EXPECT_FALSE(gp().RectBG.activeSelf());
     run(0.1);
-    EXPECT_TRUE(gp().RectBG.activeSelf()) << "rectangle backdrop 1.5 s of real time after the pause";
+    EXPECT_TRUE(gp().RectBG.activeSelf())
+        << "rectangle backdrop 1.5 s of real time after the pause";
 
     gp().OnResume();
     EXPECT_EQ(gp().state, GamePlay::game_state::Playing);
@@ -133,7 +134,8 @@ TEST_F(Screen, CarIsDrivenOnlyWhilePlaying) {
         {"pause", [](GamePlay& g) { g.OnPause(); }, GamePlay::game_state::Pause},
         {"resume", [](GamePlay& g) { g.OnResume(); }, GamePlay::game_state::Playing},
         {"video", [](GamePlay& g) { g.WatchVideo(); }, GamePlay::game_state::Pause},
-        {"continued", [](GamePlay& g) { g.UpdatePlayerPositionVideo(); }, GamePlay::game_state::Playing},
+        {"continued", [](GamePlay& g) { g.UpdatePlayerPositionVideo(); },
+         GamePlay::game_state::Playing},
         {"complete", [](GamePlay& g) { g.setState(GamePlay::game_state::Complete); },
          GamePlay::game_state::Complete},
         {"fail", [](GamePlay& g) { g.OnFail(); }, GamePlay::game_state::Fail},
@@ -143,10 +145,10 @@ TEST_F(Screen, CarIsDrivenOnlyWhilePlaying) {
         s.act(gp());
         EXPECT_EQ(gp().state, s.state) << s.name;
         EXPECT_EQ(car().canControl, s.state == GamePlay::game_state::Playing) << s.name;
-        EXPECT_TRUE(logged("state", s.state == GamePlay::game_state::Playing ? "Playing"
-                                   : s.state == GamePlay::game_state::Pause  ? "Pause"
-                                   : s.state == GamePlay::game_state::Complete ? "Complete"
-                                                                               : "Fail"))
+        EXPECT_TRUE(logged("state", s.state == GamePlay::game_state::Playing    ? "Playing"
+                                    : s.state == GamePlay::game_state::Pause    ? "Pause"
+                                    : s.state == GamePlay::game_state::Complete ? "Complete"
+                                                                                : "Fail"))
             << s.name;
     }
     // A script writing the field directly is followed on the next frame.
@@ -156,8 +158,8 @@ TEST_F(Screen, CarIsDrivenOnlyWhilePlaying) {
 }
 
 TEST_F(Screen, SpeedLabelUpdatesOnlyWhilePlaying) {
-    const std::pair<float, const char*> table[] = {{0, "0"}, {42.4f, "42"}, {42.5f, "43"},
-                                                   {99.9f, "100"}, {-0.3f, "0"}, {-7.6f, "-8"}};
+    const std::pair<float, const char*> table[] = {{0, "0"},       {42.4f, "42"}, {42.5f, "43"},
+                                                   {99.9f, "100"}, {-0.3f, "0"},  {-7.6f, "-8"}};
     for (auto [speed, text] : table) {
         car().speed = speed;
         gp().Update();

@@ -58,18 +58,20 @@ INSTANTIATE_TEST_SUITE_P(
         ModeCase{"challenge9", false, true, 0, 9, -1, 9, "sky_challenge", 1, 270, "mode2_level10"},
         // Indices the scene has no root for: the nearest root is played, the table still
         // decides the time.
-        ModeCase{"challenge10", false, true, 0, 10, -1, 9, "sky_challenge", 1, 270, "mode2_level11"},
-        ModeCase{"challenge11", false, true, 0, 11, -1, 9, "sky_challenge", 1, 300, "mode2_level12"},
-        ModeCase{"challengeMinus1", false, true, 0, -1, -1, 0, "sky_challenge", 1, 300, "mode2_level0"},
+        ModeCase{"challenge10", false, true, 0, 10, -1, 9, "sky_challenge", 1, 270,
+                 "mode2_level11"},
+        ModeCase{"challenge11", false, true, 0, 11, -1, 9, "sky_challenge", 1, 300,
+                 "mode2_level12"},
+        ModeCase{"challengeMinus1", false, true, 0, -1, -1, 0, "sky_challenge", 1, 300,
+                 "mode2_level0"},
         ModeCase{"neither", false, false, 2, 2, -1, -1, nullptr, -1, 0, nullptr}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(PlayTest, TimeAllocatorTable) {
     load();
     const std::vector<std::pair<int, float>> table{
-        {0, 90},   {1, 90},   {2, 120},  {3, 120},  {4, 150},   {5, 200},     {6, 200},
-        {7, 230},  {8, 230},  {9, 270},  {10, 270}, {11, 300},  {-1, 300},    {1000, 300},
-        {-1000000, 300}};
+        {0, 90},  {1, 90},  {2, 120},  {3, 120},  {4, 150},  {5, 200},    {6, 200},       {7, 230},
+        {8, 230}, {9, 270}, {10, 270}, {11, 300}, {-1, 300}, {1000, 300}, {-1000000, 300}};
     for (auto [index, seconds] : table) {
         MainMenu::levelNum2 = index;
         gp().Time_Allocator();
@@ -105,20 +107,20 @@ TEST_P(SetupCar, DrivesTheChosenOrTrialCar) {
     Store_Script::CarNum = c.carNum;
     MainMenu::mode1 = true;
     load();
-    for (int i = 0; i < 7; ++i) EXPECT_EQ(scene.cars[i].activeSelf(), i == c.expected) << "car " << i;
+    for (int i = 0; i < 7; ++i)
+        EXPECT_EQ(scene.cars[i].activeSelf(), i == c.expected) << "car " << i;
     ASSERT_TRUE(gp()._rcc);
     EXPECT_EQ(gp()._rcc.obj, scene.cars[c.expected]);
     EXPECT_EQ(timeline().contains("log", "out of range"), c.logs);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cars, SetupCar,
-    ::testing::Values(CarCase{"stored3", 3, false, 5, 3, false},
-                      CarCase{"trialWins", 1, true, 5, 5, false},
-                      CarCase{"storedTooHigh", 9, false, 0, 6, true},
-                      CarCase{"storedNegative", -2, false, 0, 0, true},
-                      CarCase{"trialTooHigh", 0, true, 12, 6, true}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cars, SetupCar,
+                         ::testing::Values(CarCase{"stored3", 3, false, 5, 3, false},
+                                           CarCase{"trialWins", 1, true, 5, 5, false},
+                                           CarCase{"storedTooHigh", 9, false, 0, 6, true},
+                                           CarCase{"storedNegative", -2, false, 0, 0, true},
+                                           CarCase{"trialTooHigh", 0, true, 12, 6, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(PlayTest, SteeringSchemeFromTheSavedControl) {
     using vehicles::MobileController;

@@ -5,7 +5,7 @@ namespace sw::test {
 namespace {
 
 class Track : public PlayTest {
-protected:
+  protected:
     void SetUp() override {
         PlayTest::SetUp();
         MainMenu::mode1 = true;
@@ -41,7 +41,8 @@ TEST_F(Track, CheckpointIsTakenOnceByThePlayerOnly) {
 
     gp().TempPlayerPosition = glm::vec3(7);
     enter(a.id(), carCollider());
-    EXPECT_EQ(gp().TempPlayerPosition, glm::vec3(7)) << "a taken checkpoint never sets the pose again";
+    EXPECT_EQ(gp().TempPlayerPosition, glm::vec3(7))
+        << "a taken checkpoint never sets the pose again";
     EXPECT_EQ(count("audio", "BtnClickSource plays savepos"), 1u);
 }
 
@@ -100,7 +101,8 @@ TEST_F(Track, FailVolumeChoosesRespawnOrContinueByTheCount) {
         enter(fail, carCollider());
         EXPECT_EQ(gp().continuePanel.activeSelf(), offersContinue) << "count " << countBefore;
         EXPECT_EQ(GamePlay::respamCount, offersContinue ? 2 : countBefore + 1);
-        EXPECT_EQ(gp().state, GamePlay::game_state::Playing) << "the volume does not change the state";
+        EXPECT_EQ(gp().state, GamePlay::game_state::Playing)
+            << "the volume does not change the state";
     }
 }
 
@@ -142,7 +144,8 @@ TEST_F(Track, TwoFinishVolumesEachStartTheSequenceOnce) {
     for (int i = 0; i < 3; ++i) stay(f2.id(), carCollider());
     EXPECT_TRUE(f1.child(0).activeSelf());
     EXPECT_TRUE(f2.child(0).activeSelf());
-    EXPECT_EQ(count("panel", "FinishCam shown"), 1u) << "the second start finds the camera already up";
+    EXPECT_EQ(count("panel", "FinishCam shown"), 1u)
+        << "the second start finds the camera already up";
     run(7.2);
     EXPECT_EQ(countStarting("pref", "cash = "), 2u) << "each volume ran its own sequence";
 }
