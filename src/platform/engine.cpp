@@ -29,9 +29,12 @@ Engine::~Engine() {
     for (auto& r : routines_)
         if (!r.dead && r.handle) r.handle.destroy();
     routines_.clear();
+    // Components reach the engine while they go; an engine made to replace this one (as a
+    // relaunch does, before the old one is gone) stays current afterwards.
+    Engine* previous = g_current;
     g_current = this;
     for (auto& s : slots_) s.object.reset();
-    if (g_current == this) g_current = nullptr;
+    g_current = previous == this ? nullptr : previous;
 }
 
 Engine* Engine::current() { return g_current; }
@@ -187,17 +190,19 @@ void Engine::destroyNow(GameObject& o) {
         else
             o.transform.children_.pop_back();
     }
-    for (auto& c : o.components_) {
+    // By index: an OnDestroy may still add a component to its own object.
+    for (std::size_t i = 0; i < o.components_.size(); ++i) {
+        Component* c = o.components_[i].get();
         if (c->lastLive_) {
             c->lastLive_ = false;
             c->onLiveChanged(false);
         }
-        if (auto* b = dynamic_cast<Behaviour*>(c.get())) {
+        if (auto* b = dynamic_cast<Behaviour*>(c)) {
             if (b->awoken_) b->OnDestroy();
             stopRoutines(*b);
             if (b->engineSlot_ < behaviours_.size()) behaviours_[b->engineSlot_] = nullptr;
-            auto it = std::find(pendingStart_.begin(), pendingStart_.end(), b);
-            if (it != pendingStart_.end()) *it = nullptr;
+            // Enabled more than once before its first frame, it is queued more than once.
+            std::replace(pendingStart_.begin(), pendingStart_.end(), b, static_cast<Behaviour*>(nullptr));
         }
         c->onDetach();
     }

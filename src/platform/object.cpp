@@ -51,7 +51,10 @@ void GameObject::attach(std::unique_ptr<Component> c) {
     components_.push_back(std::move(c));
     raw->onAttach();
     if (auto* b = dynamic_cast<Behaviour*>(raw)) engine_->behaviourAttached(*b);
-    if (!engine_->building_) engine_->noteLive(*raw);
+    if (!engine_->building_)
+        engine_->noteLive(*raw);
+    else
+        engine_->built_.push_back(id_);  // a builder may add to an object it did not create
 }
 
 void GameObject::SetActive(bool active) {

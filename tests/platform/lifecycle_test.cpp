@@ -1,0 +1,235 @@
+// Behaviour lifecycle: the order of callbacks, activation through the hierarchy, deferred
+// awake for scene builders, behaviours added while the game runs, and end-of-frame destruction.
+#include "platform/physics.h"
+#include "platform/engine.h"
+#include "platform/scene.h"
+#include "platform/engine_fixture.h"
+
+namespace sw::test {
+namespace {
+
+using LifecycleTest = EngineTest;
+
+TEST_F(LifecycleTest, FirstFramesRunAwakeEnableStartThenTheFrameCallbacks) {
+    probe("A");
+    EXPECT_EQ(take(), (Journal{"A.Awake", "A.OnEnable"}));
+    frame(Engine::kFixedStep);  // exactly one physics step
+    EXPECT_EQ(take(), (Journal{"A.Start", "A.FixedUpdate", "A.Update", "A.LateUpdate"}));
+    frame(Engine::kFixedStep);
+    EXPECT_EQ(take(), (Journal{"A.FixedUpdate", "A.Update", "A.LateUpdate"}));
+}
+
+// Activation through the object and its parent: which of OnEnable / OnDisable the child gets.
+struct ActivationCase {
+    const char* name;
+    bool childStartsActive;
+    std::vector<std::pair<char, bool>> steps;  // 'P' parent or 'C' child, SetActive(value)
+    Journal expected;                          // the child's callbacks after its first frame
+};
+
+class ActivationTest : public EngineTest, public ::testing::WithParamInterface<ActivationCase> {};
+
+TEST_P(ActivationTest, ChildSeesItsActiveInHierarchy) {
+    const ActivationCase& c = GetParam();
+    GameObject& parent = e.create("P");
+    GameObject& child = e.create("C", parent.id());
+    child.SetActive(c.childStartsActive);
+    probeOn(child);
+    frame();
+    take();
+    for (auto [who, on] : c.steps) (who == 'P' ? parent : child).SetActive(on);
+    Journal got;
+    for (auto& l : of(take(), "C"))
+        if (l == "C.OnEnable" || l == "C.OnDisable" || l == "C.Awake") got.push_back(l);
+    EXPECT_EQ(got, c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ActivationTest,
+    ::testing::Values(
+        ActivationCase{"own_off_on", true, {{'C', false}, {'C', true}}, {"C.OnDisable", "C.OnEnable"}},
+        ActivationCase{"parent_off_on", true, {{'P', false}, {'P', true}}, {"C.OnDisable", "C.OnEnable"}},
+        ActivationCase{"twice_off_is_one_disable", true, {{'C', false}, {'C', false}}, {"C.OnDisable"}},
+        ActivationCase{"parent_off_then_own_off", true, {{'P', false}, {'C', false}, {'P', true}},
+                       {"C.OnDisable"}},
+        ActivationCase{"own_off_then_parent_cycles", true, {{'C', false}, {'P', false}, {'P', true}},
+                       {"C.OnDisable"}},
+        ActivationCase{"inactive_child_wakes_when_shown", false, {{'C', true}}, {"C.Awake", "C.OnEnable"}},
+        ActivationCase{"inactive_child_stays_asleep_under_a_hidden_parent", false,
+                       {{'P', false}, {'C', true}}, {}},
+        ActivationCase{"and_wakes_with_the_parent", false, {{'P', false}, {'C', true}, {'P', true}},
+                       {"C.Awake", "C.OnEnable"}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(LifecycleTest, SceneBuilderFieldsAreSetBeforeAwake) {
+    int seenSetting = -1;
+    bool laterObjectExisted = false;
+    Obj later;
+    e.registerScene("t", [&](Engine& en) {
+        Probe& p = en.create("A").add<Probe>(&journal);
+        p.onAwake = [&](Probe& self) {
+            seenSetting = self.setting;
+            laterObjectExisted = static_cast<bool>(later);
+        };
+        EXPECT_TRUE(journal.empty()) << "nothing wakes while the builder runs";
+        p.setting = 7;
+        later = en.create("B").id();
+        GameObject& hidden = en.create("Hidden");
+        hidden.add<Probe>(&journal);
+        hidden.SetActive(false);
+    });
+    e.loadNow("t");
+    EXPECT_EQ(seenSetting, 7);
+    EXPECT_TRUE(laterObjectExisted);
+    EXPECT_EQ(take(), (Journal{"A.Awake", "A.OnEnable"})) << "the hidden object stays asleep";
+}
+
+TEST_F(LifecycleTest, ComponentAddedByABuilderToASurvivingObjectWakesWithTheScene) {
+    GameObject& keeper = e.create("Keeper");
+    keeper.dontDestroyOnLoad();
+    Obj keeperId = keeper.id();
+    e.registerScene("t", [&](Engine& en) { en.get(keeperId)->add<Probe>(&journal); });
+    e.loadNow("t");
+    EXPECT_EQ(take(), (Journal{"Keeper.Awake", "Keeper.OnEnable"}));
+    frame();
+    Journal j = of(take(), "Keeper");
+    ASSERT_FALSE(j.empty());
+    EXPECT_EQ(j.front(), "Keeper.Start");
+}
+
+TEST_F(LifecycleTest, BehaviourAddedDuringUpdateStartsNextFrameBeforeItsFirstUpdate) {
+    Probe& a = probe("A");
+    a.onUpdate = [this](Probe& self) {
+        if (e.frameCount() == 2) {
+            probe("B");
+            self.onUpdate = nullptr;
+        }
+    };
+    frames(1);
+    take();
+    frame();  // frame 2: B is added from A's update
+    EXPECT_EQ(of(take(), "B"), (Journal{"B.Awake", "B.OnEnable"}));
+    frame();
+    Journal b = of(take(), "B");
+    ASSERT_GE(b.size(), 2u);
+    EXPECT_EQ(b[0], "B.Start");
+    EXPECT_EQ(b[1], "B.Update");
+}
+
+TEST_F(LifecycleTest, StartWaitsWhileTheBehaviourIsDisabled) {
+    Probe& a = probe("A");
+    a.setEnabled(false);
+    frames(3);
+    EXPECT_EQ(take(), (Journal{"A.Awake", "A.OnEnable", "A.OnDisable"}));
+    a.setEnabled(true);
+    EXPECT_EQ(take(), (Journal{"A.OnEnable"}));
+    frame();
+    Journal j = take();
+    ASSERT_FALSE(j.empty());
+    EXPECT_EQ(j[0], "A.Start");
+    EXPECT_EQ(std::count(j.begin(), j.end(), "A.Start"), 1);
+    a.setEnabled(false);
+    a.setEnabled(true);
+    frame();
+    EXPECT_EQ(std::count(journal.begin(), journal.end(), "A.Start"), 0) << "Start runs once";
+}
+
+TEST_F(LifecycleTest, InactiveObjectNeverStartsOrUpdates) {
+    GameObject& o = e.create("A");
+    o.SetActive(false);
+    probeOn(o);
+    frames(5);
+    EXPECT_TRUE(take().empty());
+}
+
+TEST_F(LifecycleTest, DestroyTakesEffectAtTheEndOfTheFrame) {
+    Probe& a = probe("A", {});
+    Probe& b = probe("B", {});
+    Obj bId = b.obj();
+    bool presentRightAfterDestroy = false;
+    a.onUpdate = [&](Probe&) {
+        if (e.frameCount() != 2) return;
+        Destroy(bId);
+        presentRightAfterDestroy = e.get(bId) != nullptr;
+    };
+    frame();
+    take();
+    frame();
+    EXPECT_TRUE(presentRightAfterDestroy);
+    Journal j = of(take(), "B");
+    // B still finishes the frame it was destroyed in, then goes.
+    EXPECT_EQ(j, (Journal{"B.Update", "B.LateUpdate", "B.OnDisable", "B.OnDestroy"}));
+    EXPECT_FALSE(bId.get());
+    frame();
+    EXPECT_TRUE(of(take(), "B").empty());
+}
+
+TEST_F(LifecycleTest, ChildrenAreDestroyedWithTheirParentChildrenFirst) {
+    Probe& p = probe("P");
+    Probe& c = probe("C", p.obj());
+    Probe& g = probe("G", c.obj());
+    Obj pId = p.obj(), cId = c.obj(), gId = g.obj();
+    frame();
+    take();
+    Destroy(pId);
+    EXPECT_FALSE(e.findByName("C")) << "a child being destroyed is no longer found";
+    frame();
+    Journal destroyed;
+    for (auto& l : take())
+        if (l.find("OnDestroy") != std::string::npos) destroyed.push_back(l);
+    EXPECT_EQ(destroyed, (Journal{"G.OnDestroy", "C.OnDestroy", "P.OnDestroy"}));
+    EXPECT_FALSE(pId.get());
+    EXPECT_FALSE(cId.get());
+    EXPECT_FALSE(gId.get());
+}
+
+// A behaviour enabled, disabled and enabled again before its first frame is queued to start
+// twice; destroying it must leave no stale entry behind (ASan sees the read otherwise).
+TEST_F(LifecycleTest, DestroyedBeforeItsFirstStartLeavesNothingToStart) {
+    Probe& a = probe("A");
+    a.onUpdate = [this](Probe& self) {
+        if (e.frameCount() != 1) return;
+        Probe& b = probe("B");
+        b.gameObject().SetActive(false);
+        b.gameObject().SetActive(true);
+        Destroy(b.obj());
+        self.onUpdate = nullptr;
+    };
+    frames(3);
+    Journal b = of(take(), "B");
+    EXPECT_EQ(std::count(b.begin(), b.end(), "B.Start"), 0);
+    ASSERT_FALSE(b.empty());
+    EXPECT_EQ(b.back(), "B.OnDestroy");
+}
+
+TEST_F(LifecycleTest, DestroyFromOnDestroyCascadesInTheSameFrame) {
+    Probe& a = probe("A");
+    Probe& b = probe("B");
+    Obj bId = b.obj();
+    a.onDestroy = [bId](Probe&) { Destroy(bId); };
+    frame();
+    Destroy(a.obj());
+    frame();
+    EXPECT_FALSE(bId.get());
+}
+
+TEST_F(LifecycleTest, TriggerCallbacksReachOnlyLiveBehaviours) {
+    struct Catcher : Behaviour {
+        int enters = 0;
+        void OnTriggerEnter(Collider&) override { ++enters; }
+    };
+    GameObject& o = e.create("Volume");
+    auto& c = o.add<Catcher>();
+    GameObject& other = e.create("Car");
+    auto& col = other.add<BoxCollider>(glm::vec3{0}, glm::vec3{1});
+    e.sendTriggerEnter(o, col);
+    c.setEnabled(false);
+    e.sendTriggerEnter(o, col);
+    c.setEnabled(true);
+    o.SetActive(false);
+    e.sendTriggerEnter(o, col);
+    EXPECT_EQ(c.enters, 1);
+}
+
+}  // namespace
+}  // namespace sw::test

@@ -1,0 +1,197 @@
+// Transforms: Euler angles read back in 0..360 and applied z, then x, then y; moves about the
+// object's own axes; lookAt; re-parenting that keeps the world pose.
+#include <glm/gtc/quaternion.hpp>
+
+#include "platform/engine_fixture.h"
+
+namespace sw::test {
+namespace {
+
+constexpr float kTol = 1e-3f;
+
+void expectVec(glm::vec3 got, glm::vec3 want, float tol = kTol) {
+    EXPECT_NEAR(got.x, want.x, tol) << "x";
+    EXPECT_NEAR(got.y, want.y, tol) << "y";
+    EXPECT_NEAR(got.z, want.z, tol) << "z";
+}
+
+// Same rotation, whichever sign the quaternion came out with.
+void expectSameRotation(glm::quat a, glm::quat b) {
+    EXPECT_NEAR(std::abs(glm::dot(glm::normalize(a), glm::normalize(b))), 1.0f, 1e-5f);
+}
+
+glm::quat axisDeg(float deg, glm::vec3 axis) { return glm::angleAxis(glm::radians(deg), axis); }
+
+struct EulerCase {
+    const char* name;
+    glm::vec3 set;
+    glm::vec3 reads;
+};
+class EulerTest : public EngineTest, public ::testing::WithParamInterface<EulerCase> {};
+
+TEST_P(EulerTest, ReadsBackInZeroTo360) {
+    const EulerCase& c = GetParam();
+    GameObject& o = e.create("O");
+    o.transform.setEulerAngles(c.set);
+    glm::vec3 got = o.transform.eulerAngles();
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_GE(got[i], 0.0f);
+        EXPECT_LT(got[i], 360.0f);
+    }
+    expectVec(got, c.reads);
+    // Reading and writing again is the same rotation: a round trip.
+    glm::quat before = o.transform.rotation();
+    o.transform.setEulerAngles(got);
+    expectSameRotation(o.transform.rotation(), before);
+    // z first, then x, then y.
+    expectSameRotation(before, axisDeg(c.set.y, {0, 1, 0}) * axisDeg(c.set.x, {1, 0, 0}) *
+                                   axisDeg(c.set.z, {0, 0, 1}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, EulerTest,
+    ::testing::Values(EulerCase{"identity", {0, 0, 0}, {0, 0, 0}},
+                      EulerCase{"each_axis", {10, 20, 30}, {10, 20, 30}},
+                      EulerCase{"small_negative_tilt", {-0.5f, 0, 0}, {359.5f, 0, 0}},
+                      EulerCase{"negative_roll", {0, 0, -2}, {0, 0, 358}},
+                      EulerCase{"negative_yaw", {0, -90, 0}, {0, 270, 0}},
+                      EulerCase{"over_a_turn", {0, 370, 0}, {0, 10, 0}},
+                      EulerCase{"mixed", {45, 200, 300}, {45, 200, 300}},
+                      EulerCase{"nose_down", {80, 15, 5}, {80, 15, 5}},
+                      EulerCase{"nose_up", {-80, 15, 5}, {280, 15, 5}},
+                      EulerCase{"x_beyond_90_folds", {100, 0, 0}, {80, 180, 180}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(EngineTest, EulerOrderIsZThenXThenY) {
+    GameObject& o = e.create("O");
+    o.transform.setEulerAngles({0, 90, 90});
+    // Roll first turns right to up; the yaw then leaves up alone. The other order would give -z.
+    expectVec(o.transform.right(), {0, 1, 0});
+    o.transform.setEulerAngles({90, 0, 0});
+    expectVec(o.transform.forward(), {0, -1, 0});  // positive x pitches the nose down
+}
+
+TEST_F(EngineTest, LocalEulerAnglesAreRelativeToTheParent) {
+    GameObject& parent = e.create("P");
+    parent.transform.setEulerAngles({0, 90, 0});
+    GameObject& child = e.create("C", parent.id());
+    child.transform.setLocalEulerAngles({0, 30, 0});
+    expectVec(child.transform.localEulerAngles(), {0, 30, 0});
+    expectVec(child.transform.eulerAngles(), {0, 120, 0});
+}
+
+TEST_F(EngineTest, RotateAndTranslateUseTheObjectsOwnAxes) {
+    GameObject& o = e.create("O");
+    o.transform.setPosition({1, 0, 0});
+    o.transform.setEulerAngles({0, 90, 0});  // facing +x
+    o.transform.translate({0, 0, 2});
+    expectVec(o.transform.position(), {3, 0, 0});
+    o.transform.translate({1, 0, 0});  // own right is -z
+    expectVec(o.transform.position(), {3, 0, -1});
+    o.transform.rotate({1, 0, 0}, 90);  // pitch about its own right axis
+    expectVec(o.transform.forward(), {0, -1, 0});
+    expectVec(o.transform.position(), {3, 0, -1});  // rotating does not move it
+}
+
+TEST_F(EngineTest, TranslateOfAChildIgnoresTheParentsScale) {
+    GameObject& parent = e.create("P");
+    parent.transform.setLocalScale({3, 3, 3});
+    GameObject& child = e.create("C", parent.id());
+    child.transform.translate({0, 0, 1});
+    expectVec(child.transform.position(), {0, 0, 1});
+}
+
+struct LookCase {
+    const char* name;
+    glm::vec3 from, target;
+    glm::vec3 euler;
+};
+class LookAtTest : public EngineTest, public ::testing::WithParamInterface<LookCase> {};
+
+TEST_P(LookAtTest, ForwardPointsAtTheTargetAndStaysUpright) {
+    const LookCase& c = GetParam();
+    GameObject& o = e.create("O");
+    o.transform.setPosition(c.from);
+    o.transform.lookAt(c.target);
+    expectVec(o.transform.forward(), glm::normalize(c.target - c.from));
+    EXPECT_NEAR(o.transform.right().y, 0, kTol) << "no roll";
+    EXPECT_GT(o.transform.up().y, 0);
+    expectVec(o.transform.eulerAngles(), c.euler, 0.01f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, LookAtTest,
+                         ::testing::Values(LookCase{"ahead", {0, 0, 0}, {0, 0, 5}, {0, 0, 0}},
+                                           LookCase{"right", {0, 0, 0}, {10, 0, 0}, {0, 90, 0}},
+                                           LookCase{"behind", {1, 2, 3}, {1, 2, -3}, {0, 180, 0}},
+                                           LookCase{"down_45", {0, 5, 0}, {0, 0, 5}, {45, 0, 0}},
+                                           LookCase{"up_and_left", {0, 0, 0}, {-3, 3, 0}, {315, 270, 0}}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(EngineTest, LookAtItsOwnPositionChangesNothing) {
+    GameObject& o = e.create("O");
+    o.transform.setEulerAngles({0, 45, 0});
+    o.transform.lookAt(o.transform.position());
+    expectVec(o.transform.eulerAngles(), {0, 45, 0});
+}
+
+TEST_F(EngineTest, SetParentKeepsTheWorldPoseOrTheLocalOne) {
+    GameObject& parent = e.create("P");
+    parent.transform.setPosition({5, 0, 0});
+    parent.transform.setEulerAngles({0, 90, 0});
+    parent.transform.setLocalScale({2, 2, 2});
+    GameObject& o = e.create("O");
+    o.transform.setPosition({1, 2, 3});
+    o.transform.setEulerAngles({0, 30, 0});
+
+    o.transform.setParent(parent.id());  // keeps the world pose
+    EXPECT_EQ(o.transform.parent(), parent.id());
+    expectVec(o.transform.position(), {1, 2, 3});
+    expectVec(o.transform.eulerAngles(), {0, 30, 0});
+    expectVec(o.transform.lossyScale(), {1, 1, 1});
+    expectVec(o.transform.localScale(), {0.5f, 0.5f, 0.5f});
+    expectVec(o.transform.localEulerAngles(), {0, 300, 0});
+
+    parent.transform.setPosition({6, 0, 0});  // the child now moves with its parent
+    expectVec(o.transform.position(), {2, 2, 3});
+
+    o.transform.setParent({});  // back to the root, still where it was
+    EXPECT_FALSE(o.transform.parent());
+    EXPECT_EQ(parent.transform.childCount(), 0);
+    expectVec(o.transform.position(), {2, 2, 3});
+    expectVec(o.transform.eulerAngles(), {0, 30, 0});
+
+    o.transform.setParent(parent.id(), false);  // keeps the local pose instead
+    expectVec(o.transform.localPosition(), {2, 2, 3});
+    expectVec(o.transform.position(), parent.transform.position() +
+                                          parent.transform.rotation() * (glm::vec3{2, 2, 3} * 2.0f));
+}
+
+TEST_F(EngineTest, SetParentRefusesACycle) {
+    GameObject& a = e.create("A");
+    GameObject& b = e.create("B", a.id());
+    GameObject& c = e.create("C", b.id());
+    a.transform.setParent(c.id());
+    EXPECT_FALSE(a.transform.parent());
+    EXPECT_EQ(c.transform.parent(), b.id());
+    a.transform.setParent(a.id());
+    EXPECT_FALSE(a.transform.parent());
+}
+
+TEST_F(EngineTest, ChildAccessOutOfRangeIsNull) {
+    GameObject& a = e.create("A");
+    GameObject& b = e.create("B", a.id());
+    EXPECT_EQ(a.child(0), b.id());
+    EXPECT_FALSE(a.child(1));
+    EXPECT_FALSE(a.child(-1));
+}
+
+TEST_F(EngineTest, MovingAParentBumpsTheChildsVersion) {
+    GameObject& a = e.create("A");
+    GameObject& b = e.create("B", a.id());
+    auto before = b.transform.version();
+    a.transform.setPosition({1, 0, 0});
+    EXPECT_GT(b.transform.version(), before);
+}
+
+}  // namespace
+}  // namespace sw::test
