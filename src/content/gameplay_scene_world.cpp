@@ -1,0 +1,111 @@
+// The gameplay scene's world: the seven cars of the store, every level of both modes, the chase
+// and finish cameras, the controller's audio and the two skies.
+#include <stdexcept>
+
+#include "content/car_data.h"
+#include "content/gameplay_scene_parts.h"
+#include "content/level_loader.h"
+#include "platform/audio.h"
+#include "platform/render.h"
+#include "platform/vehicle.h"
+
+namespace sw::gameplay_scene {
+namespace {
+
+// Store order; all hidden until the controller activates the chosen one.
+void cars(Engine& e, GamePlay& gp) {
+    for (const CarSpec& spec : shippedCars()) {
+        Obj car = buildCar(e, spec);
+        car.SetActive(false);
+        gp.players.push_back(car);
+    }
+}
+
+// Level roots are built inactive; their visibility goes on the timeline from here on.
+std::vector<Obj> levels(Engine& e, const std::vector<std::string>& files, const char* mode) {
+    std::vector<Obj> roots;
+    roots.reserve(files.size());
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        Obj root = loadLevel(e, levelsDir() / files[i], std::string(mode) + " " + std::to_string(i + 1));
+        root->traced = true;
+        roots.push_back(root);
+    }
+    return roots;
+}
+
+void cameras(Engine& e, GamePlay& gp) {
+    GameObject& chase = e.create("ChaseCamera");
+    chase.add<Camera>().fieldOfView = 62;
+    chase.add<ChaseCamera>();
+    chase.traced = true;
+
+    // The controller moves this rig onto the finish spot, which lies in the finish volume
+    // where the car stops; the lens looks at the spot from behind and above it.
+    GameObject& finish = e.create("FinishCam");
+    finish.SetActive(false);
+    finish.traced = true;
+    GameObject& lens = e.create("FinishCamLens", finish.id());
+    lens.transform.setLocalPosition({0, 4, -14});
+    lens.transform.setLocalEulerAngles({15, 0, 0});
+    Camera& cam = lens.add<Camera>();
+    cam.depth = 10;
+    cam.fieldOfView = 55;
+    gp.finishCam = finish.id();
+}
+
+Ref<AudioSource> source(Engine& e, const char* name, Obj parent) {
+    GameObject& o = e.create(name, parent);
+    return Ref<AudioSource>{o.id(), &o.add<AudioSource>()};
+}
+
+// Off at the start: the intro switches the music on with the car's control, the finish the
+// victory sound.
+Obj playsWhenShown(Engine& e, const char* name, const char* clip, bool loop) {
+    GameObject& o = e.create(name);
+    o.SetActive(false);
+    o.traced = true;
+    auto& s = o.add<AudioSource>();
+    s.clip = AudioClip{clip};
+    s.loop = loop;
+    s.playOnEnable = true;
+    return o.id();
+}
+
+void audio(Engine& e, GamePlay& gp) {
+    GameObject& sounds = e.create("Audio");
+    gp.BtnClickSource = source(e, "BtnClickSource", sounds.id());
+    gp.NitroSource = source(e, "NitroSource", sounds.id());
+    gp.CollisionSource = source(e, "CollisionSource", sounds.id());
+    gp.BtnClip = AudioClip{"click"};
+    gp.NitroClip = AudioClip{"nitro"};
+    gp.CollisionClip = AudioClip{"collision"};
+    gp.SavePosClip = AudioClip{"checkpoint"};
+    gp.Music = playsWhenShown(e, "Music", "music", true);
+    gp.victorySound = playsWhenShown(e, "VictorySound", "victory", false);
+}
+
+void skies(GamePlay& gp) {
+    Material day;
+    day.name = "sky_classic";
+    day.skyHorizon = {0.75f, 0.85f, 1.0f, 1};
+    day.skyZenith = {0.22f, 0.45f, 0.9f, 1};
+    Material dusk;
+    dusk.name = "sky_challenging";
+    dusk.skyHorizon = {1.0f, 0.62f, 0.35f, 1};
+    dusk.skyZenith = {0.25f, 0.15f, 0.45f, 1};
+    gp.skybox = {render::addMaterial(std::move(day)), render::addMaterial(std::move(dusk))};
+}
+
+}  // namespace
+
+void buildWorld(Engine& e, GamePlay& gp) {
+    const LevelIndex& index = cachedLevelIndex(levelsDir() / "index.json");
+    gp.levels = levels(e, index.classic, "Classic");
+    gp.levels_2nd_Mode = levels(e, index.challenging, "Challenging");
+    cars(e, gp);
+    cameras(e, gp);
+    audio(e, gp);
+    skies(gp);
+}
+
+}  // namespace sw::gameplay_scene

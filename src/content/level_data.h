@@ -1,0 +1,88 @@
+// A level file as parsed: everything checked and every name resolved, so that building the
+// level's objects from it (once per scene load) cannot meet a data error. Objects are a flat
+// list in creation order; a parent always comes before its children.
+#pragma once
+
+#include <glm/glm.hpp>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/reflect.h"
+#include "platform/render.h"
+
+namespace sw::level {
+
+struct MaterialSpec {
+    std::string name;       // as the level file names it
+    std::string qualified;  // the scene-wide name: "<file stem>:<name>", so levels never clash
+    glm::vec4 color{1, 1, 1, 1};
+    std::string texture;
+};
+
+struct FieldSpec {
+    const MemberInfo* member = nullptr;
+    std::string path;  // JSON path, for the rare error only the build can find
+    Value value;       // plain values, clip names, qualified material names
+    // Object and component references: indices into LevelData::objects. `list` marks an
+    // array field (possibly empty); a single reference left empty has no index.
+    std::vector<int> objects;
+    bool isReference = false;
+    bool list = false;
+};
+
+struct BehaviourSpec {
+    const ClassInfo* info = nullptr;
+    std::string path;
+    std::vector<FieldSpec> fields;
+};
+
+enum class Collide { None, Solid, Trigger };
+
+struct BodySpec {
+    float mass = 1;
+    bool kinematic = false;
+    bool gravity = true;
+    float drag = 0;
+    float angularDrag = 0.05f;
+};
+
+// What the loader itself puts on an object besides renderer, collider and body.
+enum class Extra { None, Camera, Voice, Fade };
+
+struct ObjectSpec {
+    std::string name;
+    std::string path;
+    int parent = -1;  // -1: the level root
+    glm::vec3 position{0};
+    glm::vec3 rotation{0};  // Euler degrees, local
+    glm::vec3 size{1};
+    glm::vec3 volume{0};  // the box collider when it differs from `size` (0: the same)
+    bool render = false;
+    MeshShape shape = MeshShape::Box;
+    std::vector<glm::vec3> triangles;  // MeshShape::Mesh, local space
+    int material = -1;                 // index into LevelData::materials
+    Collide collide = Collide::None;
+    std::optional<BodySpec> body;
+    bool active = true;
+    std::string tag;
+    Extra extra = Extra::None;
+    std::vector<BehaviourSpec> behaviours;
+};
+
+struct LevelData {
+    std::string file;  // the file's name, for messages
+    std::string name;
+    std::vector<MaterialSpec> materials;
+    glm::vec3 startPosition{0};
+    glm::vec3 startRotation{0};
+    std::vector<ObjectSpec> objects;
+    std::vector<glm::vec3> racingPoints;
+    std::vector<float> racingSpeeds;
+};
+
+// The wedge of a ramp of the given size, centred like a box: it rises from the bottom at its
+// -z edge to full height at +z. Eight triangles, wound counter-clockwise seen from outside.
+std::vector<glm::vec3> rampTriangles(glm::vec3 size);
+
+}  // namespace sw::level

@@ -1,0 +1,641 @@
+// Level files to LevelData: every key, type, class, field and name checked here, with the JSON
+// path in the message, so that a build never meets a data error.
+#include <climits>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <initializer_list>
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <stdexcept>
+#include <unordered_map>
+
+#include "content/level_loader.h"
+
+namespace sw {
+namespace {
+using nlohmann::json;
+using namespace level;
+
+std::string at(const std::string& path, const std::string& key) {
+    return path.empty() ? key : path + "." + key;
+}
+std::string at(const std::string& path, std::size_t i) {
+    return path + "[" + std::to_string(i) + "]";
+}
+
+// A JSON value as a message shows what was found.
+std::string shown(const json& j) {
+    switch (j.type()) {
+        case json::value_t::null: return "null";
+        case json::value_t::boolean: return j.get<bool>() ? "true" : "false";
+        case json::value_t::string: return "\"" + j.get<std::string>() + "\"";
+        case json::value_t::array: return "an array";
+        case json::value_t::object: return "an object";
+        default: return j.dump();
+    }
+}
+
+std::string article(const std::string& noun) {
+    return (std::string("aeiou").find(noun[0]) != std::string::npos ? "an " : "a ") + noun;
+}
+
+// Sizes of what the loader makes for the special places when the file gives none.
+constexpr glm::vec3 kCheckpointSize{12, 4, 2};
+constexpr glm::vec3 kFinishSize{12, 4, 4};
+constexpr glm::vec3 kStarSize{1.2f, 1.2f, 0.25f};
+constexpr glm::vec3 kStarVolume{2.5f, 2.5f, 2.5f};
+constexpr float kBannerHeight = 0.5f;
+
+struct PendingRef {
+    int object, behaviour, field;
+    std::vector<std::string> names, paths;
+    std::string componentType;
+};
+
+class Parser {
+public:
+    explicit Parser(std::string file) {
+        d_.file = std::move(file);
+        stem_ = std::filesystem::path(d_.file).stem().string();
+    }
+
+    [[noreturn]] void fail(const std::string& path, const std::string& why) const {
+        throw std::runtime_error(d_.file + ": " + (path.empty() ? "" : path + ": ") + why);
+    }
+
+    LevelData run(const json& j) {
+        keys(j, "", {"name", "materials", "start", "objects", "checkpoints", "fails", "finish",
+                     "intro", "racingLine", "stars"});
+        d_.name = text(need(j, "", "name"), "name");
+        if (d_.name.empty()) fail("name", "empty name");
+        if (const json* m = opt(j, "materials")) materials(*m, "materials");
+        const json& start = need(j, "", "start");
+        keys(start, "start", {"position", "rotation"});
+        d_.startPosition = vec3(need(start, "start", "position"), "start.position");
+        d_.startRotation = optVec3(start, "start", "rotation", glm::vec3(0));
+
+        const json& objs = need(j, "", "objects");
+        each(objs, "objects", [&](const json& o, const std::string& p, std::size_t i) {
+            prop(o, p, -1, std::to_string(i));
+        });
+        checkpoints(need(j, "", "checkpoints"), "checkpoints");
+        fails(need(j, "", "fails"), "fails");
+        finish(need(j, "", "finish"), "finish");
+        intro(need(j, "", "intro"), "intro");
+        if (const json* s = opt(j, "stars")) stars(*s, "stars");
+        racingLine(need(j, "", "racingLine"), "racingLine");
+        resolve();
+        return std::move(d_);
+    }
+
+private:
+    // ------------------------------------------------------------ plain values
+
+    void keys(const json& j, const std::string& path, std::initializer_list<const char*> allowed) {
+        if (!j.is_object()) fail(path, "expected an object, found " + shown(j));
+        for (auto it = j.begin(); it != j.end(); ++it) {
+            if (it.key() == "comment") continue;
+            bool known = false;
+            for (const char* a : allowed) known = known || it.key() == a;
+            if (!known) fail(at(path, it.key()), "unknown key");
+        }
+    }
+    static const json* opt(const json& j, const char* key) {
+        auto it = j.find(key);
+        return it == j.end() ? nullptr : &*it;
+    }
+    const json& need(const json& j, const std::string& path, const char* key) const {
+        const json* v = opt(j, key);
+        if (!v) fail(at(path, key), "missing");
+        return *v;
+    }
+    std::string text(const json& j, const std::string& path) const {
+        if (!j.is_string()) fail(path, "expected a text, found " + shown(j));
+        return j.get<std::string>();
+    }
+    bool flag(const json& j, const std::string& path) const {
+        if (!j.is_boolean()) fail(path, "expected true or false, found " + shown(j));
+        return j.get<bool>();
+    }
+    float number(const json& j, const std::string& path) const {
+        if (!j.is_number()) fail(path, "expected a number, found " + shown(j));
+        double v = j.get<double>();
+        if (!std::isfinite(static_cast<float>(v))) fail(path, "number out of range");
+        return static_cast<float>(v);
+    }
+    int integer(const json& j, const std::string& path) const {
+        if (!j.is_number_integer()) fail(path, "expected an integer, found " + shown(j));
+        if (j.is_number_unsigned() ? j.get<unsigned long long>() > INT_MAX
+                                   : (j.get<long long>() > INT_MAX || j.get<long long>() < INT_MIN))
+            fail(path, "integer out of range");
+        return static_cast<int>(j.get<long long>());
+    }
+    glm::vec3 vec3(const json& j, const std::string& path) const {
+        if (!j.is_array() || j.size() != 3) fail(path, "expected [x, y, z], found " + shown(j));
+        return {number(j[0], at(path, 0)), number(j[1], at(path, 1)), number(j[2], at(path, 2))};
+    }
+    glm::vec3 optVec3(const json& j, const std::string& path, const char* key, glm::vec3 dflt) const {
+        const json* v = opt(j, key);
+        return v ? vec3(*v, at(path, key)) : dflt;
+    }
+    glm::vec3 size(const json& j, const std::string& path, const char* key, glm::vec3 dflt) const {
+        glm::vec3 s = optVec3(j, path, key, dflt);
+        if (!(s.x > 0 && s.y > 0 && s.z > 0)) fail(at(path, key), "every side must be above 0");
+        return s;
+    }
+    template <class F>
+    void each(const json& arr, const std::string& path, F&& f) {
+        if (!arr.is_array()) fail(path, "expected an array, found " + shown(arr));
+        for (std::size_t i = 0; i < arr.size(); ++i) f(arr[i], at(path, i), i);
+    }
+
+    // ------------------------------------------------------------ materials
+
+    void materials(const json& arr, const std::string& path) {
+        each(arr, path, [&](const json& m, const std::string& p, std::size_t) {
+            keys(m, p, {"name", "color", "texture"});
+            MaterialSpec s;
+            s.name = text(need(m, p, "name"), at(p, "name"));
+            if (s.name.empty()) fail(at(p, "name"), "empty name");
+            if (materialIndex(s.name) >= 0)
+                fail(at(p, "name"), "another material is named \"" + s.name + "\"");
+            const json& c = need(m, p, "color");
+            std::string cp = at(p, "color");
+            if (!c.is_array() || (c.size() != 3 && c.size() != 4))
+                fail(cp, "expected [r, g, b] or [r, g, b, a], found " + shown(c));
+            for (std::size_t k = 0; k < c.size(); ++k) {
+                float v = number(c[k], at(cp, k));
+                if (v < 0 || v > 1) fail(at(cp, k), "colour parts go from 0 to 1");
+                s.color[static_cast<int>(k)] = v;
+            }
+            if (const json* t = opt(m, "texture")) s.texture = text(*t, at(p, "texture"));
+            s.qualified = stem_ + ":" + s.name;
+            d_.materials.push_back(std::move(s));
+        });
+    }
+    int materialIndex(const std::string& name) const {
+        for (std::size_t i = 0; i < d_.materials.size(); ++i)
+            if (d_.materials[i].name == name) return static_cast<int>(i);
+        return -1;
+    }
+    // The loader's own markers share one material per look across every level.
+    int builtin(const char* name, glm::vec4 color, const char* texture = "") {
+        std::string q = std::string("level:") + name;
+        for (std::size_t i = 0; i < d_.materials.size(); ++i)
+            if (d_.materials[i].qualified == q) return static_cast<int>(i);
+        d_.materials.push_back({std::string("(") + name + ")", q, color, texture});
+        return static_cast<int>(d_.materials.size()) - 1;
+    }
+
+    // ------------------------------------------------------------ objects
+
+    int add(ObjectSpec s) {
+        d_.objects.push_back(std::move(s));
+        return static_cast<int>(d_.objects.size()) - 1;
+    }
+    // Names other objects refer to; every one is unique within the level.
+    void name(int index, const std::string& path, bool given) {
+        const std::string& n = d_.objects[static_cast<std::size_t>(index)].name;
+        if (n.empty()) fail(at(path, "name"), "empty name");
+        auto [it, fresh] = names_.emplace(n, index);
+        if (!fresh)
+            fail(given ? at(path, "name") : path, "another object is already named \"" + n + "\"");
+    }
+    // Name, pose, tag and behaviours: what every placed entry may carry.
+    ObjectSpec placed(const json& j, const std::string& path, int parent, std::string dflt) {
+        ObjectSpec s;
+        s.path = path;
+        s.parent = parent;
+        s.name = std::move(dflt);
+        if (const json* n = opt(j, "name")) s.name = text(*n, at(path, "name"));
+        s.position = optVec3(j, path, "position", glm::vec3(0));
+        s.rotation = optVec3(j, path, "rotation", glm::vec3(0));
+        if (const json* t = opt(j, "tag")) s.tag = text(*t, at(path, "tag"));
+        if (const json* a = opt(j, "active")) s.active = flag(*a, at(path, "active"));
+        return s;
+    }
+    int finishPlaced(ObjectSpec s, const json& j, const std::string& path, bool given) {
+        int index = add(std::move(s));
+        name(index, path, given);
+        if (const json* b = opt(j, "behaviours")) behaviours(index, *b, at(path, "behaviours"));
+        return index;
+    }
+
+    // A piece of the course: a box, a ramp, a triangle mesh or an empty (invisible) object.
+    void prop(const json& j, const std::string& path, int parent, const std::string& suffix) {
+        keys(j, path, {"name", "type", "position", "rotation", "size", "triangles", "material",
+                       "solid", "trigger", "visible", "active", "tag", "body", "children",
+                       "behaviours"});
+        std::string type = "box";
+        if (const json* t = opt(j, "type")) type = text(*t, at(path, "type"));
+        ObjectSpec s = placed(j, path, parent, type + "_" + suffix);
+        bool empty = type == "empty";
+        if (type == "box") s.shape = MeshShape::Box;
+        else if (type == "ramp") s.shape = MeshShape::Ramp;
+        else if (type == "mesh") s.shape = MeshShape::Mesh;
+        else if (!empty)
+            fail(at(path, "type"), "unknown type \"" + type + "\" (box, ramp, mesh or empty)");
+
+        if (s.shape == MeshShape::Mesh && !empty) {
+            if (opt(j, "size")) fail(at(path, "size"), "a mesh takes its size from its triangles");
+            const json& t = need(j, path, "triangles");
+            std::string tp = at(path, "triangles");
+            each(t, tp, [&](const json& v, const std::string& p, std::size_t) {
+                s.triangles.push_back(vec3(v, p));
+            });
+            if (s.triangles.empty() || s.triangles.size() % 3 != 0)
+                fail(tp, "expected vertices three at a time, found " +
+                             std::to_string(s.triangles.size()));
+        } else {
+            if (opt(j, "triangles")) fail(at(path, "triangles"), "only a mesh has triangles");
+            s.size = size(j, path, "size", glm::vec3(1));
+        }
+
+        bool solid = !empty;
+        if (const json* v = opt(j, "solid")) solid = flag(*v, at(path, "solid"));
+        bool trigger = false;
+        if (const json* v = opt(j, "trigger")) trigger = flag(*v, at(path, "trigger"));
+        if (solid && trigger) fail(at(path, "trigger"), "a trigger volume cannot also be solid");
+        s.collide = trigger ? Collide::Trigger : solid ? Collide::Solid : Collide::None;
+        s.render = !empty;
+        if (const json* v = opt(j, "visible")) s.render = flag(*v, at(path, "visible"));
+        if (empty && s.render) fail(at(path, "visible"), "an empty object has nothing to show");
+
+        if (const json* m = opt(j, "material")) {
+            std::string mp = at(path, "material");
+            std::string n = text(*m, mp);
+            s.material = materialIndex(n);
+            if (s.material < 0) fail(mp, "no material named \"" + n + "\"");
+        }
+        if (const json* b = opt(j, "body")) s.body = body(*b, at(path, "body"));
+
+        int index = finishPlaced(std::move(s), j, path, opt(j, "name") != nullptr);
+        if (const json* c = opt(j, "children"))
+            each(*c, at(path, "children"), [&](const json& k, const std::string& p, std::size_t i) {
+                prop(k, p, index, suffix + "_" + std::to_string(i));
+            });
+    }
+
+    BodySpec body(const json& j, const std::string& path) {
+        keys(j, path, {"mass", "kinematic", "gravity", "drag", "angularDrag"});
+        BodySpec b;
+        if (const json* v = opt(j, "mass")) b.mass = number(*v, at(path, "mass"));
+        if (!(b.mass > 0)) fail(at(path, "mass"), "mass must be above 0");
+        if (const json* v = opt(j, "kinematic")) b.kinematic = flag(*v, at(path, "kinematic"));
+        if (const json* v = opt(j, "gravity")) b.gravity = flag(*v, at(path, "gravity"));
+        if (const json* v = opt(j, "drag")) b.drag = number(*v, at(path, "drag"));
+        if (const json* v = opt(j, "angularDrag")) b.angularDrag = number(*v, at(path, "angularDrag"));
+        if (b.drag < 0) fail(at(path, "drag"), "drag cannot be negative");
+        if (b.angularDrag < 0) fail(at(path, "angularDrag"), "drag cannot be negative");
+        return b;
+    }
+
+    // A bar across the top of a volume: how a checkpoint or the finish shows on the course.
+    ObjectSpec banner(const char* nm, int parent, glm::vec3 volume, int material, bool active) {
+        ObjectSpec m;
+        m.name = nm;
+        m.parent = parent;
+        m.position = {0, volume.y * 0.5f, 0};
+        m.size = {volume.x, kBannerHeight, kBannerHeight};
+        m.render = true;
+        m.material = material;
+        m.active = active;
+        return m;
+    }
+    ObjectSpec effect(const char* nm, int parent, glm::vec3 area) {
+        ObjectSpec m;
+        m.name = nm;
+        m.parent = parent;
+        m.size = area;
+        m.render = true;
+        m.shape = MeshShape::Particles;
+        m.active = false;
+        return m;
+    }
+    BehaviourSpec loaderBehaviour(const char* cls, const std::string& path) {
+        const ClassInfo* info = Registry::get().find(cls);
+        if (!info) fail(path, std::string("unknown class \"") + cls + "\"");
+        return BehaviourSpec{info, path, {}};
+    }
+    void checkpoints(const json& arr, const std::string& path) {
+        if (!arr.is_array() || arr.empty())
+            fail(path, "expected an array of at least one checkpoint (one at the start)");
+        int taken = builtin("checkpoint_taken", {0.2f, 0.85f, 0.3f, 1});
+        int untaken = builtin("checkpoint", {1.0f, 0.8f, 0.1f, 1}, "stripes");
+        each(arr, path, [&](const json& j, const std::string& p, std::size_t i) {
+            keys(j, p, {"name", "position", "rotation", "size", "behaviours"});
+            ObjectSpec s = placed(j, p, -1, "CheckPoint_" + std::to_string(i));
+            s.size = size(j, p, "size", kCheckpointSize);
+            s.collide = Collide::Trigger;
+            s.behaviours.push_back(loaderBehaviour("CheckPoint", p));
+            glm::vec3 v = s.size;
+            int index = finishPlaced(std::move(s), j, p, opt(j, "name") != nullptr);
+            // Child 0 shows once taken, child 1 until then.
+            add(banner("Taken", index, v, taken, false));
+            add(banner("Untaken", index, v, untaken, true));
+        });
+    }
+
+    void fails(const json& arr, const std::string& path) {
+        if (!arr.is_array() || arr.empty())
+            fail(path, "expected an array of at least one fail volume");
+        each(arr, path, [&](const json& j, const std::string& p, std::size_t i) {
+            keys(j, p, {"name", "position", "rotation", "size", "behaviours"});
+            ObjectSpec s = placed(j, p, -1, "Level_Fail_" + std::to_string(i));
+            need(j, p, "size");
+            s.size = size(j, p, "size", glm::vec3(1));
+            s.collide = Collide::Trigger;
+            s.behaviours.push_back(loaderBehaviour("Level_Fail", p));
+            finishPlaced(std::move(s), j, p, opt(j, "name") != nullptr);
+        });
+    }
+
+    void finish(const json& j, const std::string& path) {
+        keys(j, path, {"name", "position", "rotation", "size", "behaviours"});
+        ObjectSpec s = placed(j, path, -1, "Finish");
+        s.size = size(j, path, "size", kFinishSize);
+        s.collide = Collide::Trigger;
+        s.tag = "Finish";  // the gameplay controller moves its finish camera here
+        s.behaviours.push_back(loaderBehaviour("CompleteTrigger", path));
+        glm::vec3 v = s.size;
+        int index = finishPlaced(std::move(s), j, path, opt(j, "name") != nullptr);
+        // Child 0 is the effect shown on completion.
+        add(effect("FinishEffect", index, v));
+        add(banner("FinishLine", index, v, builtin("finish", {1, 1, 1, 1}, "checker"), true));
+    }
+
+    void stars(const json& arr, const std::string& path) {
+        int gold = builtin("star", {1.0f, 0.85f, 0.1f, 1});
+        each(arr, path, [&](const json& j, const std::string& p, std::size_t i) {
+            keys(j, p, {"name", "position", "rotation", "behaviours"});
+            ObjectSpec s = placed(j, p, -1, "Star_" + std::to_string(i));
+            s.render = true;
+            s.shape = MeshShape::Star;
+            s.size = kStarSize;
+            s.volume = kStarVolume;  // larger than the star drawn: the car brushes it
+            s.material = gold;
+            s.collide = Collide::Trigger;
+            s.behaviours.push_back(loaderBehaviour("StarTrigger", p));
+            int index = finishPlaced(std::move(s), j, p, opt(j, "name") != nullptr);
+            add(effect("StarEffect", index, kStarVolume));  // child 0: the pickup effect
+        });
+    }
+    // The fly-by: one StartingCams object with the three cameras and the fade as children.
+    void intro(const json& j, const std::string& path) {
+        keys(j, path, {"cameras"});
+        const json& cams = need(j, path, "cameras");
+        std::string cp = at(path, "cameras");
+        if (!cams.is_array() || cams.size() != 3)
+            fail(cp, "expected three cameras, found " + shown(cams));
+        ObjectSpec root;
+        root.name = "StartingCams";
+        root.path = path;
+        root.extra = Extra::Voice;
+        BehaviourSpec b = loaderBehaviour("StartingCams", path);
+        int index = add(std::move(root));
+        name(index, path, false);
+
+        const char* camField[3] = {"cam1", "cam2", "cam3"};
+        const char* timeField[3] = {"time1", "time2", "time3"};
+        for (std::size_t i = 0; i < 3; ++i) {
+            std::string p = at(cp, i);
+            keys(cams[i], p, {"position", "rotation", "time"});
+            ObjectSpec cam;
+            cam.name = "IntroCam" + std::to_string(i + 1);
+            cam.path = p;
+            cam.parent = index;
+            cam.position = vec3(need(cams[i], p, "position"), at(p, "position"));
+            cam.rotation = optVec3(cams[i], p, "rotation", glm::vec3(0));
+            cam.extra = Extra::Camera;
+            cam.active = false;
+            float t = number(need(cams[i], p, "time"), at(p, "time"));
+            if (t < 0) fail(at(p, "time"), "a shot cannot last less than 0 seconds");
+            int ci = add(std::move(cam));
+            name(ci, p, false);
+            b.fields.push_back(reference(b, camField[i], path, ci));
+            b.fields.push_back(plain(b, timeField[i], path, t));
+        }
+        ObjectSpec fade;
+        fade.name = "FadeOut";
+        fade.path = path;
+        fade.parent = index;
+        fade.extra = Extra::Fade;
+        fade.active = false;
+        int fi = add(std::move(fade));
+        name(fi, path, false);
+        b.fields.push_back(reference(b, "FadeOut", path, fi));
+        b.fields.push_back(reference(b, "Src", path, index));
+        for (const char* clip : {"three", "two", "one", "go"})
+            b.fields.push_back(plain(b, clip, path, std::string(clip)));
+        d_.objects[static_cast<std::size_t>(index)].behaviours.push_back(std::move(b));
+    }
+    const MemberInfo& loaderField(const BehaviourSpec& b, const char* field,
+                                  const std::string& path) const {
+        const MemberInfo* m = b.info->find(field);
+        if (!m || m->kind != MemberKind::Field)
+            fail(path, b.info->name + " has no field \"" + field + "\"");
+        return *m;
+    }
+    FieldSpec plain(const BehaviourSpec& b, const char* field, const std::string& path, Value v) {
+        FieldSpec f;
+        f.member = &loaderField(b, field, path);
+        f.path = path;
+        f.value = std::move(v);
+        return f;
+    }
+    FieldSpec reference(const BehaviourSpec& b, const char* field, const std::string& path, int o) {
+        FieldSpec f;
+        f.member = &loaderField(b, field, path);
+        f.path = path;
+        f.isReference = true;
+        f.objects.push_back(o);
+        return f;
+    }
+
+    void racingLine(const json& arr, const std::string& path) {
+        if (!arr.is_array() || arr.size() < 2)
+            fail(path, "expected an array of at least two points");
+        each(arr, path, [&](const json& j, const std::string& p, std::size_t) {
+            keys(j, p, {"point", "speed"});
+            d_.racingPoints.push_back(vec3(need(j, p, "point"), at(p, "point")));
+            float speed = 0;
+            if (const json* s = opt(j, "speed")) speed = number(*s, at(p, "speed"));
+            if (speed < 0) fail(at(p, "speed"), "a target speed cannot be negative");
+            d_.racingSpeeds.push_back(speed);
+        });
+    }
+
+    // ------------------------------------------------------------ behaviours and fields
+
+    void behaviours(int object, const json& arr, const std::string& path) {
+        each(arr, path, [&](const json& j, const std::string& p, std::size_t) {
+            keys(j, p, {"class", "fields"});
+            std::string cls = text(need(j, p, "class"), at(p, "class"));
+            const ClassInfo* info = Registry::get().find(cls);
+            if (!info) fail(at(p, "class"), "unknown class \"" + cls + "\"");
+            auto& list = d_.objects[static_cast<std::size_t>(object)].behaviours;
+            list.push_back(BehaviourSpec{info, p, {}});
+            int bi = static_cast<int>(list.size()) - 1;
+            const json* fields = opt(j, "fields");
+            if (!fields) return;
+            std::string fp = at(p, "fields");
+            if (!fields->is_object()) fail(fp, "expected an object, found " + shown(*fields));
+            for (auto it = fields->begin(); it != fields->end(); ++it) {
+                const MemberInfo* m = info->find(it.key());
+                std::string path = at(fp, it.key());
+                if (!m || m->kind != MemberKind::Field)
+                    fail(path, cls + " has no field \"" + it.key() + "\"");
+                field(object, bi, *m, it.value(), path);
+            }
+        });
+    }
+
+    void field(int object, int bi, const MemberInfo& m, const json& v, const std::string& path) {
+        FieldSpec f;
+        f.member = &m;
+        f.path = path;
+        auto wrong = [&]() {
+            fail(path, std::string("expected ") + article(valueTypeName(m.type)) + ", found " +
+                           shown(v));
+        };
+        auto nameAt = [&](const json& e, const std::string& p) {
+            if (e.is_null() || (e.is_string() && e.get<std::string>().empty()))
+                fail(p, "empty slot");
+            if (!e.is_string()) fail(p, "expected an object name, found " + shown(e));
+            return e.get<std::string>();
+        };
+        auto materialAt = [&](const json& e, const std::string& p) {
+            std::string n = nameAt(e, p);
+            int i = materialIndex(n);
+            if (i < 0) fail(p, "no material named \"" + n + "\"");
+            return d_.materials[static_cast<std::size_t>(i)].qualified;
+        };
+        PendingRef ref{object, bi, 0, {}, {}, m.componentType};
+        switch (m.type) {
+            case ValueType::Bool:
+                if (!v.is_boolean()) wrong();
+                f.value = v.get<bool>();
+                break;
+            case ValueType::Int:
+                if (!v.is_number_integer()) wrong();
+                f.value = integer(v, path);
+                break;
+            case ValueType::Float:
+                if (!v.is_number()) wrong();
+                f.value = number(v, path);
+                break;
+            case ValueType::String:
+                if (!v.is_string()) wrong();
+                f.value = v.get<std::string>();
+                break;
+            case ValueType::Vec3: f.value = vec3(v, path); break;
+            case ValueType::Clip:
+                if (!v.is_string() && !v.is_null()) wrong();
+                f.value = v.is_null() ? std::string() : v.get<std::string>();
+                break;
+            case ValueType::Material:
+                if (v.is_null() || (v.is_string() && v.get<std::string>().empty()))
+                    f.value = std::string();
+                else if (v.is_string())
+                    f.value = materialAt(v, path);
+                else
+                    wrong();
+                break;
+            case ValueType::MaterialList: {
+                if (!v.is_array()) wrong();
+                std::vector<std::string> names;
+                for (std::size_t i = 0; i < v.size(); ++i) names.push_back(materialAt(v[i], at(path, i)));
+                f.value = std::move(names);
+                break;
+            }
+            case ValueType::Object:
+            case ValueType::Component:
+                f.isReference = true;
+                if (v.is_null() || (v.is_string() && v.get<std::string>().empty())) break;
+                if (!v.is_string()) wrong();
+                ref.names.push_back(v.get<std::string>());
+                ref.paths.push_back(path);
+                break;
+            case ValueType::ObjectList:
+            case ValueType::ComponentList:
+                f.isReference = true;
+                f.list = true;
+                if (!v.is_array()) wrong();
+                for (std::size_t i = 0; i < v.size(); ++i) {
+                    ref.names.push_back(nameAt(v[i], at(path, i)));
+                    ref.paths.push_back(at(path, i));
+                }
+                break;
+        }
+        auto& fields = d_.objects[static_cast<std::size_t>(object)]
+                           .behaviours[static_cast<std::size_t>(bi)]
+                           .fields;
+        fields.push_back(std::move(f));
+        if (!ref.names.empty()) {
+            ref.field = static_cast<int>(fields.size()) - 1;
+            refs_.push_back(std::move(ref));
+        }
+    }
+
+    // What a reference field can find on an object the loader makes.
+    bool carries(const ObjectSpec& s, const std::string& component) const {
+        if (component == "MeshRenderer") return s.render;
+        if (component == "Collider") return s.collide != Collide::None;
+        if (component == "RigidBody") return s.body.has_value();
+        if (component == "Camera") return s.extra == Extra::Camera;
+        if (component == "AudioSource") return s.extra == Extra::Voice;
+        if (component == "Image" || component == "UiRect") return s.extra == Extra::Fade;
+        for (auto& b : s.behaviours)
+            if (b.info->name == component) return true;
+        return false;
+    }
+
+    // Names may point forward in the file, so references are settled once all are known.
+    void resolve() {
+        for (auto& r : refs_) {
+            FieldSpec& f = d_.objects[static_cast<std::size_t>(r.object)]
+                               .behaviours[static_cast<std::size_t>(r.behaviour)]
+                               .fields[static_cast<std::size_t>(r.field)];
+            for (std::size_t i = 0; i < r.names.size(); ++i) {
+                auto it = names_.find(r.names[i]);
+                if (it == names_.end()) fail(r.paths[i], "no object named \"" + r.names[i] + "\"");
+                const ObjectSpec& target = d_.objects[static_cast<std::size_t>(it->second)];
+                if (!r.componentType.empty() && !carries(target, r.componentType))
+                    fail(r.paths[i], "object \"" + r.names[i] + "\" has no " + r.componentType);
+                f.objects.push_back(it->second);
+            }
+        }
+    }
+
+    LevelData d_;
+    std::string stem_;
+    std::unordered_map<std::string, int> names_;
+    std::vector<PendingRef> refs_;
+};
+
+}  // namespace
+
+std::shared_ptr<const LevelData> parseLevel(const std::string& text, const std::string& fileName) {
+    json j;
+    try {
+        j = json::parse(text);
+    } catch (const json::parse_error& e) {
+        std::string what = e.what();
+        // "[json.exception.parse_error.101] parse error at line 3, ..." -> "parse error at line 3, ..."
+        if (auto p = what.find("] "); p != std::string::npos) what = what.substr(p + 2);
+        throw std::runtime_error(fileName + ": not valid JSON: " + what);
+    }
+    return std::make_shared<const LevelData>(Parser(fileName).run(j));
+}
+
+std::shared_ptr<const LevelData> readLevelFile(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    std::string name = file.filename().string();
+    if (!in) throw std::runtime_error(name + ": cannot read the file");
+    std::ostringstream s;
+    s << in.rdbuf();
+    return parseLevel(s.str(), name);
+}
+
+}  // namespace sw
