@@ -1,0 +1,484 @@
+#include "front/renderer.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstring>
+#include <glm/gtc/matrix_transform.hpp>
+#include <unordered_map>
+#include <vector>
+
+#include "front/gl_util.h"
+#include "front/shaders.h"
+#include "front/shapes.h"
+#include "platform/engine.h"
+#include "platform/render.h"
+#include "platform/ui.h"
+
+namespace sw {
+namespace {
+
+constexpr int kShadowSize = 2048;
+constexpr float kShadowHalf = 55;   // metres each side of the shadowed area's centre
+constexpr float kNear = 0.2f, kFar = 1500;
+constexpr int kParticles = 36;
+
+struct GpuMesh {
+    GLuint vao = 0, vbo = 0;
+    GLsizei count = 0;
+    int lastUsed = 0;
+};
+
+GpuMesh upload(const shapes::Triangles& t) {
+    GpuMesh m;
+    glGenVertexArrays(1, &m.vao);
+    glGenBuffers(1, &m.vbo);
+    glBindVertexArray(m.vao);
+    glBindBuffer(GL_ARRAY_BUFFER, m.vbo);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(t.size() * sizeof(shapes::Vertex)),
+                 t.data(), GL_STATIC_DRAW);
+    const GLsizei stride = sizeof(shapes::Vertex);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<void*>(offsetof(shapes::Vertex, position)));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<void*>(offsetof(shapes::Vertex, normal)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 1, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<void*>(offsetof(shapes::Vertex, tint)));
+    glBindVertexArray(0);
+    m.count = static_cast<GLsizei>(t.size());
+    return m;
+}
+
+void release(GpuMesh& m) {
+    if (m.vbo) glDeleteBuffers(1, &m.vbo);
+    if (m.vao) glDeleteVertexArrays(1, &m.vao);
+    m = {};
+}
+
+struct Item {
+    const GpuMesh* mesh = nullptr;
+    glm::mat4 model{1};
+    glm::vec3 meters{1};
+    glm::vec4 color{1};
+    glm::vec2 offset{0};
+    int pattern = 0;
+    bool twoSided = false;
+    bool castsShadow = true;
+    float depth = 0;  // view distance, for sorting see-through items
+};
+
+// Planes of a view-projection matrix (Gribb & Hartmann), for sphere tests.
+struct Frustum {
+    std::array<glm::vec4, 6> planes;
+    explicit Frustum(const glm::mat4& m) {
+        glm::mat4 t = glm::transpose(m);
+        planes = {t[3] + t[0], t[3] - t[0], t[3] + t[1], t[3] - t[1], t[3] + t[2], t[3] - t[2]};
+        for (auto& p : planes) p /= glm::length(glm::vec3(p));
+    }
+    bool sees(glm::vec3 c, float r) const {
+        for (const auto& p : planes)
+            if (glm::dot(glm::vec3(p), c) + p.w < -r) return false;
+        return true;
+    }
+};
+
+float boundingRadius(const glm::mat4& m) {
+    return 0.5f * std::sqrt(glm::dot(glm::vec3(m[0]), glm::vec3(m[0])) +
+                            glm::dot(glm::vec3(m[1]), glm::vec3(m[1])) +
+                            glm::dot(glm::vec3(m[2]), glm::vec3(m[2])));
+}
+
+std::uint64_t fnv(const std::vector<glm::vec3>& v, glm::vec3 size) {
+    std::uint64_t h = 1469598103934665603ull;
+    auto mix = [&](const void* p, std::size_t n) {
+        const auto* b = static_cast<const unsigned char*>(p);
+        for (std::size_t i = 0; i < n; ++i) h = (h ^ b[i]) * 1099511628211ull;
+    };
+    mix(v.data(), v.size() * sizeof(glm::vec3));
+    mix(&size, sizeof size);
+    return h;
+}
+
+float hash01(int i, int salt) {
+    std::uint32_t x = static_cast<std::uint32_t>(i) * 747796405u + static_cast<std::uint32_t>(salt) * 2891336453u;
+    x ^= x >> 16;
+    x *= 0x7feb352du;
+    x ^= x >> 15;
+    return static_cast<float>(x & 0xffffff) / static_cast<float>(0xffffff);
+}
+
+glm::vec3 hue(float h) {
+    glm::vec3 k = glm::abs(glm::fract(glm::vec3(h) + glm::vec3(0, 2.0f / 3, 1.0f / 3)) * 6.0f - 3.0f);
+    return glm::clamp(k - 1.0f, 0.0f, 1.0f);
+}
+
+}  // namespace
+
+const Camera* activeCamera(const Engine& engine) {
+    const Camera* best = nullptr;
+    engine.forEachObject([&](const GameObject& o) {
+        if (!o.activeInHierarchy()) return;
+        const Camera* c = o.get<Camera>();
+        if (!c || !c->isLive()) return;
+        if (!best || c->depth > best->depth || (c->depth == best->depth && c->serial() > best->serial()))
+            best = c;
+    });
+    return best;
+}
+
+struct Renderer::Impl {
+    gl::Program scene, depth, sky;
+    struct {
+        GLint model, normalMat, viewProj, lightVP, meters, color, pattern, offset, sunDir, sunColor,
+            skyZenith, skyHorizon, ground, camPos, fog, shadow, shadowOn, shadowTexel, twoSided;
+    } u{};
+    GLint depthMVP = -1;
+    struct {
+        GLint invViewProj, skyZenith, skyHorizon, ground, sunDir, backdrop, time;
+    } s{};
+    GpuMesh box, ramp, sphere, cylinder, wheel, star;
+    std::unordered_map<int, GpuMesh> capsules;          // by radius share in hundredths
+    std::unordered_map<std::uint64_t, GpuMesh> meshes;  // by content hash
+    GLuint emptyVao = 0;
+    GLuint shadowFbo = 0, shadowTex = 0;
+    int frame = 0;
+    std::vector<Item> opaque, blended;
+
+    Impl()
+        : scene(shaders::kSceneVertex, shaders::kSceneFragment, "scene"),
+          depth(shaders::kDepthVertex, shaders::kDepthFragment, "depth"),
+          sky(shaders::kSkyVertex, shaders::kSkyFragment, "sky") {
+        GLuint p = scene.id();
+        auto L = [p](const char* n) { return glGetUniformLocation(p, n); };
+        u = {L("uModel"),    L("uNormalMat"), L("uViewProj"),  L("uLightVP"),    L("uMeters"),
+             L("uColor"),    L("uPattern"),   L("uOffset"),    L("uSunDir"),     L("uSunColor"),
+             L("uSkyZenith"), L("uSkyHorizon"), L("uGround"), L("uCamPos"),     L("uFog"),
+             L("uShadow"),   L("uShadowOn"),  L("uShadowTexel"), L("uTwoSided")};
+        depthMVP = depth.loc("uMVP");
+        GLuint q = sky.id();
+        auto S = [q](const char* n) { return glGetUniformLocation(q, n); };
+        s = {S("uInvViewProj"), S("uSkyZenith"), S("uSkyHorizon"), S("uGround"),
+             S("uSunDir"),      S("uBackdrop"),  S("uTime")};
+
+        box = upload(shapes::box());
+        ramp = upload(shapes::ramp());
+        sphere = upload(shapes::sphere());
+        cylinder = upload(shapes::cylinder());
+        wheel = upload(shapes::wheel());
+        star = upload(shapes::star());
+        glGenVertexArrays(1, &emptyVao);
+
+        glGenTextures(1, &shadowTex);
+        glBindTexture(GL_TEXTURE_2D, shadowTex);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, kShadowSize, kShadowSize, 0,
+                     GL_DEPTH_COMPONENT, GL_FLOAT, nullptr);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+        glGenFramebuffers(1, &shadowFbo);
+        glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowTex, 0);
+        glDrawBuffer(GL_NONE);
+        glReadBuffer(GL_NONE);
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    }
+
+    ~Impl() {
+        for (GpuMesh* m : {&box, &ramp, &sphere, &cylinder, &wheel, &star}) release(*m);
+        for (auto& [k, m] : capsules) release(m);
+        for (auto& [k, m] : meshes) release(m);
+        if (emptyVao) glDeleteVertexArrays(1, &emptyVao);
+        if (shadowFbo) glDeleteFramebuffers(1, &shadowFbo);
+        if (shadowTex) glDeleteTextures(1, &shadowTex);
+    }
+
+    const GpuMesh* meshFor(const MeshRenderer& r) {
+        switch (r.shape) {
+            case MeshShape::Box: return &box;
+            case MeshShape::Ramp: return &ramp;
+            case MeshShape::Sphere: return &sphere;
+            case MeshShape::Cylinder: return &cylinder;
+            case MeshShape::Wheel: return &wheel;
+            case MeshShape::Star: return &star;
+            case MeshShape::Particles: return &box;
+            case MeshShape::Capsule: {
+                float height = std::max(r.size.y, 1e-4f);
+                float share = std::clamp(0.5f * std::min(r.size.x, r.size.z) / height, 0.02f, 0.5f);
+                int key = static_cast<int>(std::lround(share * 100));
+                auto it = capsules.find(key);
+                if (it == capsules.end())
+                    it = capsules.emplace(key, upload(shapes::capsule(static_cast<float>(key) / 100))).first;
+                it->second.lastUsed = frame;
+                return &it->second;
+            }
+            case MeshShape::Mesh: {
+                if (r.vertices.size() < 3) return nullptr;
+                std::uint64_t key = fnv(r.vertices, r.size);
+                auto it = meshes.find(key);
+                if (it == meshes.end())
+                    it = meshes.emplace(key, upload(shapes::flat(r.vertices, r.size))).first;
+                it->second.lastUsed = frame;
+                return &it->second;
+            }
+        }
+        return nullptr;
+    }
+
+    void forget(std::unordered_map<std::uint64_t, GpuMesh>& cache) {
+        for (auto it = cache.begin(); it != cache.end();) {
+            if (frame - it->second.lastUsed > 120) {
+                release(it->second);
+                it = cache.erase(it);
+            } else {
+                ++it;
+            }
+        }
+    }
+
+    void collect(const Engine& engine, double seconds, glm::vec3 camPos, RenderStats& st) {
+        opaque.clear();
+        blended.clear();
+        engine.forEachObject([&](const GameObject& o) {
+            if (!o.activeInHierarchy()) return;
+            for (const auto& c : o.components()) {
+                const auto* r = dynamic_cast<const MeshRenderer*>(c.get());
+                if (!r || !r->enabled()) continue;
+                const GpuMesh* mesh = meshFor(*r);
+                if (!mesh) continue;
+                ++st.objects;
+                Item it;
+                it.mesh = mesh;
+                const Material* mat = r->material.get();
+                it.color = mat ? mat->color : glm::vec4(0.8f, 0.8f, 0.8f, 1);
+                it.pattern = mat ? shaders::patternFor(mat->texture.c_str()) : 0;
+                it.offset = mat ? mat->mainTextureOffset : glm::vec2(0);
+                it.twoSided = r->shape == MeshShape::Mesh;
+                glm::mat4 world = o.transform.localToWorld();
+                glm::vec3 size = r->shape == MeshShape::Mesh ? glm::vec3(1) : r->size;
+                if (r->shape == MeshShape::Particles) {
+                    addParticles(it, world, r->size, seconds);
+                    continue;
+                }
+                it.model = glm::scale(world, size);
+                it.meters = {glm::length(glm::vec3(it.model[0])), glm::length(glm::vec3(it.model[1])),
+                             glm::length(glm::vec3(it.model[2]))};
+                it.depth = glm::length(glm::vec3(it.model[3]) - camPos);
+                it.castsShadow = it.pattern != 13;
+                (it.color.a < 0.99f ? blended : opaque).push_back(it);
+            }
+        });
+    }
+
+    // A cloud of small bright cubes drifting up and spinning inside the renderer's box:
+    // confetti, sparks, exhaust.
+    void addParticles(Item base, const glm::mat4& world, glm::vec3 size, double seconds) {
+        float t = static_cast<float>(std::fmod(seconds, 1000.0));
+        bool tinted = base.color.r + base.color.g + base.color.b < 2.9f;
+        for (int i = 0; i < kParticles; ++i) {
+            float life = std::fmod(t * (0.35f + 0.3f * hash01(i, 4)) + hash01(i, 5), 1.0f);
+            glm::vec3 p((hash01(i, 1) - 0.5f) * size.x, (life - 0.5f) * size.y,
+                        (hash01(i, 3) - 0.5f) * size.z);
+            float piece = 0.05f * (size.x + size.y + size.z) / 3 + 0.04f;
+            glm::mat4 m = glm::translate(world, p);
+            m = glm::rotate(m, t * (2 + 3 * hash01(i, 6)) + static_cast<float>(i),
+                            glm::normalize(glm::vec3(hash01(i, 7), 1, hash01(i, 8))));
+            m = glm::scale(m, glm::vec3(piece, piece * 0.35f, piece));
+            Item it = base;
+            it.model = m;
+            it.meters = glm::vec3(piece);
+            glm::vec3 c = tinted ? glm::vec3(base.color) * (0.7f + 0.6f * hash01(i, 9))
+                                 : hue(hash01(i, 2));
+            it.color = glm::vec4(c, 1);
+            it.pattern = 13;
+            it.castsShadow = false;
+            opaque.push_back(it);
+        }
+    }
+
+    void drawItem(const Item& it, const glm::mat4& /*viewProj*/) {
+        gl::uniform(u.model, it.model);
+        gl::uniform(u.normalMat, glm::mat3(glm::transpose(glm::inverse(glm::mat3(it.model)))));
+        gl::uniform(u.meters, it.meters);
+        gl::uniform(u.color, it.color);
+        gl::uniform(u.pattern, it.pattern);
+        gl::uniform(u.offset, it.offset);
+        gl::uniform(u.twoSided, it.twoSided ? 1 : 0);
+        if (it.twoSided) glDisable(GL_CULL_FACE);
+        glBindVertexArray(it.mesh->vao);
+        glDrawArrays(GL_TRIANGLES, 0, it.mesh->count);
+        if (it.twoSided) glEnable(GL_CULL_FACE);
+    }
+};
+
+Renderer::Renderer() : impl_(std::make_unique<Impl>()) {}
+Renderer::~Renderer() = default;
+
+RenderStats Renderer::draw(const Engine& engine, int width, int height, double seconds) {
+    Impl& m = *impl_;
+    ++m.frame;
+    RenderStats st;
+    width = std::max(width, 1);
+    height = std::max(height, 1);
+
+    const Material defaultSky;
+    MaterialRef skyRef = render::skybox();
+    const Material& skyMat = skyRef ? *skyRef : defaultSky;
+    glm::vec3 zenith(skyMat.skyZenith), horizon(skyMat.skyHorizon);
+    glm::vec3 ground = glm::mix(horizon, glm::vec3(0.32f, 0.3f, 0.26f), 0.65f);
+    const glm::vec3 sunDir = glm::normalize(glm::vec3(0.42f, 0.78f, -0.46f));
+    const glm::vec3 sunColor(0.88f, 0.84f, 0.76f);
+
+    glViewport(0, 0, width, height);
+    glDisable(GL_BLEND);
+    glDisable(GL_SCISSOR_TEST);
+    glEnable(GL_DEPTH_TEST);
+    glDepthMask(GL_TRUE);
+    glClearColor(horizon.r, horizon.g, horizon.b, 1);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+
+    const Camera* cam = activeCamera(engine);
+    st.haveCamera = cam != nullptr;
+    if (!cam) {
+        // Menus without a camera get a backdrop in the studio's colours.
+        m.sky.use();
+        gl::uniform(m.s.backdrop, 1);
+        gl::uniform(m.s.time, static_cast<float>(std::fmod(seconds, 10000.0)));
+        gl::uniform(m.s.skyZenith, skyRef ? zenith : glm::vec3(0.10f, 0.16f, 0.34f));
+        gl::uniform(m.s.skyHorizon, skyRef ? horizon : glm::vec3(0.05f, 0.42f, 0.55f));
+        glDisable(GL_DEPTH_TEST);
+        glBindVertexArray(m.emptyVao);
+        glDrawArrays(GL_TRIANGLES, 0, 3);
+        st.drawCalls = 1;
+        return st;
+    }
+
+    const Transform& ct = cam->transform();
+    glm::vec3 eye = ct.position();
+    glm::quat rot = ct.rotation();
+    glm::vec3 fwd = rot * glm::vec3(0, 0, 1), up = rot * glm::vec3(0, 1, 0);
+    float aspect = static_cast<float>(width) / static_cast<float>(height);
+    float fov = std::clamp(cam->fieldOfView, 5.0f, 150.0f);
+    glm::mat4 view = glm::lookAtLH(eye, eye + fwd, up);
+    glm::mat4 proj = glm::perspectiveLH_NO(glm::radians(fov), aspect, kNear, kFar);
+    glm::mat4 viewProj = proj * view;
+    Frustum frustum(viewProj);
+
+    m.collect(engine, seconds, eye, st);
+    if (m.frame % 60 == 0) {
+        m.forget(m.meshes);
+        for (auto it = m.capsules.begin(); it != m.capsules.end();) {
+            if (m.frame - it->second.lastUsed > 600) {
+                release(it->second);
+                it = m.capsules.erase(it);
+            } else {
+                ++it;
+            }
+        }
+    }
+
+    // Shadow map over the area in front of the camera, snapped to whole texels so it does not
+    // shimmer as the camera moves.
+    glm::mat4 lightVP(1);
+    if (shadows_) {
+        glm::vec3 focus = eye + fwd * (kShadowHalf * 0.6f);
+        glm::mat4 lightView = glm::lookAtLH(glm::vec3(0), -sunDir, glm::vec3(0, 1, 0));
+        glm::vec3 fl = glm::vec3(lightView * glm::vec4(focus, 1));
+        float texel = 2 * kShadowHalf / kShadowSize;
+        fl.x = std::floor(fl.x / texel) * texel;
+        fl.y = std::floor(fl.y / texel) * texel;
+        glm::mat4 lightProj = glm::orthoLH_NO(fl.x - kShadowHalf, fl.x + kShadowHalf, fl.y - kShadowHalf,
+                                              fl.y + kShadowHalf, fl.z - 300.0f, fl.z + 300.0f);
+        lightVP = lightProj * lightView;
+        Frustum lf(lightVP);
+        glBindFramebuffer(GL_FRAMEBUFFER, m.shadowFbo);
+        glViewport(0, 0, kShadowSize, kShadowSize);
+        glClear(GL_DEPTH_BUFFER_BIT);
+        glDisable(GL_CULL_FACE);
+        glEnable(GL_POLYGON_OFFSET_FILL);
+        glPolygonOffset(1.5f, 2.0f);
+        m.depth.use();
+        for (const Item& it : m.opaque) {
+            if (!it.castsShadow || !lf.sees(glm::vec3(it.model[3]), boundingRadius(it.model))) continue;
+            gl::uniform(m.depthMVP, lightVP * it.model);
+            glBindVertexArray(it.mesh->vao);
+            glDrawArrays(GL_TRIANGLES, 0, it.mesh->count);
+            ++st.drawCalls;
+        }
+        glDisable(GL_POLYGON_OFFSET_FILL);
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glViewport(0, 0, width, height);
+    }
+
+    // Sky first, behind everything.
+    m.sky.use();
+    gl::uniform(m.s.backdrop, 0);
+    gl::uniform(m.s.invViewProj, glm::inverse(viewProj));
+    gl::uniform(m.s.skyZenith, zenith);
+    gl::uniform(m.s.skyHorizon, horizon);
+    gl::uniform(m.s.ground, ground);
+    gl::uniform(m.s.sunDir, sunDir);
+    glDepthMask(GL_FALSE);
+    glBindVertexArray(m.emptyVao);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    glDepthMask(GL_TRUE);
+    ++st.drawCalls;
+
+    m.scene.use();
+    gl::uniform(m.u.viewProj, viewProj);
+    gl::uniform(m.u.lightVP, lightVP);
+    gl::uniform(m.u.sunDir, sunDir);
+    gl::uniform(m.u.sunColor, sunColor);
+    gl::uniform(m.u.skyZenith, zenith);
+    gl::uniform(m.u.skyHorizon, horizon);
+    gl::uniform(m.u.ground, ground);
+    gl::uniform(m.u.camPos, eye);
+    gl::uniform(m.u.fog, glm::vec2(160.0f, 1100.0f));
+    gl::uniform(m.u.shadowOn, shadows_ ? 1.0f : 0.0f);
+    gl::uniform(m.u.shadowTexel, 1.0f / kShadowSize);
+    gl::uniform(m.u.shadow, 0);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, m.shadowTex);
+
+    // Our triangles wind counter-clockwise about their outward normal; through a left-handed
+    // view that reads clockwise on screen.
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_BACK);
+    glFrontFace(GL_CW);
+    for (const Item& it : m.opaque) {
+        if (!frustum.sees(glm::vec3(it.model[3]), boundingRadius(it.model))) {
+            ++st.culled;
+            continue;
+        }
+        m.drawItem(it, viewProj);
+        ++st.drawCalls;
+    }
+    if (!m.blended.empty()) {
+        std::sort(m.blended.begin(), m.blended.end(),
+                  [](const Item& a, const Item& b) { return a.depth > b.depth; });
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        glDepthMask(GL_FALSE);
+        for (const Item& it : m.blended) {
+            if (!frustum.sees(glm::vec3(it.model[3]), boundingRadius(it.model))) {
+                ++st.culled;
+                continue;
+            }
+            m.drawItem(it, viewProj);
+            ++st.drawCalls;
+        }
+        glDepthMask(GL_TRUE);
+        glDisable(GL_BLEND);
+    }
+    glDisable(GL_CULL_FACE);
+    glFrontFace(GL_CCW);
+    glBindVertexArray(0);
+    return st;
+}
+
+}  // namespace sw

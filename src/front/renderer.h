@@ -1,0 +1,49 @@
+// Draws the running scene: every live MeshRenderer with its world transform and material, lit by
+// a sun with a shadow map and a sky-tinted ambient, under the sky gradient of render::skybox(),
+// through the active camera. Materials name procedural patterns (see the fragment shader):
+// checker, stripes, hazard, asphalt (a road: edge lines and a dashed centre line along z), grass,
+// dirt, grid, arrows (chevrons along +z), wood, brick, metal, water, glow (unlit); the pattern
+// scrolls with mainTextureOffset, one texture repeat every 4 m.
+#pragma once
+
+#include <cstdint>
+#include <glm/glm.hpp>
+#include <memory>
+
+namespace sw {
+
+class Engine;
+class Camera;
+
+struct RenderStats {
+    int drawCalls = 0;
+    int objects = 0;       // live renderers seen
+    int culled = 0;        // outside the view
+    bool haveCamera = false;
+};
+
+// The camera the game looks through: the live Camera with the highest depth; among equals the
+// one created last. Null when none is live.
+const Camera* activeCamera(const Engine& engine);
+
+class Renderer {
+public:
+    Renderer();
+    ~Renderer();
+    Renderer(const Renderer&) = delete;
+    Renderer& operator=(const Renderer&) = delete;
+
+    // Draws into the bound framebuffer of `width` x `height` pixels. `seconds` animates
+    // particles and the backdrop.
+    RenderStats draw(const Engine& engine, int width, int height, double seconds);
+
+    void setShadows(bool on) { shadows_ = on; }
+    bool shadows() const { return shadows_; }
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+    bool shadows_ = true;
+};
+
+}  // namespace sw

@@ -1,0 +1,252 @@
+#include "front/shaders.h"
+
+#include <cstring>
+
+namespace sw::shaders {
+
+const char* const kSceneVertex = R"(#version 330 core
+layout(location = 0) in vec3 aPos;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in float aTint;
+uniform mat4 uModel;
+uniform mat3 uNormalMat;
+uniform mat4 uViewProj;
+uniform mat4 uLightVP;
+uniform vec3 uMeters;   // unit space to metres along each local axis
+out vec3 vWorld;
+out vec3 vNormal;
+out vec3 vLocal;
+out vec3 vLocalN;
+out float vTint;
+out vec4 vLight;
+void main() {
+    vec4 w = uModel * vec4(aPos, 1.0);
+    vWorld = w.xyz;
+    vNormal = normalize(uNormalMat * aNormal);
+    vLocal = aPos * uMeters;
+    vLocalN = aNormal;
+    vTint = aTint;
+    vLight = uLightVP * w;
+    gl_Position = uViewProj * w;
+}
+)";
+
+const char* const kSceneFragment = R"(#version 330 core
+in vec3 vWorld;
+in vec3 vNormal;
+in vec3 vLocal;
+in vec3 vLocalN;
+in float vTint;
+in vec4 vLight;
+uniform vec4 uColor;
+uniform int uPattern;
+uniform vec2 uOffset;
+uniform vec3 uMeters;
+uniform vec3 uSunDir;
+uniform vec3 uSunColor;
+uniform vec3 uSkyZenith;
+uniform vec3 uSkyHorizon;
+uniform vec3 uGround;
+uniform vec3 uCamPos;
+uniform vec2 uFog;
+uniform sampler2DShadow uShadow;
+uniform float uShadowOn;
+uniform float uShadowTexel;
+uniform int uTwoSided;
+out vec4 fragColor;
+
+float hash(vec2 p) {
+    p = fract(p * vec2(123.34, 456.21));
+    p += dot(p, p + 45.32);
+    return fract(p.x * p.y);
+}
+float noise(vec2 p) {
+    vec2 i = floor(p), f = fract(p);
+    vec2 u = f * f * (3.0 - 2.0 * f);
+    return mix(mix(hash(i), hash(i + vec2(1, 0)), u.x), mix(hash(i + vec2(0, 1)), hash(i + vec2(1, 1)), u.x), u.y);
+}
+float fbm(vec2 p) {
+    return 0.5 * noise(p) + 0.3 * noise(p * 2.7) + 0.2 * noise(p * 7.1);
+}
+
+// Texture coordinates in repeats (4 m each) on the face the local normal points along; `top`
+// tells whether that is the upward face, `across` runs -1..1 over the width of a top face.
+void faceCoords(out vec2 uv, out bool top, out float across) {
+    vec3 n = abs(vLocalN);
+    top = false;
+    across = 0.0;
+    if (n.y >= n.x && n.y >= n.z) {
+        uv = vLocal.xz;
+        top = vLocalN.y > 0.0;
+        across = vLocal.x / max(uMeters.x * 0.5, 1e-3);
+    } else if (n.x >= n.z) {
+        uv = vLocal.zy;
+    } else {
+        uv = vLocal.xy;
+    }
+    uv = uv / 4.0 + uOffset;
+}
+
+vec3 pattern(vec3 base, out float emissive) {
+    emissive = 0.0;
+    if (uPattern == 0) return base;
+    vec2 uv; bool top; float across;
+    faceCoords(uv, top, across);
+    vec2 m = uv * 4.0;   // metres, scrolled
+    if (uPattern == 1) {          // checker
+        float c = mod(floor(m.x) + floor(m.y), 2.0);
+        return mix(vec3(0.06), base, c);
+    } else if (uPattern == 2) {   // stripes
+        float lum = dot(base, vec3(0.3, 0.59, 0.11));
+        vec3 other = lum > 0.6 ? base * 0.35 : mix(base, vec3(1.0), 0.7);
+        return mix(base, other, step(0.5, fract(m.x)));
+    } else if (uPattern == 3) {   // hazard
+        return mix(vec3(0.08), base, step(0.5, fract((m.x + m.y) * 0.7)));
+    } else if (uPattern == 4) {   // asphalt
+        vec3 c = base * (0.82 + 0.3 * fbm(m * 3.0));
+        if (top) {
+            float edge = (1.0 - abs(across)) * uMeters.x * 0.5;   // metres from the edge
+            if (edge > 0.25 && edge < 0.5) c = vec3(0.92);
+            if (abs(across) * uMeters.x * 0.5 < 0.12 && fract(m.y / 6.0) < 0.5 && uMeters.x > 5.0) c = vec3(0.95, 0.85, 0.3);
+        }
+        return c;
+    } else if (uPattern == 5) {   // grass
+        return base * (0.75 + 0.45 * fbm(m * 1.3)) * (0.9 + 0.1 * noise(m * 14.0));
+    } else if (uPattern == 6) {   // dirt
+        return base * (0.7 + 0.5 * fbm(m * 2.0));
+    } else if (uPattern == 7) {   // grid
+        vec2 g = abs(fract(m) - 0.5);
+        return mix(base, base * 0.45, step(0.46, max(g.x, g.y)));
+    } else if (uPattern == 8) {   // arrows
+        float v = fract(m.y / 2.0 - abs(across) * 0.45);
+        float on = step(v, 0.38);
+        emissive = on * 0.6;
+        return mix(base * 0.35, base * 1.3 + 0.15, on);
+    } else if (uPattern == 9) {   // wood
+        float r = fract((m.x + 0.4 * fbm(m * vec2(0.6, 3.0))) * 5.0);
+        return base * (0.75 + 0.3 * smoothstep(0.2, 0.8, r));
+    } else if (uPattern == 10) {  // brick
+        vec2 b = m * vec2(2.0, 4.0);
+        b.x += step(1.0, mod(b.y, 2.0)) * 0.5;
+        vec2 f = fract(b);
+        float mortar = step(f.x, 0.05) + step(f.y, 0.08);
+        return mix(base * (0.85 + 0.25 * hash(floor(b))), vec3(0.75), clamp(mortar, 0.0, 1.0));
+    } else if (uPattern == 11) {  // metal
+        return base * (0.85 + 0.15 * noise(vec2(m.x * 40.0, m.y * 0.5)));
+    } else if (uPattern == 12) {  // water
+        float w = sin(m.x * 1.7 + m.y * 0.6) * 0.5 + sin(m.y * 2.3 - m.x * 0.4) * 0.5;
+        return base * (0.85 + 0.2 * w);
+    } else if (uPattern == 13) {  // glow
+        emissive = 1.0;
+        return base;
+    }
+    return base;
+}
+
+float shadowAt(vec3 n) {
+    if (uShadowOn < 0.5) return 1.0;
+    vec3 p = vLight.xyz / vLight.w * 0.5 + 0.5;
+    if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
+    float slope = clamp(1.0 - dot(n, uSunDir), 0.0, 1.0);
+    float bias = 0.0008 + 0.0025 * slope;
+    float s = 0.0;
+    for (int i = -1; i <= 1; i += 2)
+        for (int j = -1; j <= 1; j += 2)
+            s += texture(uShadow, vec3(p.xy + vec2(i, j) * uShadowTexel * 0.75, p.z - bias));
+    s *= 0.25;
+    // Fade out towards the edge of the shadowed area so its border never shows.
+    vec2 e = abs(p.xy - 0.5) * 2.0;
+    float fade = smoothstep(0.85, 1.0, max(e.x, e.y));
+    return mix(s, 1.0, fade);
+}
+
+void main() {
+    vec3 n = normalize(vNormal);
+    if (uTwoSided == 1 && !gl_FrontFacing) n = -n;
+    float emissive;
+    vec3 base = pattern(uColor.rgb * vTint, emissive);
+    float sh = shadowAt(n);
+    float ndl = max(dot(n, uSunDir), 0.0);
+    vec3 ambient = mix(uGround, uSkyZenith, n.y * 0.5 + 0.5) * 0.45 + uSkyHorizon * 0.15;
+    vec3 v = normalize(uCamPos - vWorld);
+    vec3 h = normalize(uSunDir + v);
+    float spec = pow(max(dot(n, h), 0.0), 40.0) * 0.22 * sh * step(0.0, ndl);
+    vec3 lit = base * (ambient + uSunColor * ndl * sh) + uSunColor * spec;
+    // A soft shoulder instead of clipping: sunlit white stays white, not a flat blob.
+    lit = mix(lit, 0.8 + 0.2 * (1.0 - exp(-(lit - 0.8) * 5.0)), step(0.8, lit));
+    vec3 col = mix(lit, base, emissive);
+    float d = length(vWorld - uCamPos);
+    float fog = smoothstep(uFog.x, uFog.y, d);
+    col = mix(col, uSkyHorizon, fog * 0.85);
+    fragColor = vec4(col, uColor.a);
+}
+)";
+
+const char* const kDepthVertex = R"(#version 330 core
+layout(location = 0) in vec3 aPos;
+uniform mat4 uMVP;
+void main() { gl_Position = uMVP * vec4(aPos, 1.0); }
+)";
+
+const char* const kDepthFragment = R"(#version 330 core
+void main() {}
+)";
+
+const char* const kSkyVertex = R"(#version 330 core
+out vec2 vNdc;
+void main() {
+    vec2 p = vec2((gl_VertexID << 1) & 2, gl_VertexID & 2) * 2.0 - 1.0;
+    vNdc = p;
+    gl_Position = vec4(p, 0.9999, 1.0);
+}
+)";
+
+const char* const kSkyFragment = R"(#version 330 core
+in vec2 vNdc;
+uniform mat4 uInvViewProj;
+uniform vec3 uSkyZenith;
+uniform vec3 uSkyHorizon;
+uniform vec3 uGround;
+uniform vec3 uSunDir;
+uniform int uBackdrop;
+uniform float uTime;
+out vec4 fragColor;
+void main() {
+    if (uBackdrop == 1) {
+        // No camera (menus): a calm diagonal gradient with slow light bands.
+        vec2 uv = vNdc * 0.5 + 0.5;
+        vec3 c = mix(uSkyHorizon, uSkyZenith, clamp(uv.y * 0.8 + uv.x * 0.3, 0.0, 1.0));
+        float band = sin((uv.x * 3.0 - uv.y * 2.0) * 3.1416 + uTime * 0.15);
+        c *= 0.92 + 0.08 * band;
+        float vig = 1.0 - 0.35 * dot(vNdc * 0.7, vNdc * 0.7);
+        fragColor = vec4(c * vig, 1.0);
+        return;
+    }
+    vec4 far = uInvViewProj * vec4(vNdc, 1.0, 1.0);
+    vec4 near = uInvViewProj * vec4(vNdc, -1.0, 1.0);
+    vec3 dir = normalize(far.xyz / far.w - near.xyz / near.w);
+    float t = dir.y;
+    vec3 c;
+    if (t >= 0.0) c = mix(uSkyHorizon, uSkyZenith, pow(t, 0.55));
+    else c = mix(uSkyHorizon, uGround, smoothstep(0.0, 0.25, -t));
+    float sun = max(dot(dir, uSunDir), 0.0);
+    c += vec3(1.0, 0.9, 0.7) * (pow(sun, 600.0) * 1.5 + pow(sun, 12.0) * 0.12);
+    fragColor = vec4(c, 1.0);
+}
+)";
+
+int patternFor(const char* name) {
+    static const char* const kNames[] = {"",      "checker", "stripes", "hazard", "asphalt",
+                                         "grass", "dirt",    "grid",    "arrows", "wood",
+                                         "brick", "metal",   "water",   "glow"};
+    for (int i = 1; i < static_cast<int>(sizeof kNames / sizeof kNames[0]); ++i)
+        if (std::strcmp(name, kNames[i]) == 0) return i;
+    // A few other names a level may use for the same looks.
+    if (std::strcmp(name, "road") == 0) return 4;
+    if (std::strcmp(name, "finish") == 0) return 1;
+    if (std::strcmp(name, "boost") == 0 || std::strcmp(name, "arrow") == 0) return 8;
+    if (std::strcmp(name, "sand") == 0) return 6;
+    return 0;
+}
+
+}  // namespace sw::shaders

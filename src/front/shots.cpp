@@ -1,0 +1,97 @@
+#include "front/shots.h"
+
+#include <GL/gl.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+#include "front/png_writer.h"
+#include "front/script_stepper.h"
+
+namespace sw {
+
+Shots::Shots(const std::filesystem::path& list) : folder_(list.parent_path()), file_(list.string()) {
+    std::ifstream in(list);
+    if (!in) throw ScriptError(file_, 0, "cannot read the screenshot list");
+    std::string text;
+    int number = 0;
+    while (std::getline(in, text)) {
+        ++number;
+        std::istringstream words(text);
+        Shot s;
+        std::string seconds;
+        if (!(words >> s.name) || s.name[0] == '#') continue;
+        if (s.name.find_first_of("/\\.") != std::string::npos)
+            throw ScriptError(file_, number, "a shot name is a plain word");
+        if (!(words >> seconds)) throw ScriptError(file_, number, "expected NAME SECONDS CONDITION");
+        char* end = nullptr;
+        s.hold = std::strtod(seconds.c_str(), &end);
+        if (end != seconds.c_str() + seconds.size() || s.hold < 0)
+            throw ScriptError(file_, number, "\"" + seconds + "\" is not a number of seconds");
+        std::string rest;
+        std::getline(words, rest);
+        s.condition = conditionLine(rest, file_);
+        s.condition.number = number;
+        shots_.push_back(std::move(s));
+    }
+    report_ = std::fopen((folder_ / "shots_report.txt").string().c_str(), "w");
+}
+
+Shots::~Shots() {
+    if (report_) std::fclose(report_);
+}
+
+std::optional<std::string> Shots::due(Session& session, double dt) {
+    if (!session.launched()) return std::nullopt;
+    for (Shot& s : shots_) {
+        if (s.taken) continue;
+        std::string found;
+        bool holds = false;
+        try {
+            holds = checkCondition(s.condition, 1, session, file_, 0, found);
+        } catch (const ScriptError&) {
+            holds = false;  // its class is not in this scene (yet)
+        }
+        s.held = holds ? s.held + dt : 0;
+        if (holds && s.held + 1e-9 >= s.hold) {
+            s.taken = true;
+            return s.name;
+        }
+    }
+    return std::nullopt;
+}
+
+void Shots::take(const std::string& name, int width, int height, Session& session) {
+    std::vector<std::uint8_t> rows(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 3);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadBuffer(GL_BACK);
+    glReadPixels(0, 0, width, height, GL_RGB, GL_UNSIGNED_BYTE, rows.data());
+    // GL reads bottom row first; PNG wants the top first.
+    std::vector<std::uint8_t> rgb(rows.size());
+    const std::size_t row = static_cast<std::size_t>(width) * 3;
+    for (int y = 0; y < height; ++y)
+        std::copy_n(rows.data() + static_cast<std::size_t>(height - 1 - y) * row, row,
+                    rgb.data() + static_cast<std::size_t>(y) * row);
+    bool ok = png::writeRgb(folder_ / (name + ".png"), width, height, rgb);
+    if (report_) {
+        std::fprintf(report_, "shot %s %s scene=\"%s\" frame=%llu size=%dx%d\n", name.c_str(), ok ? "ok" : "unwritten",
+                     session.engine().activeSceneName().c_str(),
+                     static_cast<unsigned long long>(session.engine().frameCount()), width, height);
+        std::fflush(report_);
+    }
+}
+
+bool Shots::allTaken() const {
+    for (const Shot& s : shots_)
+        if (!s.taken) return false;
+    return true;
+}
+
+void Shots::note(const std::string& line) {
+    if (!report_) return;
+    std::fprintf(report_, "%s\n", line.c_str());
+    std::fflush(report_);
+}
+
+}  // namespace sw

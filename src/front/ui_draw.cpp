@@ -1,0 +1,581 @@
+#include "front/ui_draw.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <string_view>
+
+#include "front/icons.h"
+#include "platform/ads.h"
+#include "platform/engine.h"
+#include "platform/time.h"
+#include "platform/toast.h"
+#include "platform/ui.h"
+#include "platform/vehicle.h"
+
+namespace sw {
+namespace {
+
+constexpr float kRefW = 1280, kRefH = 720;
+constexpr float kPi = 3.14159265f;
+constexpr float kDp = 1.5f;  // reference pixels per ad dp
+
+bool hasWord(std::string_view style, std::string_view word) {
+    std::size_t i = 0;
+    while (i < style.size()) {
+        while (i < style.size() && style[i] == ' ') ++i;
+        std::size_t j = i;
+        while (j < style.size() && style[j] != ' ') ++j;
+        if (style.substr(i, j - i) == word) return true;
+        i = j;
+    }
+    return false;
+}
+
+bool anyWord(std::string_view style, std::initializer_list<std::string_view> words) {
+    for (auto w : words)
+        if (hasWord(style, w)) return true;
+    return false;
+}
+
+ImU32 col(glm::vec4 c, float alphaScale = 1) {
+    return ImGui::ColorConvertFloat4ToU32(ImVec4(c.r, c.g, c.b, std::clamp(c.a * alphaScale, 0.0f, 1.0f)));
+}
+ImU32 col(ImVec4 c, float alphaScale = 1) {
+    c.w = std::clamp(c.w * alphaScale, 0.0f, 1.0f);
+    return ImGui::ColorConvertFloat4ToU32(c);
+}
+ImVec4 shade(ImVec4 c, float f) {
+    return {std::clamp(c.x * f, 0.0f, 1.0f), std::clamp(c.y * f, 0.0f, 1.0f), std::clamp(c.z * f, 0.0f, 1.0f), c.w};
+}
+ImVec4 lighten(ImVec4 c, float t) {
+    return {c.x + (1 - c.x) * t, c.y + (1 - c.y) * t, c.z + (1 - c.z) * t, c.w};
+}
+ImVec4 v4(glm::vec4 c) { return {c.r, c.g, c.b, c.a}; }
+bool plainWhite(glm::vec4 c) { return c.r > 0.99f && c.g > 0.99f && c.b > 0.99f; }
+
+const ImVec4 kPanel(0.07f, 0.09f, 0.16f, 0.93f);
+const ImVec4 kBlue(0.16f, 0.50f, 0.93f, 1);
+const ImVec4 kGreen(0.20f, 0.74f, 0.33f, 1);
+const ImVec4 kRed(0.88f, 0.27f, 0.27f, 1);
+const ImVec4 kGold(0.97f, 0.72f, 0.16f, 1);
+const ImVec4 kDark(0.24f, 0.27f, 0.36f, 1);
+const ImVec4 kDisabled(0.40f, 0.42f, 0.47f, 1);
+
+ImVec4 buttonColor(const std::string& style, const Image* img) {
+    if (anyWord(style, {"primary", "green", "play"})) return kGreen;
+    if (anyWord(style, {"danger", "red"})) return kRed;
+    if (anyWord(style, {"gold", "yellow", "reward"})) return kGold;
+    if (anyWord(style, {"dark", "secondary"})) return kDark;
+    if (anyWord(style, {"blue"})) return kBlue;
+    if (img && !plainWhite(img->color)) return v4(img->color);
+    return kBlue;
+}
+
+// Text with a soft drop shadow (or an outline), readable over the 3D scene.
+void shadowedText(ImDrawList* dl, ImFont* f, float size, ImVec2 p, ImU32 c, std::string_view s,
+                  float outline, float alpha) {
+    const char* b = s.data();
+    const char* e = s.data() + s.size();
+    ImU32 dark = IM_COL32(0, 0, 0, static_cast<int>(160 * alpha));
+    if (outline > 0) {
+        for (int i = 0; i < 8; ++i) {
+            float a = kPi * static_cast<float>(i) / 4;
+            dl->AddText(f, size, {p.x + std::cos(a) * outline, p.y + std::sin(a) * outline}, dark, b, e);
+        }
+    } else {
+        dl->AddText(f, size, {p.x, p.y + std::max(1.0f, size * 0.06f)}, dark, b, e);
+    }
+    dl->AddText(f, size, p, c, b, e);
+}
+
+// Splits at spaces so that every line fits `width` (a word longer than that stands alone).
+std::vector<std::string> wrap(ImFont* f, float size, const std::string& text, float width) {
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    while (start <= text.size()) {
+        std::size_t nl = text.find('\n', start);
+        std::string para = text.substr(start, nl == std::string::npos ? std::string::npos : nl - start);
+        std::string line;
+        std::size_t i = 0;
+        while (i <= para.size()) {
+            std::size_t sp = para.find(' ', i);
+            std::string word = para.substr(i, sp == std::string::npos ? std::string::npos : sp - i);
+            std::string trial = line.empty() ? word : line + " " + word;
+            if (!line.empty() && f->CalcTextSizeA(size, 1e9f, 0, trial.c_str()).x > width) {
+                lines.push_back(line);
+                line = word;
+            } else {
+                line = trial;
+            }
+            if (sp == std::string::npos) break;
+            i = sp + 1;
+        }
+        lines.push_back(line);
+        if (nl == std::string::npos) break;
+        start = nl + 1;
+    }
+    return lines;
+}
+
+void ring(ImDrawList* dl, ImVec2 c, float r, float thick, float fill, ImU32 track, ImU32 bar) {
+    dl->AddCircle(c, r, track, 48, thick);
+    if (fill <= 0) return;
+    float a0 = -kPi / 2;
+    dl->PathArcTo(c, r, a0, a0 + 2 * kPi * std::min(fill, 1.0f), std::max(8, static_cast<int>(48 * fill)));
+    dl->PathStroke(bar, 0, thick);
+}
+
+}  // namespace
+
+ImFont* UiFonts::pick(float px) const {
+    ImFont* best = nullptr;
+    for (int i = 0; i < 3; ++i) {
+        if (!fonts[i]) continue;
+        best = fonts[i];
+        if (pixels[i] >= px) break;
+    }
+    return best ? best : ImGui::GetFont();
+}
+
+bool UiDrawer::mouseIn(ImVec2 mn, ImVec2 mx) const {
+    ImVec2 m = ImGui::GetIO().MousePos;
+    return m.x >= mn.x && m.x <= mx.x && m.y >= mn.y && m.y <= mx.y;
+}
+
+void UiDrawer::layout(Engine& engine) {
+    items_.clear();
+    struct Root {
+        GameObject* o;
+        int sort;
+        std::uint64_t serial;
+    };
+    std::vector<Root> roots;
+    engine.forEachObject([&](GameObject& o) {
+        if (o.transform.parent() || !o.activeInHierarchy()) return;
+        const Canvas* cv = o.get<Canvas>();
+        std::uint64_t serial = ~0ull;
+        for (const auto& c : o.components()) serial = std::min(serial, c->serial());
+        roots.push_back({&o, cv ? cv->sortOrder : 0, serial});
+    });
+    std::stable_sort(roots.begin(), roots.end(), [](const Root& a, const Root& b) {
+        return a.sort != b.sort ? a.sort < b.sort : a.serial < b.serial;
+    });
+    ImVec4 all(0, 0, display_.x, display_.y);
+    for (const Root& r : roots) visit(*r.o, ImVec2(0, 0), all, Obj{}, false, 0);
+}
+
+void UiDrawer::visit(GameObject& o, ImVec2 offset, ImVec4 clip, Obj button, bool dimmed, int depth) {
+    if (!o.activeInHierarchy()) return;
+    glm::vec3 lp = o.transform.localPosition();
+    offset.x += lp.x;
+    offset.y -= lp.y;  // our y runs down the screen
+    const UiRect* rect = o.get<UiRect>();
+    const Button* btn = o.get<Button>();
+    if (btn && btn->enabled()) {
+        button = o.id();
+        dimmed = dimmed || !btn->interactable;
+    }
+    if (rect && rect->enabled()) {
+        Item it;
+        it.object = &o;
+        ImVec2 c(rect->center.x + offset.x, rect->center.y + offset.y);
+        if (rect->size.x >= kRefW * 0.99f && rect->size.y >= kRefH * 0.99f &&
+            std::abs(c.x - kRefW / 2) < 2 && std::abs(c.y - kRefH / 2) < 2) {
+            it.min = ImVec2(0, 0);
+            it.max = display_;
+        } else {
+            it.min = toScreen({c.x - rect->size.x / 2, c.y - rect->size.y / 2});
+            it.max = toScreen({c.x + rect->size.x / 2, c.y + rect->size.y / 2});
+        }
+        it.clip = clip;
+        it.target = button;
+        const Image* img = o.get<Image>();
+        it.blocks = (btn && btn->enabled()) || (img && img->enabled()) ||
+                    anyWord(rect->style, {"panel", "dim", "backdrop", "overlay", "button"});
+        it.dimmed = dimmed;
+        it.depth = depth;
+        items_.push_back(it);
+        if (anyWord(rect->style, {"viewport", "mask", "scroll"}))
+            clip = ImVec4(std::max(clip.x, it.min.x), std::max(clip.y, it.min.y),
+                          std::min(clip.z, it.max.x), std::min(clip.w, it.max.y));
+    }
+    for (Obj c : o.transform.children())
+        if (GameObject* child = c.get()) visit(*child, offset, clip, button, dimmed, depth + 1);
+}
+
+void UiDrawer::frame(Engine& engine, double realNow) {
+    ImGuiIO& io = ImGui::GetIO();
+    display_ = io.DisplaySize;
+    scale_ = std::min(display_.x / kRefW, display_.y / kRefH);
+    origin_ = ImVec2((display_.x - kRefW * scale_) / 2, (display_.y - kRefH * scale_) / 2);
+    ImDrawList* dl = ImGui::GetBackgroundDrawList();
+
+    layout(engine);
+
+    // The topmost item under the mouse takes it, unless an ImGui window (the F3 readout) has it.
+    int hovered = -1;
+    if (!io.WantCaptureMouse)
+        for (int i = static_cast<int>(items_.size()) - 1; i >= 0; --i) {
+            const Item& it = items_[static_cast<std::size_t>(i)];
+            ImVec2 m = io.MousePos;
+            if (!it.blocks || m.x < it.clip.x || m.y < it.clip.y || m.x > it.clip.z || m.y > it.clip.w)
+                continue;
+            if (mouseIn(it.min, it.max)) {
+                hovered = i;
+                break;
+            }
+        }
+    const std::optional<FullScreenAd> full = ads::installed() ? ads::sdk().fullScreen() : std::nullopt;
+    if (full) hovered = -1;
+    Obj hoverTarget = hovered >= 0 ? items_[static_cast<std::size_t>(hovered)].target : Obj{};
+    bool hoverLive = false;
+    if (GameObject* t = hoverTarget.get())
+        if (const Button* b = t->get<Button>()) hoverLive = b->interactable && b->isLive();
+
+    drawn_ = 0;
+    for (std::size_t i = 0; i < items_.size(); ++i) {
+        const Item& it = items_[i];
+        bool isTarget = hoverLive && it.target == hoverTarget && it.object->get<Button>() &&
+                        it.object->id() == hoverTarget;
+        dl->PushClipRect(ImVec2(it.clip.x, it.clip.y), ImVec2(it.clip.z, it.clip.w), true);
+        drawItem(dl, it, isTarget, isTarget && io.MouseDown[0] && pressed_ == hoverTarget);
+        dl->PopClipRect();
+        ++drawn_;
+    }
+
+    drawTouch(dl, engine, full.has_value());
+    drawToasts(dl, realNow);
+    bool covered = drawAds(dl, realNow);
+
+    pointerOverUi_ = hovered >= 0 || covered || touch_.left || touch_.right || touch_.gas || touch_.brake;
+
+    // Clicks: down and up on the same button, as a player presses one.
+    Obj clicked;
+    if (io.MouseClicked[0]) pressed_ = hoverLive ? hoverTarget : Obj{};
+    if (io.MouseReleased[0]) {
+        if (pressed_ && hoverLive && hoverTarget == pressed_) clicked = pressed_;
+        pressed_ = Obj{};
+    }
+    if (GameObject* g = clicked.get())
+        if (Button* b = g->get<Button>()) b->click();
+}
+
+void UiDrawer::drawItem(ImDrawList* dl, const Item& it, bool hovered, bool held) {
+    GameObject& o = *it.object;
+    const UiRect& rect = *o.get<UiRect>();
+    const std::string& style = rect.style;
+    if (hasWord(style, "hidden")) return;
+    const Image* img = o.get<Image>();
+    if (img && !img->enabled()) img = nullptr;
+    const Button* btn = o.get<Button>();
+    if (btn && !btn->enabled()) btn = nullptr;
+    const float alpha = it.dimmed ? 0.55f : 1.0f;
+    ImVec2 mn = it.min, mx = it.max;
+    ImVec2 size(mx.x - mn.x, mx.y - mn.y);
+    ImVec2 c((mn.x + mx.x) / 2, (mn.y + mx.y) / 2);
+    float shortSide = std::min(size.x, size.y);
+
+    if (anyWord(style, {"dim", "backdrop", "overlay"})) {
+        ImVec4 shadeCol = img ? v4(img->color) : ImVec4(0, 0, 0, 0.6f);
+        if (img && plainWhite(img->color)) shadeCol = ImVec4(0.02f, 0.03f, 0.08f, 0.72f);
+        dl->AddRectFilled(mn, mx, col(shadeCol));
+    } else if (hasWord(style, "panel")) {
+        ImVec4 fill = img && !plainWhite(img->color) ? v4(img->color) : kPanel;
+        float r = std::min(px(22), shortSide * 0.25f);
+        dl->AddRectFilled({mn.x + px(4), mn.y + px(8)}, {mx.x + px(4), mx.y + px(8)}, IM_COL32(0, 0, 0, 70), r);
+        dl->AddRectFilled(mn, mx, col(fill), r);
+        dl->AddRectFilledMultiColor({mn.x + r * 0.3f, mn.y + 1}, {mx.x - r * 0.3f, mn.y + std::min(size.y * 0.3f, px(60))},
+                                    IM_COL32(255, 255, 255, 18), IM_COL32(255, 255, 255, 18),
+                                    IM_COL32(255, 255, 255, 0), IM_COL32(255, 255, 255, 0));
+        dl->AddRect(mn, mx, IM_COL32(255, 255, 255, 40), r, 0, std::max(1.0f, px(2)));
+    } else if (btn || hasWord(style, "button")) {
+        bool enabled = btn ? btn->interactable && !it.dimmed : !it.dimmed;
+        ImVec4 base = enabled ? buttonColor(style, img) : kDisabled;
+        if (hovered) base = lighten(base, 0.12f);
+        if (held) base = shade(base, 0.85f);
+        bool round = hasWord(style, "round");
+        float lip = held ? px(1) : px(5);
+        float fa = enabled ? 1.0f : 0.75f;
+        if (round) {
+            float r = shortSide / 2;
+            dl->AddCircleFilled({c.x, c.y + lip}, r, col(shade(base, 0.6f), fa), 40);
+            dl->AddCircleFilled(c, r, col(base, fa), 40);
+            dl->AddCircleFilled({c.x, c.y - r * 0.35f}, r * 0.55f, IM_COL32(255, 255, 255, 22), 32);
+            dl->AddCircle(c, r, IM_COL32(255, 255, 255, 60), 40, std::max(1.0f, px(2)));
+        } else {
+            float r = std::min(px(16), shortSide * 0.35f);
+            dl->AddRectFilled({mn.x, mn.y + lip}, {mx.x, mx.y + lip}, col(shade(base, 0.6f), fa), r);
+            dl->AddRectFilled(mn, mx, col(base, fa), r);
+            dl->AddRectFilled({mn.x + px(3), mn.y + px(3)}, {mx.x - px(3), mn.y + size.y * 0.45f},
+                              IM_COL32(255, 255, 255, 26), r * 0.8f);
+            dl->AddRect(mn, mx, IM_COL32(255, 255, 255, 55), r, 0, std::max(1.0f, px(1.5f)));
+        }
+        if (img && !img->sprite.empty()) {
+            float is = shortSide * 0.3f;
+            icons::draw(dl, img->sprite, {c.x - is, c.y - is}, {c.x + is, c.y + is}, col(ImVec4(1, 1, 1, 1), alpha));
+        }
+    } else if (img) {
+        ImVec4 ic = v4(img->color);
+        bool ringLook = img->radial || hasWord(style, "ring");
+        if (ringLook) {
+            float r = shortSide * 0.42f;
+            ring(dl, c, r, shortSide * 0.1f, img->fillAmount, IM_COL32(255, 255, 255, 40), col(ic, alpha));
+        } else if (hasWord(style, "bar")) {
+            float r = size.y / 2;
+            dl->AddRectFilled(mn, mx, IM_COL32(0, 0, 0, 120), r);
+            float f = std::clamp(img->fillAmount, 0.0f, 1.0f);
+            if (f > 0) {
+                ImVec2 fm(mn.x + std::max(size.x * f, std::min(size.y, size.x)), mx.y);
+                dl->AddRectFilled(mn, fm, col(ic, alpha), r);
+                dl->AddRectFilled({mn.x + r * 0.5f, mn.y + size.y * 0.15f}, {fm.x - r * 0.5f, mn.y + size.y * 0.4f},
+                                  IM_COL32(255, 255, 255, 60), r * 0.3f);
+            }
+            dl->AddRect(mn, mx, IM_COL32(255, 255, 255, 50), r, 0, std::max(1.0f, px(1.5f)));
+        } else if (hasWord(style, "lock") || img->sprite == "lock") {
+            if (hasWord(style, "lock")) dl->AddRectFilled(mn, mx, IM_COL32(5, 8, 20, 150), std::min(px(14), shortSide * 0.3f));
+            float is = shortSide * (hasWord(style, "lock") ? 0.28f : 0.45f);
+            icons::draw(dl, "lock", {c.x - is, c.y - is}, {c.x + is, c.y + is},
+                        plainWhite(img->color) ? IM_COL32(255, 214, 90, 255) : col(ic));
+        } else if (hasWord(style, "shine")) {
+            float t = static_cast<float>(ImGui::GetTime());
+            float pulse = 0.55f + 0.45f * std::sin(t * 4);
+            float r = std::min(px(16), shortSide * 0.3f);
+            for (int i = 3; i >= 1; --i)
+                dl->AddRect({mn.x - px(2.0f * static_cast<float>(i)), mn.y - px(2.0f * static_cast<float>(i))},
+                            {mx.x + px(2.0f * static_cast<float>(i)), mx.y + px(2.0f * static_cast<float>(i))},
+                            col(ImVec4(1, 0.85f, 0.3f, 0.25f * pulse)), r + px(2.0f * static_cast<float>(i)), 0, px(3));
+        } else if (!img->sprite.empty() && icons::known(img->sprite)) {
+            float f = std::clamp(img->fillAmount, 0.0f, 1.0f);
+            ImVec2 clipMax(mn.x + size.x * f, mx.y);
+            dl->PushClipRect(mn, clipMax, true);
+            icons::draw(dl, img->sprite, mn, mx, col(ic, alpha));
+            dl->PopClipRect();
+        } else {
+            float f = std::clamp(img->fillAmount, 0.0f, 1.0f);
+            float r = std::min(px(8), shortSide * 0.2f);
+            if (f < 1) dl->AddRectFilled(mn, mx, col(ImVec4(ic.x * 0.3f, ic.y * 0.3f, ic.z * 0.3f, ic.w * 0.5f)), r);
+            if (f > 0) dl->AddRectFilled(mn, {mn.x + size.x * f, mx.y}, col(ic, alpha), r);
+        }
+    }
+    if (const Text* t = o.get<Text>(); t && t->enabled() && !t->text.empty()) drawText(dl, it, style);
+}
+
+void UiDrawer::drawText(ImDrawList* dl, const Item& it, const std::string& style) {
+    const Text& t = *it.object->get<Text>();
+    ImVec2 mn = it.min, mx = it.max;
+    float w = mx.x - mn.x, h = mx.y - mn.y;
+    float refH = h / scale_;
+    float size;
+    if (hasWord(style, "title")) size = std::clamp(refH * 0.78f, 28.0f, 84.0f);
+    else if (hasWord(style, "heading")) size = std::clamp(refH * 0.7f, 24.0f, 48.0f);
+    else size = std::clamp(refH * 0.58f, 12.0f, 40.0f);
+    if (hasWord(style, "big")) size *= 1.3f;
+    if (hasWord(style, "small")) size *= 0.75f;
+    size = px(size * std::max(0.1f, t.fontScale));
+
+    ImFont* f = fonts_.pick(size);
+    float maxW = w * 0.94f;
+    auto widest = [&](float s, const std::vector<std::string>& lines) {
+        float m = 0;
+        for (const auto& l : lines) m = std::max(m, f->CalcTextSizeA(s, 1e9f, 0, l.c_str()).x);
+        return m;
+    };
+    std::vector<std::string> lines = wrap(f, size, t.text, 1e9f);
+    float floor = size * 0.6f;
+    while (widest(size, lines) > maxW && size > floor) size *= 0.92f;
+    if (widest(size, lines) > maxW) lines = wrap(f, size, t.text, maxW);
+    float lineH = size * 1.08f;
+    while (lineH * static_cast<float>(lines.size()) > h * 1.05f && size > px(9)) {
+        size *= 0.92f;
+        lineH = size * 1.08f;
+        lines = wrap(f, size, t.text, maxW);
+    }
+    f = fonts_.pick(size);
+
+    float alpha = it.dimmed ? 0.6f : 1.0f;
+    ImU32 c = col(t.color, alpha);
+    float outline = anyWord(style, {"hud", "title"}) ? std::max(1.0f, size * 0.06f) : 0;
+    float y = (mn.y + mx.y) / 2 - lineH * static_cast<float>(lines.size()) / 2 + (lineH - size) / 2;
+    bool left = hasWord(style, "left"), right = hasWord(style, "right");
+    for (const auto& l : lines) {
+        float lw = f->CalcTextSizeA(size, 1e9f, 0, l.c_str()).x;
+        float x = left ? mn.x + w * 0.03f : right ? mx.x - w * 0.03f - lw : (mn.x + mx.x - lw) / 2;
+        shadowedText(dl, f, size, {std::round(x), std::round(y)}, c, l, outline, alpha * t.color.a);
+        y += lineH;
+    }
+}
+
+void UiDrawer::drawToasts(ImDrawList* dl, double realNow) {
+    const auto& list = toast::recent(realNow);
+    float y = display_.y * 0.80f;
+    float size = px(24);
+    ImFont* f = fonts_.pick(size);
+    for (auto it = list.rbegin(); it != list.rend(); ++it) {
+        double age = realNow - it->time;
+        float a = static_cast<float>(std::clamp((toast::kSeconds - age) / 0.4, 0.0, 1.0) *
+                                     std::clamp(age / 0.15, 0.0, 1.0));
+        ImVec2 ts = f->CalcTextSizeA(size, 1e9f, 0, it->text.c_str());
+        ImVec2 pad(px(26), px(12));
+        ImVec2 mn(display_.x / 2 - ts.x / 2 - pad.x, y - ts.y / 2 - pad.y);
+        ImVec2 mx(display_.x / 2 + ts.x / 2 + pad.x, y + ts.y / 2 + pad.y);
+        dl->AddRectFilled(mn, mx, col(ImVec4(0.05f, 0.06f, 0.1f, 0.88f), a), (mx.y - mn.y) / 2);
+        dl->AddRect(mn, mx, col(ImVec4(1, 1, 1, 0.18f), a), (mx.y - mn.y) / 2, 0, px(1.5f));
+        dl->AddText(f, size, {display_.x / 2 - ts.x / 2, y - ts.y / 2}, col(ImVec4(1, 1, 1, 1), a), it->text.c_str());
+        y -= (mx.y - mn.y) + px(10);
+    }
+}
+
+bool UiDrawer::drawAds(ImDrawList* dl, double realNow) {
+    if (!ads::installed()) return false;
+    AdsSdk& sdk = ads::sdk();
+    ImGuiIO& io = ImGui::GetIO();
+    const float t = static_cast<float>(std::fmod(realNow, 1000.0));
+
+    for (const VisibleBanner& b : sdk.visibleBanners()) {
+        ImVec2 s(px(static_cast<float>(b.size.width) * kDp), px(static_cast<float>(b.size.height) * kDp));
+        s.x = std::min(s.x, display_.x);
+        s.y = std::min(s.y, display_.y);
+        float l = (display_.x - s.x) / 2, top = (display_.y - s.y) / 2;
+        switch (b.position) {
+            case AdPosition::Top: top = 0; break;
+            case AdPosition::Bottom: top = display_.y - s.y; break;
+            case AdPosition::TopLeft: l = 0; top = 0; break;
+            case AdPosition::TopRight: l = display_.x - s.x; top = 0; break;
+            case AdPosition::BottomLeft: l = 0; top = display_.y - s.y; break;
+            case AdPosition::BottomRight: l = display_.x - s.x; top = display_.y - s.y; break;
+            case AdPosition::Center: break;
+        }
+        ImVec2 mn(l, top), mx(l + s.x, top + s.y);
+        dl->AddRectFilled(mn, mx, IM_COL32(250, 250, 252, 255));
+        dl->AddRect(mn, mx, IM_COL32(160, 160, 170, 255));
+        float fs = std::min(px(20), s.y * 0.3f);
+        ImFont* f = fonts_.pick(fs);
+        // The badge every ad carries, then a plain house ad.
+        ImVec2 badge(mn.x + px(4), mn.y + px(4));
+        dl->AddRectFilled(badge, {badge.x + fs * 1.6f, badge.y + fs * 1.1f}, IM_COL32(250, 190, 40, 255), px(3));
+        dl->AddText(f, fs * 0.8f, {badge.x + fs * 0.3f, badge.y + fs * 0.12f}, IM_COL32(30, 30, 30, 255), "Ad");
+        bool big = !b.size.standardBanner && s.y > px(120);
+        if (big) {
+            ImVec2 art(mn.x + px(10), mn.y + fs * 1.6f);
+            ImVec2 artMax(mx.x - px(10), mn.y + s.y * 0.62f);
+            dl->AddRectFilledMultiColor(art, artMax, IM_COL32(40, 120, 220, 255), IM_COL32(90, 40, 200, 255),
+                                        IM_COL32(230, 80, 60, 255), IM_COL32(250, 170, 40, 255));
+            icons::draw(dl, "car", {art.x + (artMax.x - art.x) * 0.3f, art.y}, {artMax.x - (artMax.x - art.x) * 0.3f, artMax.y},
+                        IM_COL32(255, 255, 255, 230));
+            dl->AddText(f, fs, {mn.x + px(12), artMax.y + px(8)}, IM_COL32(30, 30, 40, 255), "Test ad: Mega Ramp Racers");
+            dl->AddText(f, fs * 0.75f, {mn.x + px(12), artMax.y + px(8) + fs * 1.2f}, IM_COL32(110, 110, 120, 255),
+                        b.unitId.c_str());
+        } else {
+            dl->AddText(f, fs, {badge.x + fs * 2.0f, mn.y + s.y * 0.5f - fs * 0.55f}, IM_COL32(30, 30, 40, 255),
+                        "Test ad: Mega Ramp Racers");
+        }
+        ImVec2 cta(mx.x - px(10) - fs * 4.2f, big ? mx.y - px(10) - fs * 1.6f : mn.y + s.y * 0.5f - fs * 0.75f);
+        dl->AddRectFilled(cta, {cta.x + fs * 4.2f, cta.y + fs * 1.5f}, IM_COL32(30, 150, 70, 255), px(6));
+        dl->AddText(f, fs * 0.8f, {cta.x + fs * 0.75f, cta.y + fs * 0.3f}, IM_COL32(255, 255, 255, 255), "INSTALL");
+    }
+
+    std::optional<FullScreenAd> full = sdk.fullScreen();
+    if (!full) {
+        adShowing_.clear();
+        closePressed_ = false;
+        return false;
+    }
+    std::string key = (full->kind == FullScreenKind::Rewarded ? "v:" : "i:") + full->unitId;
+    if (key != adShowing_ || full->secondsLeft > adLength_) {
+        adShowing_ = key;
+        adLength_ = full->secondsLeft;
+    }
+    bool video = full->kind == FullScreenKind::Rewarded;
+    dl->AddRectFilled({0, 0}, display_, IM_COL32(8, 8, 14, 250));
+    ImVec2 mn(display_.x * 0.12f, display_.y * 0.12f), mx(display_.x * 0.88f, display_.y * 0.84f);
+    float band = std::fmod(t * 0.4f, 1.0f);
+    dl->AddRectFilledMultiColor(mn, mx, IM_COL32(30, 90, 200, 255), IM_COL32(120, 40, 180, 255),
+                                IM_COL32(220, 70, 60, 255), IM_COL32(240, 160, 30, 255));
+    float bx = mn.x + (mx.x - mn.x) * band;
+    dl->AddRectFilled({bx, mn.y}, {std::min(mx.x, bx + (mx.x - mn.x) * 0.08f), mx.y}, IM_COL32(255, 255, 255, 30));
+    float cs = (mx.y - mn.y) * 0.35f;
+    ImVec2 cc((mn.x + mx.x) / 2, (mn.y + mx.y) / 2 - cs * 0.2f);
+    icons::draw(dl, video ? "video" : "car", {cc.x - cs, cc.y - cs * 0.6f}, {cc.x + cs, cc.y + cs * 0.6f},
+                IM_COL32(255, 255, 255, 235));
+    float fs = px(34);
+    ImFont* f = fonts_.pick(fs);
+    const char* title = video ? "Rewarded video (test ad)" : "Interstitial (test ad)";
+    ImVec2 ts = f->CalcTextSizeA(fs, 1e9f, 0, title);
+    shadowedText(dl, f, fs, {(display_.x - ts.x) / 2, mx.y - fs * 2.4f}, IM_COL32(255, 255, 255, 255), title, 0, 1);
+    ImFont* sf = fonts_.pick(px(20));
+    ImVec2 us = sf->CalcTextSizeA(px(20), 1e9f, 0, full->unitId.c_str());
+    dl->AddText(sf, px(20), {(display_.x - us.x) / 2, mx.y - fs * 1.1f}, IM_COL32(255, 255, 255, 190), full->unitId.c_str());
+
+    char line[96];
+    bool ended = video && full->secondsLeft <= 0;
+    if (video) {
+        float progress = adLength_ > 0 ? static_cast<float>(1 - full->secondsLeft / adLength_) : 1;
+        ImVec2 bmn(mn.x, mx.y + px(14)), bmx(mx.x, mx.y + px(24));
+        dl->AddRectFilled(bmn, bmx, IM_COL32(255, 255, 255, 50), px(5));
+        dl->AddRectFilled(bmn, {bmn.x + (bmx.x - bmn.x) * std::clamp(progress, 0.0f, 1.0f), bmx.y},
+                          IM_COL32(250, 190, 40, 255), px(5));
+        if (ended) std::snprintf(line, sizeof line, "Reward earned - close the video");
+        else std::snprintf(line, sizeof line, "Reward in %d s", static_cast<int>(std::ceil(full->secondsLeft)));
+    } else if (full->secondsLeft > 0) {
+        std::snprintf(line, sizeof line, "Closes in %d s", static_cast<int>(std::ceil(full->secondsLeft)));
+    } else {
+        line[0] = 0;
+    }
+    if (line[0]) {
+        ImVec2 ls = sf->CalcTextSizeA(px(22), 1e9f, 0, line);
+        dl->AddText(sf, px(22), {(display_.x - ls.x) / 2, mx.y + px(32)}, IM_COL32(255, 255, 255, 230), line);
+    }
+
+    // Close (a skip while a video still plays) in the top-right corner, as ad networks put it.
+    float r = px(26);
+    ImVec2 cb(display_.x - r * 1.6f, r * 1.6f);
+    ImVec2 cmn(cb.x - r, cb.y - r), cmx(cb.x + r, cb.y + r);
+    bool over = mouseIn(cmn, cmx) && !io.WantCaptureMouse;
+    dl->AddCircleFilled(cb, r, over ? IM_COL32(90, 90, 100, 255) : IM_COL32(50, 50, 60, 230), 32);
+    dl->AddCircle(cb, r, IM_COL32(255, 255, 255, 120), 32, px(2));
+    icons::draw(dl, "close", {cb.x - r * 0.5f, cb.y - r * 0.5f}, {cb.x + r * 0.5f, cb.y + r * 0.5f},
+                IM_COL32(255, 255, 255, 255));
+    if (video && !ended) {
+        const char* skip = "Skip";
+        ImVec2 ss = sf->CalcTextSizeA(px(20), 1e9f, 0, skip);
+        dl->AddText(sf, px(20), {cb.x - r - ss.x - px(10), cb.y - ss.y / 2}, IM_COL32(255, 255, 255, 200), skip);
+    }
+    if (io.MouseClicked[0]) closePressed_ = over;
+    if (io.MouseReleased[0]) {
+        if (closePressed_ && over) sdk.closeFullScreen();
+        closePressed_ = false;
+    }
+    return true;
+}
+
+void UiDrawer::drawTouch(ImDrawList* dl, Engine& /*engine*/, bool covered) {
+    touch_ = {};
+    if (covered || vehicles::settings().mobileController != vehicles::MobileController::TouchScreen) return;
+    CarController* car = vehicles::activePlayerVehicle().get();
+    if (!car || !car->isLive() || !car->canControl || gametime::timeScale() <= 0) return;
+    ImGuiIO& io = ImGui::GetIO();
+    struct Pad {
+        const char* icon;
+        ImVec2 ref;
+        float radius;
+        bool* held;
+    };
+    Pad pads[] = {{"left", {105, 615}, 62, &touch_.left},
+                  {"right", {255, 615}, 62, &touch_.right},
+                  {"down", {1030, 625}, 56, &touch_.brake},
+                  {"up", {1170, 595}, 70, &touch_.gas}};
+    for (Pad& p : pads) {
+        ImVec2 c = toScreen(p.ref);
+        float r = px(p.radius);
+        ImVec2 m = io.MousePos;
+        bool in = (m.x - c.x) * (m.x - c.x) + (m.y - c.y) * (m.y - c.y) <= r * r;
+        *p.held = in && io.MouseDown[0] && !io.WantCaptureMouse;
+        dl->AddCircleFilled(c, r, *p.held ? IM_COL32(255, 255, 255, 110) : IM_COL32(20, 24, 36, 110), 40);
+        dl->AddCircle(c, r, IM_COL32(255, 255, 255, 150), 40, px(3));
+        float is = r * 0.45f;
+        icons::draw(dl, p.icon, {c.x - is, c.y - is}, {c.x + is, c.y + is}, IM_COL32(255, 255, 255, 220));
+    }
+}
+
+}  // namespace sw

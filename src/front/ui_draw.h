@@ -1,0 +1,100 @@
+// Draws the game's widgets with Dear ImGui and turns the mouse into button clicks.
+//
+// Every live object with a UiRect is drawn, parents before children, roots in the order they
+// were made (a Canvas's sortOrder first). The reference layout (1280x720) is scaled uniformly to
+// the window and centred; a rect as large as the reference screen covers the whole window. An
+// object's position is its UiRect centre plus the local x/y of itself and its ancestors (y up),
+// which is how a scrolled content row moves its children.
+//
+// What is drawn comes from the components, shaped by UiRect::style, a list of words:
+//   panel        a rounded card (the Image colour, if not plain white, fills it)
+//   dim          a full-window shade (backdrop, overlay mean the same)
+//   button       a raised button; any object with a Button is one. Colours: primary (green),
+//                danger (red), gold, dark, blue (the default) or the Image colour. round: a disc
+//   bar          a progress bar from the Image's fillAmount; ring: a ring (Image::radial too)
+//   lock         a shaded lock over the rect; shine: a glowing outline
+//   viewport     clips its children to its rect (mask, scroll mean the same)
+//   title, heading, big, small, hud   text sizes and outlines; left, right: text alignment
+//   hidden       layout only, nothing drawn
+// An Image with a known sprite name draws that icon (see icons.h); otherwise an Image is a
+// rectangle of its colour, cut to its fillAmount. Text is fitted into its rect.
+#pragma once
+
+#include <imgui.h>
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/handle.h"
+
+namespace sw {
+
+class Engine;
+class GameObject;
+
+// The touch-screen driving buttons, as held this frame.
+struct TouchControls {
+    bool left = false, right = false, gas = false, brake = false;
+};
+
+struct UiFonts {
+    ImFont* fonts[3] = {nullptr, nullptr, nullptr};
+    float pixels[3] = {20, 36, 72};
+    // The smallest baked font at least `px` tall (the largest when none is).
+    ImFont* pick(float px) const;
+};
+
+class UiDrawer {
+public:
+    explicit UiDrawer(UiFonts fonts) : fonts_(fonts) {}
+
+    // Draws everything over the display (ImGui frame in progress) and handles the mouse;
+    // clicks reach the game at the end, after drawing.
+    void frame(Engine& engine, double realNow);
+
+    const TouchControls& touch() const { return touch_; }
+    // The mouse is over something the player can press (widgets, ads, touch buttons).
+    bool pointerOverUi() const { return pointerOverUi_; }
+    int widgetsDrawn() const { return drawn_; }
+
+private:
+    struct Item {
+        GameObject* object = nullptr;
+        ImVec2 min, max;
+        ImVec4 clip;
+        Obj target;          // the button a press here goes to (itself or an ancestor)
+        bool blocks = false; // catches the mouse (images and buttons do)
+        bool dimmed = false; // on or inside a button that cannot be pressed
+        int depth = 0;
+    };
+
+    void layout(Engine& engine);
+    void visit(GameObject& o, ImVec2 offset, ImVec4 clip, Obj button, bool dimmed, int depth);
+    void drawItem(ImDrawList* dl, const Item& it, bool hovered, bool held);
+    void drawText(ImDrawList* dl, const Item& it, const std::string& style);
+    void drawToasts(ImDrawList* dl, double realNow);
+    bool drawAds(ImDrawList* dl, double realNow);  // true when a full-screen ad covers the game
+    void drawTouch(ImDrawList* dl, Engine& engine, bool covered);
+
+    ImVec2 toScreen(ImVec2 ref) const { return {origin_.x + ref.x * scale_, origin_.y + ref.y * scale_}; }
+    float px(float ref) const { return ref * scale_; }
+    bool mouseIn(ImVec2 mn, ImVec2 mx) const;
+
+    UiFonts fonts_;
+    std::vector<Item> items_;
+    ImVec2 display_{1280, 720};
+    ImVec2 origin_{0, 0};
+    float scale_ = 1;
+    Obj pressed_;              // the button the mouse went down on
+    bool closePressed_ = false;
+    TouchControls touch_;
+    bool pointerOverUi_ = false;
+    int drawn_ = 0;
+    // The full-screen ad being shown: its length, to draw a video's progress.
+    std::string adShowing_;
+    double adLength_ = 0;
+};
+
+}  // namespace sw

@@ -1,0 +1,386 @@
+#include "front/window.h"
+
+#include <SDL.h>
+#include <imgui.h>
+#include <imgui_impl_opengl3.h>
+#include <imgui_impl_sdl.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <map>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+#include <string>
+
+#include "app/script.h"
+#include "app/session.h"
+#include "content/paths.h"
+#include "front/audio_mixer.h"
+#include "front/gl_util.h"
+#include "front/input_feed.h"
+#include "front/renderer.h"
+#include "front/script_stepper.h"
+#include "front/shots.h"
+#include "front/showcase_scene.h"
+#include "front/ui_draw.h"
+#include "front/window_demo.h"
+#include "platform/ads.h"
+#include "platform/device.h"
+#include "platform/timeline.h"
+
+namespace sw {
+namespace {
+
+constexpr int kWidth = 1280, kHeight = 720;
+constexpr double kMaxFrame = 0.25;  // a stall (a drag of the window) is not a jump in the game
+
+bool envFlag(const char* name) {
+    const char* v = std::getenv(name);
+    return v && *v && std::string(v) != "0";
+}
+
+// Frame times per screen (the scene, and whether a level is being driven).
+class FrameStats {
+public:
+    void add(const std::string& screen, double frameMs, double gameMs) {
+        Acc& a = acc_[screen];
+        ++a.frames;
+        a.frame += frameMs;
+        a.game += gameMs;
+        a.worst = std::max(a.worst, frameMs);
+    }
+    std::vector<std::string> lines(int w, int h, const std::string& renderer) const {
+        std::vector<std::string> out;
+        for (const auto& [screen, a] : acc_) {
+            if (a.frames == 0) continue;
+            char b[320];
+            double avg = a.frame / static_cast<double>(a.frames);
+            std::snprintf(b, sizeof b, "frames screen=\"%s\" count=%ld avg_ms=%.2f fps=%.1f game_ms=%.2f worst_ms=%.1f size=%dx%d renderer=\"%s\"",
+                          screen.c_str(), a.frames, avg, avg > 0 ? 1000.0 / avg : 0.0,
+                          a.game / static_cast<double>(a.frames), a.worst, w, h, renderer.c_str());
+            out.emplace_back(b);
+        }
+        return out;
+    }
+
+private:
+    struct Acc {
+        long frames = 0;
+        double frame = 0, game = 0, worst = 0;
+    };
+    std::map<std::string, Acc> acc_;
+};
+
+// The device clock of a desktop: the local time now.
+device::LocalTime wallClock() {
+    auto now = std::chrono::system_clock::now();
+    std::int64_t us = std::chrono::duration_cast<std::chrono::microseconds>(now.time_since_epoch()).count();
+    std::time_t t = std::chrono::system_clock::to_time_t(now);
+    std::tm local{};
+    localtime_r(&t, &local);
+    return {us, static_cast<int>(local.tm_gmtoff / 60)};
+}
+
+UiFonts loadFonts() {
+    ImGuiIO& io = ImGui::GetIO();
+    UiFonts f;
+    const char* candidates[] = {"/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf",
+                                "/usr/share/fonts/truetype/noto/NotoSans-Bold.ttf",
+                                "/usr/share/fonts/truetype/liberation/LiberationSans-Bold.ttf"};
+    for (const char* path : candidates) {
+        if (std::FILE* probe = std::fopen(path, "rb")) {
+            std::fclose(probe);
+            for (int i = 0; i < 3; ++i) f.fonts[i] = io.Fonts->AddFontFromFileTTF(path, f.pixels[i]);
+            if (f.fonts[0]) return f;
+        }
+    }
+    // No system font: ImGui's own, scaled.
+    ImFont* d = io.Fonts->AddFontDefault();
+    for (int i = 0; i < 3; ++i) {
+        f.fonts[i] = d;
+        f.pixels[i] = 13;
+    }
+    return f;
+}
+
+class WindowApp {
+public:
+    explicit WindowApp(const Options& opt) : opt_(opt) {
+        fixedStep_ = envFlag("STUNTWAY_FIXED_STEP");
+        frameStats_ = envFlag("STUNTWAY_FRAME_STATS");
+        showcase_ = envFlag("STUNTWAY_SHOWCASE");
+        if (const char* s = std::getenv("STUNTWAY_SHOTS"); s && *s) shots_ = std::make_unique<Shots>(s);
+
+        SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+        if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER | SDL_INIT_EVENTS) != 0)
+            throw std::runtime_error(std::string("SDL: ") + SDL_GetError());
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+        SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+        SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+        SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
+        window_ = SDL_CreateWindow("Stuntway", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kWidth, kHeight,
+                                   SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+        if (!window_) throw std::runtime_error(std::string("SDL window: ") + SDL_GetError());
+        context_ = SDL_GL_CreateContext(window_);
+        if (!context_) throw std::runtime_error(std::string("OpenGL 3.3 context: ") + SDL_GetError());
+        SDL_GL_MakeCurrent(window_, context_);
+        if (fixedStep_ || SDL_GL_SetSwapInterval(1) != 0) SDL_GL_SetSwapInterval(0);
+        const char* r = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+        rendererName_ = r ? r : "?";
+
+        IMGUI_CHECKVERSION();
+        ImGui::CreateContext();
+        ImGuiIO& io = ImGui::GetIO();
+        io.IniFilename = nullptr;
+        io.LogFilename = nullptr;
+        ImGui::StyleColorsDark();
+        ImGui::GetStyle().WindowRounding = 8;
+        fonts_ = loadFonts();
+        ImGui_ImplSDL2_InitForOpenGL(window_, context_);
+        ImGui_ImplOpenGL3_Init("#version 330 core");
+        imgui_ = true;
+
+        renderer_ = std::make_unique<Renderer>();
+        ui_ = std::make_unique<UiDrawer>(fonts_);
+        feed_ = std::make_unique<InputFeed>();
+        mixer_ = std::make_unique<MixerBackend>(paths::dataRoot() / "audio");
+        audio::setBackend(mixer_.get());
+    }
+
+    ~WindowApp() {
+        audio::setBackend(nullptr);
+        session_.reset();  // the game's sources go before the mixer
+        mixer_.reset();
+        feed_.reset();
+        ui_.reset();
+        renderer_.reset();
+        if (imgui_) {
+            ImGui_ImplOpenGL3_Shutdown();
+            ImGui_ImplSDL2_Shutdown();
+            ImGui::DestroyContext();
+        }
+        if (context_) SDL_GL_DeleteContext(context_);
+        if (window_) SDL_DestroyWindow(window_);
+        SDL_Quit();
+    }
+
+    WindowApp(const WindowApp&) = delete;
+    WindowApp& operator=(const WindowApp&) = delete;
+
+    int run() {
+        bool scripted = opt_.demo || opt_.script.has_value();
+        SessionOptions so;
+        // As headless: the demo plays a fresh install unless told where to keep progress.
+        so.dataDir = opt_.demo && !opt_.dataDirGiven ? std::filesystem::path() : opt_.dataDir;
+        so.seed = opt_.seed;
+        so.echoTimeline = opt_.timeline;
+        // Scripts and the demo were written for ads that close by themselves; a player closes them.
+        so.playerClosesAds = !scripted;
+        if (!scripted) {
+            device::setClockBase(wallClock());
+            if (!shots_)
+                device::setUrlOpener([](const std::string& url) { SDL_OpenURL(url.c_str()); });
+        }
+        session_ = std::make_unique<Session>(so);
+
+        if (opt_.script) {
+            std::vector<ScriptStepper::Part> parts;
+            parts.push_back({loadScript(*opt_.script), std::nullopt});
+            stepper_ = std::make_unique<ScriptStepper>(std::move(parts), *session_);
+        } else if (opt_.demo) {
+            stepper_ = std::make_unique<ScriptStepper>(windowDemo(), *session_);
+        } else {
+            session_->launch();
+            if (showcase_) {
+                session_->engine().registerScene(kShowcaseScene, buildShowcaseScene);
+                session_->engine().loadNow(kShowcaseScene);
+            }
+        }
+        if (stepper_) stepper_->onLaunch([this] { relaunched(); });
+
+        int exitCode = 0;
+        const double freq = static_cast<double>(SDL_GetPerformanceFrequency());
+        Uint64 last = SDL_GetPerformanceCounter();
+        bool running = true;
+        while (running) {
+            Uint64 start = SDL_GetPerformanceCounter();
+            double realDt = std::clamp(static_cast<double>(start - last) / freq, 0.0, kMaxFrame);
+            last = start;
+            double dt = fixedStep_ ? session_->frameSeconds() : realDt;
+
+            running = pollEvents();
+            bool covered = session_->launched() && ads::installed() && ads::sdk().fullScreen().has_value();
+            if (feed_->takeBack() && covered) ads::sdk().closeFullScreen();
+            feed_->apply(ui_->touch(), mouseX_, mouseInside_ && !ui_->pointerOverUi(), covered);
+
+            // The game's frame.
+            Uint64 g0 = SDL_GetPerformanceCounter();
+            if (stepper_ && !stepper_->finished()) {
+                if (!stepper_->step(dt)) {
+                    const RunResult& r = stepper_->result();
+                    if (r.exitCode != 0) std::fprintf(stderr, "%s\n", r.message.c_str());
+                    exitCode = r.exitCode;
+                    if (shots_) {
+                        shots_->note("end exit=" + std::to_string(r.exitCode) + " " + r.message);
+                        running = false;
+                    } else if (opt_.script) {
+                        running = false;
+                    } else {
+                        session_->setDrive(DriveMode::Off);  // the demo is over: the player drives
+                    }
+                }
+            } else if (session_->launched()) {
+                session_->frame(dt);
+            }
+            double gameMs = static_cast<double>(SDL_GetPerformanceCounter() - g0) / freq * 1000;
+            if (session_->launched() && session_->engine().quitRequested()) running = false;
+
+            std::optional<std::string> shot;
+            if (shots_) {
+                shot = shots_->due(*session_, dt);
+                if (!stepper_ && shots_->allTaken() && !shot) running = false;
+            }
+            draw(shot);
+            if (frameStats_ || shots_) stats_.add(screenName(), realDt * 1000, gameMs);
+        }
+        finishStats();
+        return exitCode;
+    }
+
+private:
+    void relaunched() {
+        mixer_->stopAll();
+        feed_->releaseAll();
+    }
+
+    std::string screenName() {
+        if (!session_->launched()) return "(none)";
+        std::string s = session_->engine().activeSceneName();
+        static const ScriptLine driving = conditionLine("state Playing", "window");
+        std::string found;
+        try {
+            if (checkCondition(driving, 1, *session_, "window", 0, found)) s += " driving";
+        } catch (const ScriptError&) {
+        }
+        return s;
+    }
+
+    void finishStats() {
+        int w = 0, h = 0;
+        SDL_GL_GetDrawableSize(window_, &w, &h);
+        for (const std::string& l : stats_.lines(w, h, rendererName_)) {
+            if (frameStats_) std::fprintf(stderr, "window: %s\n", l.c_str());
+            if (shots_) shots_->note(l);
+        }
+    }
+
+    bool pollEvents() {
+        bool running = true;
+        SDL_Event e;
+        while (SDL_PollEvent(&e)) {
+            ImGui_ImplSDL2_ProcessEvent(&e);
+            feed_->event(e);
+            if (e.type == SDL_QUIT) running = false;
+            if (e.type == SDL_WINDOWEVENT && session_->launched()) {
+                if (e.window.event == SDL_WINDOWEVENT_MINIMIZED) session_->engine().sendApplicationPause(true);
+                if (e.window.event == SDL_WINDOWEVENT_RESTORED) session_->engine().sendApplicationPause(false);
+                if (e.window.event == SDL_WINDOWEVENT_LEAVE) mouseInside_ = false;
+                if (e.window.event == SDL_WINDOWEVENT_ENTER) mouseInside_ = true;
+            }
+            if (e.type == SDL_MOUSEMOTION) {
+                int w = 0, h = 0;
+                SDL_GetWindowSize(window_, &w, &h);
+                mouseX_ = w > 0 ? 2.0f * static_cast<float>(e.motion.x) / static_cast<float>(w) - 1 : 0;
+                mouseInside_ = true;
+            }
+        }
+        if (feed_->takeF3()) readout_ = !readout_;
+        if (feed_->takeF11()) {
+            fullscreen_ = !fullscreen_;
+            SDL_SetWindowFullscreen(window_, fullscreen_ ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+        }
+        return running;
+    }
+
+    void draw(const std::optional<std::string>& shot) {
+        int w = 0, h = 0;
+        SDL_GL_GetDrawableSize(window_, &w, &h);
+        RenderStats rs;
+        if (session_->launched()) {
+            rs = renderer_->draw(session_->engine(), w, h, session_->engine().realtime());
+        } else {
+            glViewport(0, 0, w, h);
+            glClearColor(0, 0, 0, 1);
+            glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        }
+        ImGui_ImplOpenGL3_NewFrame();
+        ImGui_ImplSDL2_NewFrame();
+        ImGui::NewFrame();
+        if (session_->launched()) ui_->frame(session_->engine(), timeline().time());
+        if (readout_) drawReadout(rs);
+        ImGui::Render();
+        ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+        if (shot) shots_->take(*shot, w, h, *session_);
+        SDL_GL_SwapWindow(window_);
+    }
+
+    void drawReadout(const RenderStats& rs) {
+        frameAvg_ = frameAvg_ * 0.95 + static_cast<double>(ImGui::GetIO().DeltaTime) * 0.05;
+        ImGui::SetNextWindowPos(ImVec2(10, 10), ImGuiCond_Always);
+        ImGui::SetNextWindowBgAlpha(0.65f);
+        ImGui::Begin("##readout", nullptr,
+                     ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_AlwaysAutoResize | ImGuiWindowFlags_NoInputs |
+                         ImGuiWindowFlags_NoFocusOnAppearing | ImGuiWindowFlags_NoNav);
+        ImGui::PushFont(fonts_.fonts[0]);
+        ImGui::Text("%.2f ms  %.0f fps", frameAvg_ * 1000, frameAvg_ > 0 ? 1 / frameAvg_ : 0.0);
+        ImGui::Text("draws %d  objects %d  culled %d", rs.drawCalls, rs.objects, rs.culled);
+        if (session_->launched()) ImGui::Text("scene %s", session_->engine().activeSceneName().c_str());
+        if (stepper_) ImGui::TextUnformatted(stepper_->where().c_str());
+        ImGui::Text("%s  audio %s", rendererName_.c_str(), mixer_->open() ? mixer_->driver().c_str() : "off");
+        ImGui::PopFont();
+        ImGui::End();
+    }
+
+    Options opt_;
+    bool fixedStep_ = false, frameStats_ = false, showcase_ = false;
+    SDL_Window* window_ = nullptr;
+    SDL_GLContext context_ = nullptr;
+    bool imgui_ = false;
+    std::string rendererName_;
+    UiFonts fonts_;
+    std::unique_ptr<Renderer> renderer_;
+    std::unique_ptr<UiDrawer> ui_;
+    std::unique_ptr<InputFeed> feed_;
+    std::unique_ptr<MixerBackend> mixer_;
+    std::unique_ptr<Session> session_;
+    std::unique_ptr<ScriptStepper> stepper_;
+    std::unique_ptr<Shots> shots_;
+    FrameStats stats_;
+    bool readout_ = false, fullscreen_ = false;
+    float mouseX_ = 0;
+    bool mouseInside_ = false;
+    double frameAvg_ = 1.0 / 60;
+};
+
+}  // namespace
+
+int runWindow(const Options& opt) {
+    try {
+        WindowApp app(opt);
+        return app.run();
+    } catch (const ScriptError& e) {
+        std::fprintf(stderr, "%s\n", e.what());
+        return 2;
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "stuntway: window: %s\n", e.what());
+        return 2;
+    }
+}
+
+}  // namespace sw
