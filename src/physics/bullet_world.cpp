@@ -28,7 +28,8 @@ bool PairFilter::needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProx
     auto* a = static_cast<const btCollisionObject*>(p0->m_clientObject);
     auto* b = static_cast<const btCollisionObject*>(p1->m_clientObject);
     int fa = a->getUserIndex(), fb = b->getUserIndex();
-    bool aBody = fa & (kDynamic | kKinematic), bBody = fb & (kDynamic | kKinematic);
+    constexpr int moving = kDynamic | kKinematic | kAttached;
+    bool aBody = fa & moving, bBody = fb & moving;
     if (!aBody && !bBody) return false;
     // The body of a trigger that follows it, or two triggers of one body.
     int bodyA = (fa & kBodyObject) ? a->getUserIndex2() : a->getUserIndex3();

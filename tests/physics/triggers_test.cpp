@@ -21,6 +21,7 @@ struct PassThrough : World {
         return o;
     }();
     Recorder& runner = ball.add<Recorder>();
+    std::function<void(Collider&)> duringStay;
 };
 
 TEST(Triggers, BodyPassingThroughEntersStaysOnceAStepAndLeaves) {
@@ -60,14 +61,21 @@ TEST_P(TriggerRemoval, LeaveIsReportedOnceAndStaysStop) {
     w.frames(10);
     ASSERT_EQ(w.gate.enter, 1);
     ASSERT_EQ(w.gate.exit, 0);
+    // Counted outside the recorders: a destroyed side takes its recorder with it.
+    int gateExits = 0, runnerExits = 0, gateStays = 0;
+    w.gate.onExit = [&](Collider&) { ++gateExits; };
+    w.runner.onExit = [&](Collider&) { ++runnerExits; };
+    w.gate.onStay = [&](Collider& o) {
+        ++gateStays;
+        if (w.duringStay) w.duringStay(o);
+    };
     GetParam().act(w);
     w.frames(30);
-    int stays = w.gate.stay;
+    int stays = gateStays;
     w.frames(30);
-    EXPECT_EQ(w.gate.exit, GetParam().gateExits);
-    EXPECT_EQ(w.gate.stay, stays) << "no stay after the leave";
-    EXPECT_EQ(w.runner.exit, GetParam().runnerExits);
-    EXPECT_EQ(w.gate.enter, 1);
+    EXPECT_EQ(gateExits, GetParam().gateExits);
+    EXPECT_EQ(gateStays, stays) << "no stay after the leave";
+    EXPECT_EQ(runnerExits, GetParam().runnerExits);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -80,7 +88,7 @@ INSTANTIATE_TEST_SUITE_P(
         Removal{"body_and_object_destroyed_mid_frame",
                 [](PassThrough& w) {
                     // Destroyed from inside a trigger callback.
-                    w.gate.onStay = [&w](Collider& o) { w.engine->destroy(o.obj()); };
+                    w.duringStay = [&w](Collider& o) { w.engine->destroy(o.obj()); };
                 },
                 1, 0},
         Removal{"trigger_disabled", [](PassThrough& w) { w.trigger.get<Collider>()->setEnabled(false); },
@@ -126,6 +134,22 @@ TEST(Triggers, ChildColliderReportsToItsBodyToo) {
     EXPECT_EQ(partRec.enter, 1);
     EXPECT_EQ(carRec.exit, 1);
     EXPECT_EQ(partRec.exit, 1);
+}
+
+TEST(Triggers, TriggerCarriedByABodyMeetsStaticTriggers) {
+    // A collector volume on a moving body picks up coins that are static triggers.
+    World w;
+    auto& coin = w.box("coin", {0, 5, 0}, {1, 1, 1}, true).add<Recorder>();
+    GameObject& car = w.engine->create("car");
+    car.transform.setPosition({-5, 5, 0});
+    auto& rb = car.add<RigidBody>();
+    rb.useGravity = false;
+    rb.velocity = {5, 0, 0};
+    auto& carRec = car.add<Recorder>();
+    w.box("collector", {-5, 5, 0}, {1, 1, 1}, true, car.id());
+    w.seconds(3);
+    EXPECT_EQ(coin.log, (std::vector<std::string>{"enter collector", "exit collector"}));
+    EXPECT_EQ(carRec.log, (std::vector<std::string>{"enter coin", "exit coin"}));
 }
 
 TEST(Triggers, StaticTriggerOverStaticGroundIsSilent) {

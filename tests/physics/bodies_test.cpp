@@ -1,0 +1,149 @@
+#include <gtest/gtest.h>
+
+#include "fixture.h"
+
+namespace sw::test {
+namespace {
+
+TEST(Bodies, DragSlowsByOneOverOnePlusDragTimesStepEachStep) {
+    World w;
+    GameObject& o = w.engine->create("puck");
+    o.add<SphereCollider>();
+    auto& rb = o.add<RigidBody>();
+    rb.useGravity = false;
+    rb.drag = 2;
+    rb.angularDrag = 1;
+    rb.velocity = {10, 0, 0};
+    rb.angularVelocity = {0, 4, 0};
+    w.engine->runFrame(0.02);  // exactly one step
+    EXPECT_NEAR(rb.velocity.x, 10 / (1 + 2 * 0.02f), 1e-4);
+    EXPECT_NEAR(rb.angularVelocity.y, 4 / (1 + 1 * 0.02f), 1e-4);
+    // At time scale 0 nothing steps.
+    w.engine->setTimeScale(0);
+    glm::vec3 p = o.transform.position();
+    w.frames(30);
+    EXPECT_EQ(o.transform.position(), p);
+}
+
+TEST(Bodies, FrozenThenReleasedBodyStandsAtItsNewPoseAtRest) {
+    World w;
+    w.ground();
+    GameObject& crate = w.dynamicBox("crate", {0, 4, 0}, {1, 1, 1}, 10);
+    auto& rb = *crate.get<RigidBody>();
+    rb.velocity = {3, 0, 2};
+    rb.angularVelocity = {1, 2, 0};
+    w.frames(20);
+    rb.constraints = RigidbodyConstraints::FreezeAll;
+    rb.angularVelocity = {0, 0, 0};
+    rb.velocity = {0, 0, 0};
+    crate.transform.setPosition({5, 0.5f, -3});
+    crate.transform.setEulerAngles({0, 30, 0});
+    rb.constraints = RigidbodyConstraints::None;
+    w.seconds(1);
+    EXPECT_LT(glm::length(crate.transform.position() - glm::vec3(5, 0.5f, -3)), 0.02f);
+    EXPECT_NEAR(crate.transform.eulerAngles().y, 30, 0.2);
+    EXPECT_LT(glm::length(rb.velocity), 0.05f);
+    EXPECT_LT(glm::length(rb.angularVelocity), 0.05f);
+}
+
+TEST(Bodies, ConstraintsFreezeTheirAxes) {
+    World w;
+    w.ground();
+    GameObject& crate = w.dynamicBox("crate", {0, 3, 0}, {1, 1, 1}, 1);
+    auto& rb = *crate.get<RigidBody>();
+    rb.constraints = RigidbodyConstraints::FreezePositionY | RigidbodyConstraints::FreezeRotation;
+    rb.velocity = {2, 5, 0};
+    w.seconds(1);
+    EXPECT_NEAR(crate.transform.position().y, 3, 1e-4);
+    EXPECT_NEAR(crate.transform.position().x, 2, 0.05);
+    rb.constraints = RigidbodyConstraints::FreezeAll;
+    rb.addForce({0, 0, 500});
+    w.seconds(1);
+    EXPECT_NEAR(crate.transform.position().z, 0, 1e-4);
+}
+
+TEST(Bodies, StaticCollidersFollowTheirTransformAndScale) {
+    World w;
+    GameObject& shelf = w.box("shelf", {0, 0, 0}, {2, 1, 2});
+    shelf.transform.setPosition({10, 2, 0});
+    shelf.transform.setLocalScale({3, 1, 3});
+    GameObject& crate = w.dynamicBox("crate", {12.5f, 5, 0}, {1, 1, 1});
+    w.seconds(2);
+    // Landed on the moved and widened shelf: its top is at 2.5.
+    EXPECT_NEAR(crate.transform.position().y, 3.0f, 0.03);
+}
+
+TEST(Bodies, KinematicBodyIsMovedByItsTransformAndPushes) {
+    World w;
+    GameObject& paddle = w.box("paddle", {0, 1, 0}, {1, 2, 4});
+    paddle.add<RigidBody>().isKinematic = true;
+    GameObject& ball = w.engine->create("ball");
+    ball.transform.setPosition({2, 1, 0});
+    ball.add<SphereCollider>().radius = 0.5f;
+    ball.add<RigidBody>().useGravity = false;
+    for (int i = 0; i < 30; ++i) {
+        paddle.transform.setPosition(paddle.transform.position() + glm::vec3(0.1f, 0, 0));
+        w.frames(1);
+    }
+    EXPECT_NEAR(paddle.transform.position().x, 3, 1e-4);
+    EXPECT_GT(ball.transform.position().x, 3.4f) << "pushed ahead of the paddle";
+    // Released to physics, it falls.
+    paddle.get<RigidBody>()->isKinematic = false;
+    w.seconds(1);
+    EXPECT_LT(paddle.transform.position().y, -1);
+}
+
+TEST(Bodies, RaycastSkipsTriggersAndNamesTheCollider) {
+    World w;
+    w.ground();
+    w.box("mist", {0, 2, 0}, {4, 1, 4}, true);
+    GameObject& crate = w.box("crate", {0, 0.5f, 0}, {1, 1, 1});
+    RaycastHit hit;
+    ASSERT_TRUE(physics::raycast({0, 10, 0}, {0, -1, 0}, 20, hit));
+    EXPECT_EQ(hit.collider, crate.get<Collider>());
+    EXPECT_NEAR(hit.point.y, 1, 1e-4);
+    EXPECT_NEAR(hit.distance, 9, 1e-4);
+    EXPECT_NEAR(hit.normal.y, 1, 1e-5);
+    EXPECT_FALSE(physics::raycast({50, 10, 0}, {0, 1, 0}, 20, hit));
+}
+
+TEST(Bodies, EitherSideMayGoFirstAtShutdown) {
+    for (bool physicsFirst : {false, true}) {
+        auto engine = std::make_unique<Engine>();
+        auto physics = std::make_unique<BulletWorld>(*engine);
+        GameObject& g = engine->create("ground");
+        g.add<BoxCollider>().size = {10, 1, 10};
+        GameObject& c = engine->create("crate");
+        c.transform.setPosition({0, 2, 0});
+        c.add<BoxCollider>();
+        c.add<RigidBody>();
+        engine->runFrame(0.1);
+        if (physicsFirst) {
+            physics.reset();
+            EXPECT_EQ(engine->physics(), nullptr);
+            engine->runFrame(0.1);  // no physics, no harm
+            engine.reset();
+        } else {
+            engine.reset();
+            physics.reset();
+        }
+    }
+}
+
+TEST(Bodies, WorldAdoptsCollidersMadeBeforeIt) {
+    auto engine = std::make_unique<Engine>();
+    GameObject& g = engine->create("ground");
+    g.add<BoxCollider>().size = {10, 1, 10};
+    GameObject& c = engine->create("crate");
+    c.transform.setPosition({0, 3, 0});
+    c.add<BoxCollider>();
+    c.add<RigidBody>();
+    auto physics = std::make_unique<BulletWorld>(*engine);
+    for (int i = 0; i < 120; ++i) engine->runFrame(1.0 / 60);
+    EXPECT_NEAR(c.transform.position().y, 1, 0.02);
+    engine.reset();
+    physics.reset();
+}
+
+}  // namespace
+}  // namespace sw::test
