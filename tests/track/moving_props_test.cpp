@@ -1,0 +1,164 @@
+// Spinning, gliding and scrolling props.
+#include "track/moving_props.h"
+
+#include "track_fixture.h"
+
+namespace sw::test {
+namespace {
+
+class MovingProps : public TrackTest {};
+
+struct SpinCase {
+    const char* name;
+    bool inUpdate, inFixed;
+    float timeScale;
+    double realSeconds;
+    float expectedDeg;
+};
+void PrintTo(const SpinCase& c, std::ostream* os) { *os << c.name; }
+
+class Spin : public MovingProps, public ::testing::WithParamInterface<SpinCase> {};
+
+TEST_P(Spin, TurnsBySpeedTimesScaledTime) {
+    const SpinCase& c = GetParam();
+    GameObject& prop = e().create("Windmill");
+    RotateObject& r = prop.add<RotateObject>();
+    r.speed = 90;
+    r.Yaxis = true;
+    r.IsInUpdate = c.inUpdate;
+    r.IsInFixedUpdate = c.inFixed;
+    gametime::setTimeScale(c.timeScale);
+    run(c.realSeconds);
+    const float rad = c.expectedDeg * 3.14159265f / 180;
+    EXPECT_LT(angleBetween(prop.transform.forward(), {std::sin(rad), 0, std::cos(rad)}), 0.05f)
+        << "forward " << prop.transform.forward().x << ", " << prop.transform.forward().z;
+    EXPECT_LT(angleBetween(prop.transform.up(), {0, 1, 0}), 0.01f);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, Spin,
+    ::testing::Values(SpinCase{"Update", true, false, 1, 1, 90}, SpinCase{"Fixed", false, true, 1, 1, 90},
+                      SpinCase{"Both", true, true, 1, 1, 180},
+                      SpinCase{"HalfSpeedGame", true, false, 0.5f, 2, 90},
+                      SpinCase{"BothHalfSpeed", true, true, 0.5f, 2, 180},
+                      SpinCase{"Paused", true, true, 0, 1, 0}, SpinCase{"Neither", false, false, 1, 1, 0}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(MovingProps, SpinTurnsAboutOwnAxesXThenYThenZ) {
+    GameObject& prop = e().create("Tumbler");
+    prop.transform.setEulerAngles({0, 45, 0});
+    const glm::quat start = prop.transform.rotation();
+    RotateObject& r = prop.add<RotateObject>();
+    r.speed = 60;
+    r.Xaxis = r.Yaxis = r.Zaxis = true;
+    r.IsInUpdate = true;
+    frame();
+    const float a = glm::radians(1.0f);
+    const glm::quat want = start * glm::angleAxis(a, glm::vec3(1, 0, 0)) *
+                           glm::angleAxis(a, glm::vec3(0, 1, 0)) * glm::angleAxis(a, glm::vec3(0, 0, 1));
+    EXPECT_GT(std::abs(glm::dot(prop.transform.rotation(), want)), 1 - 1e-7f);
+}
+
+struct GlideCase {
+    const char* name;
+    bool x, y, z;
+    float distance;
+    int axis;  // the one that moves; -1 none
+};
+void PrintTo(const GlideCase& c, std::ostream* os) { *os << c.name; }
+
+class Glide : public MovingProps, public ::testing::WithParamInterface<GlideCase> {};
+
+TEST_P(Glide, EasesAlongOneWorldAxisAndNeverOvershoots) {
+    const GlideCase& c = GetParam();
+    const glm::vec3 start{1, 2, 3};
+    GameObject& prop = e().create("Glider");
+    prop.transform.setPosition(start);
+    PlaneScript& p = prop.add<PlaneScript>();
+    p.distance = c.distance;
+    p.speed = 1;
+    p.isX = c.x;
+    p.isY = c.y;
+    p.isZ = c.z;
+    run(1);
+    const glm::vec3 at = prop.transform.position();
+    for (int i = 0; i < 3; ++i) {
+        if (i == c.axis) {
+            EXPECT_FLOAT_EQ(p.tempPos, start[i] + c.distance);
+            const float share = (at[i] - start[i]) / c.distance;
+            EXPECT_NEAR(share, 1 - std::pow(1 - 1.0f / 60, 60.0f), 1e-4) << "about 63 % in the first second";
+        } else {
+            EXPECT_FLOAT_EQ(at[i], start[i]) << "axis " << i;
+        }
+    }
+    float last = c.axis >= 0 ? at[c.axis] : 0;
+    for (int f = 0; f < 1200; ++f) {
+        frame();
+        if (c.axis < 0) continue;
+        const float v = prop.transform.position()[c.axis];
+        ASSERT_GE((v - last) * (c.distance > 0 ? 1 : -1), 0) << "it never turns back";
+        ASSERT_LE((v - p.tempPos) * (c.distance > 0 ? 1 : -1), 0) << "it never passes the goal";
+        last = v;
+    }
+    if (c.axis >= 0) EXPECT_NEAR(prop.transform.position()[c.axis], p.tempPos, 1e-3);
+    else EXPECT_EQ(prop.transform.position(), start);
+}
+
+INSTANTIATE_TEST_SUITE_P(Axes, Glide,
+                         ::testing::Values(GlideCase{"ZWinsOverX", true, false, true, 10, 2},
+                                           GlideCase{"XWinsOverY", true, true, false, 10, 0},
+                                           GlideCase{"YBackwards", false, true, false, -4, 1},
+                                           GlideCase{"NoAxis", false, false, false, 10, -1}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+struct ScrollCase {
+    const char* name;
+    bool x, y;
+    float speed;
+    double frameSeconds;
+    int frames;
+    glm::vec2 expected;
+};
+void PrintTo(const ScrollCase& c, std::ostream* os) { *os << c.name; }
+
+class Scroll : public MovingProps, public ::testing::WithParamInterface<ScrollCase> {};
+
+TEST_P(Scroll, ScrollsTheSharedMaterial) {
+    const ScrollCase& c = GetParam();
+    MaterialRef belt = render::addMaterial({.name = "belt"});
+    belt->mainTextureOffset = {0.5f, 0.25f};
+    GameObject& a = e().create("BeltA");
+    a.add<MeshRenderer>().material = belt;
+    GameObject& b = e().create("BeltB");
+    b.add<MeshRenderer>().material = belt;
+    ChangeOffset& s = a.add<ChangeOffset>();
+    s._mat = belt;
+    s.isX = c.x;
+    s.isy = c.y;
+    s.speed = c.speed;
+    for (int i = 0; i < c.frames; ++i) frame(c.frameSeconds);
+    EXPECT_NEAR(belt->mainTextureOffset.x, 0.5f + c.expected.x, 1e-5);
+    EXPECT_NEAR(belt->mainTextureOffset.y, 0.25f + c.expected.y, 1e-5);
+    EXPECT_EQ(b.get<MeshRenderer>()->material->mainTextureOffset, belt->mainTextureOffset);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rates, Scroll,
+    ::testing::Values(ScrollCase{"XAtSixtyHertz", true, false, 2, 1.0 / 60, 60, {0.2f, 0}},
+                      ScrollCase{"XAtQuarterSecondFrames", true, false, 2, 0.25, 4, {0.2f, 0}},
+                      ScrollCase{"YOnly", false, true, 2, 1.0 / 60, 60, {0, 0.2f}},
+                      ScrollCase{"Both", true, true, 1, 1.0 / 60, 120, {0.2f, 0.2f}},
+                      // The factor is capped at 1: at most 0.1 a frame.
+                      ScrollCase{"FastRateCapped", true, false, 10, 0.25, 4, {0.4f, 0}},
+                      ScrollCase{"NeitherAxis", false, false, 2, 1.0 / 60, 60, {0, 0}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(MovingProps, ScrollWithoutAMaterialDoesNothing) {
+    GameObject& a = e().create("Bare");
+    a.add<ChangeOffset>().isX = true;
+    run(0.5);
+    SUCCEED();
+}
+
+}  // namespace
+}  // namespace sw::test
