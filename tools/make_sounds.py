@@ -1,0 +1,188 @@
+#!/usr/bin/env python3
+"""Makes the game's sound clips as small WAV files in data/audio/ (standard library only).
+
+Clips: click, three, two, one, go, nitro, collision, checkpoint, coin, victory, music.
+The countdown speaks through espeak-ng when it is installed, over a tone; without it the
+countdown is tones alone. The same run gives the same files (fixed random seed).
+
+    python3 tools/make_sounds.py [--out DIR]
+"""
+import argparse
+import math
+import os
+import random
+import shutil
+import struct
+import subprocess
+import tempfile
+import wave
+
+RATE = 22050
+rng = random.Random(20240611)
+
+
+def silence(seconds):
+    return [0.0] * int(seconds * RATE)
+
+
+def tone(freq, seconds, wave_shape="sine", volume=0.5, attack=0.005, release=0.05, duty=0.5, slide=0.0):
+    """One note with a linear attack and release; `slide` bends the pitch by that many Hz/s."""
+    n = int(seconds * RATE)
+    out = []
+    phase = 0.0
+    for i in range(n):
+        t = i / RATE
+        f = freq + slide * t
+        phase += f / RATE
+        p = phase % 1.0
+        if wave_shape == "sine":
+            v = math.sin(2 * math.pi * p)
+        elif wave_shape == "square":
+            v = 1.0 if p < duty else -1.0
+        elif wave_shape == "triangle":
+            v = 4 * abs(p - 0.5) - 1
+        else:  # saw
+            v = 2 * p - 1
+        env = min(1.0, t / attack if attack > 0 else 1.0, (seconds - t) / release if release > 0 else 1.0)
+        out.append(v * volume * max(0.0, env))
+    return out
+
+
+def noise(seconds, volume=0.5, decay=8.0, lowpass=0.0):
+    """White noise with an exponential decay; `lowpass` 0..1 smooths it (1 = very dull)."""
+    n = int(seconds * RATE)
+    out = []
+    last = 0.0
+    for i in range(n):
+        t = i / RATE
+        v = rng.uniform(-1, 1)
+        last = last * lowpass + v * (1 - lowpass)
+        out.append(last * volume * math.exp(-decay * t))
+    return out
+
+
+def mix(*tracks, at=None):
+    at = at or [0.0] * len(tracks)
+    length = max(int(a * RATE) + len(t) for t, a in zip(tracks, at))
+    out = [0.0] * length
+    for t, a in zip(tracks, at):
+        o = int(a * RATE)
+        for i, v in enumerate(t):
+            out[o + i] += v
+    return out
+
+
+def concat(*parts):
+    out = []
+    for p in parts:
+        out.extend(p)
+    return out
+
+
+def normalize(samples, peak=0.85):
+    m = max((abs(v) for v in samples), default=0.0)
+    return [v * peak / m for v in samples] if m > 0 else samples
+
+
+def write(path, samples, bits=16):
+    with wave.open(path, "wb") as w:
+        w.setnchannels(1)
+        w.setsampwidth(bits // 8)
+        w.setframerate(RATE)
+        if bits == 16:
+            data = b"".join(struct.pack("<h", int(max(-1.0, min(1.0, v)) * 32767)) for v in samples)
+        else:
+            data = bytes(int((max(-1.0, min(1.0, v)) + 1) * 127.5) for v in samples)
+        w.writeframes(data)
+
+
+def speak(word):
+    """The word spoken by espeak-ng, as samples at RATE, or None without espeak-ng."""
+    exe = shutil.which("espeak-ng")
+    if not exe:
+        return None
+    with tempfile.TemporaryDirectory() as d:
+        path = os.path.join(d, "w.wav")
+        subprocess.run([exe, "-v", "en-us+m3", "-s", "150", "-p", "35", "-a", "180", "-w", path, word],
+                       check=True, stdin=subprocess.DEVNULL)
+        with wave.open(path, "rb") as w:
+            rate, width, frames = w.getframerate(), w.getsampwidth(), w.readframes(w.getnframes())
+    if width != 2:
+        return None
+    raw = [s / 32768 for s in struct.unpack("<%dh" % (len(frames) // 2), frames)]
+    if rate != RATE:  # nearest-sample resampling is fine for a voice line
+        raw = [raw[int(i * rate / RATE)] for i in range(int(len(raw) * RATE / rate))]
+    # Trim the silence espeak leaves around the word.
+    loud = [i for i, v in enumerate(raw) if abs(v) > 0.02]
+    if not loud:
+        return None
+    return normalize(raw[max(0, loud[0] - 200):loud[-1] + 400], 0.9)
+
+
+def countdown(word, freq, seconds):
+    beep = tone(freq, seconds, "square", 0.18, release=seconds * 0.6, duty=0.25)
+    voice = speak(word)
+    return normalize(mix(beep, voice) if voice else beep)
+
+
+def music():
+    """An eight-bar loop at 150 bpm: bass, arpeggio and drums over Am F C G."""
+    beat = 60 / 150
+    bar = beat * 4
+    chords = [(57, [57, 60, 64]), (53, [53, 57, 60]), (48, [55, 60, 64]), (55, [55, 59, 62])]
+    hz = lambda m: 440 * 2 ** ((m - 69) / 12)
+    length = int(bar * 8 * RATE)
+    out = [0.0] * length
+
+    def put(samples, at):
+        o = int(at * RATE)
+        for i, v in enumerate(samples):
+            if o + i < length:
+                out[o + i] += v
+
+    for b in range(8):
+        root, notes = chords[(b // 2) % 4]
+        t0 = b * bar
+        for k in range(8):  # bass in eighths, octave jumps
+            put(tone(hz(root - 12 + (12 if k % 2 else 0)), beat / 2 * 0.9, "triangle", 0.35, release=0.03), t0 + k * beat / 2)
+        for k in range(16):  # arpeggio in sixteenths
+            n = notes[k % 3] + (12 if (k // 3) % 2 else 0)
+            put(tone(hz(n + 12), beat / 4 * 0.8, "square", 0.07, release=0.03, duty=0.25), t0 + k * beat / 4)
+        for k in range(4):  # kick on beats, snare on 2 and 4, hats on eighths
+            put(tone(110, 0.12, "sine", 0.6, release=0.1, slide=-600), t0 + k * beat)
+            if k % 2:
+                put(noise(0.15, 0.25, decay=18), t0 + k * beat)
+        for k in range(8):
+            put(noise(0.04, 0.08, decay=60), t0 + k * beat / 2)
+    return normalize(out, 0.7)
+
+
+def main():
+    root = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+    ap = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    ap.add_argument("--out", default=os.path.join(root, "data", "audio"))
+    args = ap.parse_args()
+    os.makedirs(args.out, exist_ok=True)
+
+    clips = {
+        "click": normalize(mix(tone(1800, 0.03, "square", 0.3, release=0.02, duty=0.3), noise(0.02, 0.2, decay=120))),
+        "three": countdown("three", 440, 0.45),
+        "two": countdown("two", 440, 0.45),
+        "one": countdown("one", 440, 0.45),
+        "go": countdown("go!", 880, 0.7),
+        "nitro": normalize(mix(noise(1.1, 0.6, decay=1.5, lowpass=0.6), tone(90, 1.1, "saw", 0.2, release=0.6, slide=220))),
+        "collision": normalize(mix(noise(0.35, 0.9, decay=10, lowpass=0.85), tone(70, 0.25, "sine", 0.6, release=0.2, slide=-120))),
+        "checkpoint": normalize(concat(tone(784, 0.12, "square", 0.3, duty=0.25), tone(1175, 0.3, "square", 0.3, duty=0.25, release=0.2))),
+        "coin": normalize(concat(tone(988, 0.07, "square", 0.3, duty=0.5, release=0.01), tone(1319, 0.3, "square", 0.3, duty=0.5, release=0.25))),
+        "victory": normalize(concat(*[tone(f, d, "square", 0.3, duty=0.25, release=0.04) for f, d in
+                                      [(523, 0.15), (659, 0.15), (784, 0.15), (1047, 0.3), (784, 0.15), (1047, 0.9)]])),
+    }
+    for name, samples in clips.items():
+        write(os.path.join(args.out, name + ".wav"), samples)
+    write(os.path.join(args.out, "music.wav"), music(), bits=8)
+    total = sum(os.path.getsize(os.path.join(args.out, n + ".wav")) for n in list(clips) + ["music"])
+    print("make_sounds: %d clips, %d KB in %s" % (len(clips) + 1, total // 1024, args.out))
+
+
+if __name__ == "__main__":
+    main()
