@@ -1,0 +1,130 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <set>
+#include <sstream>
+
+#include "car_fixture.h"
+#include "platform/render.h"
+
+namespace sw::test {
+namespace {
+using nlohmann::json;
+
+json shippedJson() {
+    std::ifstream in(STUNTWAY_SOURCE_DIR "/data/cars.json");
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return json::parse(ss.str());
+}
+
+TEST(CarData, SevenDistinctCarsInStoreOrder) {
+    const auto& cars = testCars();
+    ASSERT_EQ(cars.size(), 7u);
+    std::set<std::string> names;
+    for (std::size_t i = 0; i < cars.size(); ++i) {
+        EXPECT_EQ(cars[i].index, static_cast<int>(i));
+        names.insert(cars[i].name);
+        if (i > 0) {
+            EXPECT_GT(cars[i].topSpeed, cars[i - 1].topSpeed) << cars[i].name;
+            EXPECT_GE(cars[i].engineForce / cars[i].mass,
+                      cars[i - 1].engineForce / cars[i - 1].mass);
+            EXPECT_NE(cars[i].color, cars[i - 1].color);
+        }
+    }
+    EXPECT_EQ(names.size(), 7u);
+}
+
+struct Broken {
+    const char* name;
+    std::function<void(json&)> edit;
+    const char* message;
+};
+
+class CarDataErrors : public ::testing::TestWithParam<Broken> {};
+
+TEST_P(CarDataErrors, NameTheFileAndThePath) {
+    json j = shippedJson();
+    GetParam().edit(j);
+    try {
+        parseCars(j.dump(), "cars.json");
+        FAIL() << "accepted";
+    } catch (const CarDataError& e) {
+        EXPECT_EQ(std::string(e.what()), GetParam().message);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CarDataErrors,
+    ::testing::Values(
+        Broken{"mass_not_a_number", [](json& j) { j["cars"][3]["mass"] = "heavy"; },
+               "cars.json: cars[3].mass: expected a number"},
+        Broken{"negative_top_speed", [](json& j) { j["cars"][1]["topSpeed"] = -5; },
+               "cars.json: cars[1].topSpeed: expected a positive number"},
+        Broken{"no_suspension", [](json& j) { j["cars"][0].erase("suspension"); },
+               "cars.json: cars[0].suspension: missing"},
+        Broken{"short_chassis", [](json& j) { j["cars"][2]["chassis"]["size"] = {1, 2}; },
+               "cars.json: cars[2].chassis.size: expected 3 numbers"},
+        Broken{"colour_out_of_range", [](json& j) { j["cars"][6]["color"][1] = 3; },
+               "cars.json: cars[6].color[1]: expected a number from 0 to 1"},
+        Broken{"six_cars", [](json& j) { j["cars"].erase(6); },
+               "cars.json: cars: expected 7 cars, found 6"},
+        Broken{"cars_not_a_list", [](json& j) { j["cars"] = 3; },
+               "cars.json: cars: expected an array"},
+        Broken{"springs_too_soft", [](json& j) { j["cars"][4]["suspension"]["stiffness"] = 2; },
+               "cars.json: cars[4].suspension.stiffness: too soft for the rest length: the car "
+               "would sit on its stops"},
+        Broken{"unnamed", [](json& j) { j["cars"][5]["name"] = ""; },
+               "cars.json: cars[5].name: expected a text"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(CarData, UnreadableOrMalformedFiles) {
+    EXPECT_THROW(parseCars("{\"cars\": [", "cars.json"), CarDataError);
+    try {
+        loadCars("/nonexistent/cars.json");
+        FAIL();
+    } catch (const CarDataError& e) {
+        EXPECT_EQ(std::string(e.what()), "/nonexistent/cars.json: cannot read the file");
+    }
+}
+
+TEST(BuildCar, MakesTheObjectTreeTheGameUses) {
+    World w;
+    const CarSpec& spec = testCars()[2];
+    Obj id = buildCar(*w.engine, spec, {});
+    GameObject& car = *id.get();
+    EXPECT_EQ(car.name, spec.name);
+    EXPECT_EQ(car.tag, "Player");
+    ASSERT_NE(car.get<RigidBody>(), nullptr);
+    EXPECT_FLOAT_EQ(car.get<RigidBody>()->mass, spec.mass);
+    ASSERT_NE(car.get<BoxCollider>(), nullptr);
+    EXPECT_EQ(car.get<BoxCollider>()->size, spec.chassis);
+    auto* ctl = car.get<CarController>();
+    ASSERT_NE(ctl, nullptr);
+    EXPECT_FLOAT_EQ(ctl->maxspeed, spec.topSpeed);
+    const char* wheels[4] = {"wheel FL", "wheel FR", "wheel RR", "wheel RL"};
+    for (int i = 0; i < 4; ++i) {
+        GameObject* wheel = ctl->wheels[static_cast<std::size_t>(i)].model.get();
+        ASSERT_NE(wheel, nullptr);
+        EXPECT_EQ(wheel->name, wheels[i]);
+        EXPECT_EQ(wheel->get<MeshRenderer>()->shape, MeshShape::Wheel);
+        EXPECT_EQ(ctl->wheels[static_cast<std::size_t>(i)].front, i < 2);
+    }
+    int lights = 0;
+    for (Obj c : car.transform.children()) {
+        if (c->name == "brake light L" || c->name == "brake light R") {
+            ++lights;
+            EXPECT_FALSE(c->activeSelf());
+        }
+    }
+    EXPECT_EQ(lights, 2);
+    auto paint = render::findMaterial("car2 paint");
+    ASSERT_TRUE(paint);
+    EXPECT_EQ(glm::vec3(paint->color), spec.color);
+    EXPECT_TRUE(car.activeSelf());
+    EXPECT_EQ(vehicles::activePlayerVehicle().get(), ctl);
+}
+
+}  // namespace
+}  // namespace sw::test
