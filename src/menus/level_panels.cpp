@@ -1,18 +1,111 @@
-// Placeholder bodies so the game links while its owner writes the real ones.
 #include "menus/level_panels.h"
+
+#include <algorithm>
+
+#include "menus/main_menu.h"
+#include "platform/prefs.h"
+#include "progress/keys.h"
 
 namespace sw {
 
-void LevelsPanelBase::UpdateLevels() {}
-void LevelsPanelBase::HideShines() {}
-Routine LevelsPanelBase::HideLoading() { co_return; }
-void LevelsPanelBase::ContentPosition() {}
-void LevelsPanelBase::OnEnable() {}
-void LevelsPanelBase::Update() {}
-int LevelsPanelBase::progress() const { return 0; }
-void Classic_LevelsPanel::Start() {}
-void Classic_LevelsPanel::describe(Describe<Classic_LevelsPanel>& /*d*/) {}
-void Challenging_LevelsPanel::Start() {}
-void Challenging_LevelsPanel::describe(Describe<Challenging_LevelsPanel>& /*d*/) {}
+namespace {
+
+void setInteractable(Obj o, bool on) {
+    if (GameObject* g = o.get())
+        if (Button* b = g->get<Button>()) b->interactable = on;
+}
+
+// Scroll offsets of the row of level buttons, in the content's local units.
+bool contentOffset(int p, float& x) {
+    if (p <= 4) x = 0;
+    else if (p <= 7) x = -750;
+    else if (p <= 10) x = -1150;
+    else if (p <= 12) x = -1400;
+    else return false;  // the row already shows the last levels
+    return true;
+}
+
+}  // namespace
+
+int LevelsPanelBase::levelCount() const {
+    return classic_ ? keys::kClassicLevels : keys::kChallengingLevels;
+}
+
+int LevelsPanelBase::progressKeyValue() const {
+    return prefs::getInt(classic_ ? keys::kLevels : keys::kLevels2);
+}
+
+int LevelsPanelBase::progress() const {
+    return classic_ ? keys::unlockedClassic() : keys::unlockedChallenging();
+}
+
+void LevelsPanelBase::HideShines() {
+    for (Obj s : shines) s.SetActive(false);
+}
+
+// Only ever hides: a lock, once gone, stays gone.
+void LevelsPanelBase::UpdateLevels() {
+    const int p = progress();
+    const int n = std::min(p, static_cast<int>(lockedImg.size()));
+    for (int k = 0; k < n; ++k) lockedImg[static_cast<std::size_t>(k)].SetActive(false);
+}
+
+void LevelsPanelBase::ContentPosition() {
+    float x = 0;
+    if (!contentOffset(progress(), x)) return;
+    if (GameObject* c = Content.get()) c->transform.setLocalPosition({x, 0, 0});
+}
+
+Routine LevelsPanelBase::HideLoading() {
+    co_await WaitScaled{1.0};
+    if (MainMenu* m = MainMenu::instance.get()) m->ShowInterstitial();
+    co_await WaitScaled{2.0};
+    loading.SetActive(false);
+}
+
+void LevelsPanelBase::OnEnable() {
+    HideShines();
+    if (Button* b = nextBtn.get()) b->interactable = false;
+    loading.SetActive(true);
+    StartCoroutine(HideLoading());
+    ContentPosition();
+    for (Obj l : levels) setInteractable(l, false);
+    if (!levels.empty()) setInteractable(levels[0], true);
+    UpdateLevels();
+}
+
+void LevelsPanelBase::Update() {
+    const int raw = progressKeyValue();
+    if (!seen_ || raw != seenRaw_) {
+        seenRaw_ = raw;
+        seenP_ = progress();
+        seen_ = true;
+    }
+    const int last = std::min(seenP_, static_cast<int>(levels.size()) - 1);
+    for (int i = 1; i <= last; ++i) setInteractable(levels[static_cast<std::size_t>(i)], true);
+}
+
+template <class C>
+void LevelsPanelBase::describeCommon(Describe<C>& d) {
+    // Members of the shared base, seen as members of the panel class.
+    d.field("levels", static_cast<std::vector<Obj> C::*>(&C::levels))
+        .field("lockedImg", static_cast<std::vector<Obj> C::*>(&C::lockedImg))
+        .field("shines", static_cast<std::vector<Obj> C::*>(&C::shines))
+        .field("Content", static_cast<Obj C::*>(&C::Content))
+        .field("nextBtn", static_cast<Ref<Button> C::*>(&C::nextBtn))
+        .field("loading", static_cast<Obj C::*>(&C::loading))
+        .handler("UpdateLevels", &C::UpdateLevels)
+        .handler("HideShines", &C::HideShines)
+        .handler("ContentPosition", &C::ContentPosition)
+        .slot("instance", &C::instance);
+}
+
+void Classic_LevelsPanel::Start() { instance = gameObject().ref<Classic_LevelsPanel>(); }
+void Classic_LevelsPanel::describe(Describe<Classic_LevelsPanel>& d) { describeCommon(d); }
+
+void Challenging_LevelsPanel::Start() { instance = gameObject().ref<Challenging_LevelsPanel>(); }
+void Challenging_LevelsPanel::describe(Describe<Challenging_LevelsPanel>& d) {
+    describeCommon(d);
+}
 
 }  // namespace sw

@@ -34,7 +34,15 @@ protected:
     static void describeCommon(Describe<C>& d);
 
 private:
+    int progressKeyValue() const;  // the raw stored value, unchecked
+    int levelCount() const;
+
     bool classic_;
+    // The per-frame step reads the key every frame; the checked read (and its log line for a bad
+    // value) runs only when the stored value changes.
+    int seenRaw_ = 0;
+    int seenP_ = 0;
+    bool seen_ = false;
 };
 
 class Classic_LevelsPanel : public LevelsPanelBase {

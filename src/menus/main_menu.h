@@ -84,11 +84,19 @@ public:
 
     static void describe(Describe<MainMenu>& d);
 
+    // Outbound addresses, from the game's settings (filled by the scene).
+    void setLinks(std::string developerPage, std::string storePage,
+                  const std::vector<std::string>& promo);
+
 private:
     Routine LoadYourAsyncScene();
+    void openPromo(int index);
 
     std::shared_ptr<AsyncOperation> asyncLoad;
     bool IsGarage = false;
+    std::string MoreGamesURL;
+    std::string RateUsURL;
+    std::string PromoURL1, PromoURL2, PromoURL3, PromoURL4, PromoURL5;
 };
 
 }  // namespace sw
