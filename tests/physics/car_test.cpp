@@ -359,3 +359,62 @@ TEST(Car, JumpsARampAndLandsOnItsWheels) {
 
 }  // namespace
 }  // namespace sw::test
+
+namespace sw::test {
+namespace {
+
+// Each steering scheme turns its own input into steering.
+struct SchemeCase {
+    const char* name;
+    vehicles::MobileController scheme;
+    std::function<void()> give;
+    float expected;
+    float afterFrames;  // a slower scheme needs more frames to get there
+};
+
+class SteeringSchemes : public ::testing::TestWithParam<SchemeCase> {};
+
+TEST_P(SteeringSchemes, MapTheirInputToSteering) {
+    CarWorld w;
+    vehicles::settings().mobileController = GetParam().scheme;
+    w.frames(5);
+    GetParam().give();
+    w.frames(static_cast<int>(GetParam().afterFrames));
+    EXPECT_NEAR(w.ctl->steerInput, GetParam().expected, 0.02);
+    input::reset();
+    w.frames(60);
+    EXPECT_NEAR(w.ctl->steerInput, 0, 0.02) << "back to straight when let go";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SteeringSchemes,
+    ::testing::Values(
+        SchemeCase{"buttons_ramp", vehicles::MobileController::TouchScreen,
+                   [] { input::setHeld(Key::Right, true); }, 1, 30},
+        SchemeCase{"buttons_halfway", vehicles::MobileController::TouchScreen,
+                   [] { input::setHeld(Key::Left, true); }, -3.5f * 5 / 60, 5},
+        SchemeCase{"gyro_tilt", vehicles::MobileController::Gyro,
+                   [] { input::axes().tilt = 0.2f; }, 0.4f, 60},
+        SchemeCase{"wheel", vehicles::MobileController::SteeringWheel,
+                   [] { input::axes().steer = -0.5f; }, -0.5f, 60},
+        SchemeCase{"joystick", vehicles::MobileController::Joystick,
+                   [] { input::axes().steer = 0.7f; }, 0.7f, 20}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Car, KeysDriveTheCar) {
+    CarWorld w;
+    input::setHeld(Key::Up, true);
+    w.seconds(2);
+    EXPECT_FLOAT_EQ(w.ctl->throttleInput, 1);
+    EXPECT_GT(w.ctl->speed, 10);
+    input::setHeld(Key::Up, false);
+    input::setHeld(Key::Space, true);
+    w.frames(2);
+    EXPECT_FLOAT_EQ(w.ctl->handbrakeInput, 1);
+    input::setHeld(Key::Space, false);
+    w.frames(2);
+    EXPECT_FLOAT_EQ(w.ctl->handbrakeInput, 0);
+}
+
+}  // namespace
+}  // namespace sw::test
