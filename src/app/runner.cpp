@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <limits>
 #include <optional>
 
 #include "platform/device.h"
@@ -106,7 +107,8 @@ Value read(const Ctx& c, const Target& t) {
         if (auto* list = std::get_if<std::vector<Obj>>(&v)) {
             if (static_cast<std::size_t>(t.index) >= list->size())
                 c.error(t.path + ": index out of range (size " + std::to_string(list->size()) + ")");
-            v = (*list)[static_cast<std::size_t>(t.index)];
+            Obj item = (*list)[static_cast<std::size_t>(t.index)];  // `list` lives inside `v`
+            v = item;
         } else {
             c.error(t.path + " is not an array");
         }
@@ -200,11 +202,16 @@ bool compareValue(const Ctx& c, const Value& found, const std::string& op, std::
     auto n = number(lit);
     if (!n) c.error("\"" + lit + "\" is not a number, a flag or a \"text\"");
     double f;
+    double want = *n;
     if (auto* x = std::get_if<int>(&found)) f = *x;
-    else if (auto* y = std::get_if<float>(&found)) f = *y;
-    else if (auto* b = std::get_if<bool>(&found)) f = *b ? 1 : 0;
+    else if (auto* y = std::get_if<float>(&found)) {
+        // A float field holds the float nearest the number written, not the number itself:
+        // `value X.speed == 0.1` must hold for speed = 0.1f.
+        f = *y;
+        if (std::abs(want) <= std::numeric_limits<float>::max()) want = static_cast<float>(want);
+    } else if (auto* b = std::get_if<bool>(&found)) f = *b ? 1 : 0;
     else c.error("cannot compare " + describe(found) + " with a number");
-    return compare(f, op, *n);
+    return compare(f, op, want);
 }
 
 const std::string& opAt(const Ctx& c, std::size_t i) {
@@ -213,14 +220,25 @@ const std::string& opAt(const Ctx& c, std::size_t i) {
     return op;
 }
 
-std::size_t launchMark = 0;  // timeline entries before the current launch
-
-bool sinceLaunch(const std::string& kind, const std::string& text, bool exact) {
+// Where the running game's part of the timeline begins: at its launch line, however it was
+// launched (by this script, an earlier one, or the code driving the session).
+std::size_t launchStart() {
     const auto& es = timeline().entries();
-    for (std::size_t i = launchMark; i < es.size(); ++i)
+    for (std::size_t i = es.size(); i-- > 0;)
+        if (es[i].kind == "app" && es[i].text == "launch") return i;
+    return 0;
+}
+
+bool written(std::size_t from, const std::string& kind, const std::string& text, bool exact) {
+    const auto& es = timeline().entries();
+    for (std::size_t i = from; i < es.size(); ++i)
         if (es[i].kind == kind && (exact ? es[i].text == text : es[i].text.find(text) != std::string::npos))
             return true;
     return false;
+}
+
+bool sinceLaunch(const std::string& kind, const std::string& text, bool exact) {
+    return written(launchStart(), kind, text, exact);
 }
 
 const char* stateName(GamePlay::game_state s) {
@@ -313,9 +331,10 @@ bool condition(const Ctx& c, std::size_t i, std::string& found) {
     }
     if (kind == "log") {
         const std::string& text = c.word(i + 1, "a log text");
-        bool written = sinceLaunch("log", text, false);
-        found = written ? "logged" : "no log line containing \"" + text + "\"";
-        return written;
+        // The whole run: the store logs its recovery before the first launch.
+        bool logged = written(0, "log", text, false);
+        found = logged ? "logged" : "no log line containing \"" + text + "\"";
+        return logged;
     }
     c.error("unknown condition \"" + kind + "\"");
 }
@@ -444,7 +463,6 @@ int execute(const Ctx& c, std::string& message) {
             prefs::setInt(key, *i);
         }
     } else if (cmd == "launch") {
-        launchMark = timeline().entries().size();
         try {
             s.launch();
         } catch (const std::exception& e) {
@@ -482,16 +500,18 @@ int execute(const Ctx& c, std::string& message) {
             cond.quoted.resize(end);
             Ctx cc{c.script, cond, s};
             std::string found;
-            double waited = 0;
+            // Counted in frames: summing frame times drifts, and 0.5 s would run 31 frames.
+            long limit = std::lround(timeout / s.frameSeconds());
+            long waited = 0;
             while (!condition(cc, 2, found)) {
-                if (waited >= timeout) {
+                if (waited >= limit) {
                     message = c.script.file + ":" + std::to_string(c.line.number) + ": waited " +
                               describe(static_cast<float>(timeout)) + " s for " +
                               conditionText(cond, 2) + ", found " + found;
                     return 1;
                 }
                 s.frame();
-                waited += s.frameSeconds();
+                ++waited;
             }
         } else {
             c.engine();
@@ -552,7 +572,6 @@ bool evaluateCondition(const ScriptLine& line, std::size_t first, Session& sessi
 }
 
 RunResult runScript(const Script& script, Session& session) {
-    launchMark = timeline().entries().size();
     for (const auto& line : script.lines) {
         Ctx c{script, line, session};
         std::string message;
