@@ -96,7 +96,8 @@ void CameraTrigger::OnTriggerEnter(Collider& other) {
 
 void CameraTrigger::Update() {
     if (!changePos) return;
-    ChaseCamera* cam = rccCam.get();
+    // Level files cannot name the scene's chase camera; unset, it is the player's camera.
+    ChaseCamera* cam = rccCam ? rccCam.get() : vehicles::activePlayerCamera().get();
     GameObject* spot = findWithTag("CamPos").get();
     if (!cam || !spot) return;
     Transform& t = cam->transform();

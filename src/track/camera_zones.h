@@ -46,7 +46,7 @@ private:
 // Once the car has been in, the camera is drawn to the "CamPos" spot for the rest of the scene.
 class CameraTrigger : public Behaviour {
 public:
-    Ref<ChaseCamera> rccCam;
+    Ref<ChaseCamera> rccCam;  // none: the active player camera
     Obj rccCamera;  // kept for the layouts; the camera moved is rccCam's object
 
     void OnTriggerEnter(Collider& other) override;

@@ -167,6 +167,20 @@ TEST_F(CameraZones, CameraTriggerDrawsTheCameraToTheSpotAtTwoUnitsPerSecond) {
     EXPECT_GT(cam->transform().position().x, 0);
 }
 
+TEST_F(CameraZones, CameraTriggerWithNoCameraSetMovesThePlayersCamera) {
+    // A level file cannot name the scene's chase camera.
+    standStill();
+    cam->transform().setPosition({0, 5, 0});
+    GameObject& spot = e().create("CamSpot");
+    spot.tag = "CamPos";
+    spot.transform.setPosition({0, 5, -10});
+    CameraTrigger& t = volume<CameraTrigger>("ToSpot", {0, 1, 200});
+    frame();
+    enter(t, carCollider());
+    run(1);
+    EXPECT_NEAR(cam->transform().position().z, -2, 1e-3);
+}
+
 TEST_F(CameraZones, LookAtReacquiresItsTargetByTag) {
     GameObject& looker = e().create("Looker");
     LookAtObj& l = looker.add<LookAtObj>();
