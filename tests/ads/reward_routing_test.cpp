@@ -46,6 +46,16 @@ void freeTrialGranted(AdsTest& t) {
     EXPECT_TRUE(t.menu.startBtn.activeSelf());
 }
 
+// UpdateLevels on the panel: the locks over every level up to the new counter are gone.
+std::function<void(AdsTest&)> locksHiddenUpTo(bool classic, int unlocked) {
+    return [classic, unlocked](AdsTest& t) {
+        const auto& locks = classic ? t.menu.classicLocks : t.menu.challengingLocks;
+        for (int k = 0; k < static_cast<int>(locks.size()); ++k)
+            EXPECT_EQ(locks[static_cast<std::size_t>(k)].activeSelf(), k >= unlocked) << k;
+        EXPECT_FALSE(MainMenu::FreeTry);
+    };
+}
+
 // OnNext from a third level on goes back to the level select.
 void backToLevelSelect(AdsTest& t) {
     EXPECT_TRUE(MainMenu::isNext);
@@ -96,15 +106,19 @@ TEST_F(RewardRoutingTest, FirstMatchingRowGrantsTheReward) {
         {"M1 wins over the shop opened on the main panel", kMainMenuScene,
          {"mainPanel", "shopPanel"}, {100}, {.rewardNum = 5}, {1100}, {}, true},
         {"M2 unlocks the next classic level", kMainMenuScene, {"levelsPanel"}, {100, 5, 2}, {},
-         {100, 6, 2}, {kUnlocked}},
+         {100, 6, 2}, {kUnlocked}, false, nullptr, locksHiddenUpTo(true, 6)},
         {"M2 at 13 reaches the last level", kMainMenuScene, {"levelsPanel"}, {100, 13, 0}, {},
-         {100, 14, 0}, {kUnlocked}},
+         {100, 14, 0}, {kUnlocked}, false, nullptr, locksHiddenUpTo(true, 14)},
         {"M2 at 14 changes nothing", kMainMenuScene, {"levelsPanel"}, {100, 14, 0}, {},
-         {100, 14, 0}, {}},
+         {100, 14, 0}, {}, false, nullptr, locksHiddenUpTo(true, 0)},
         {"M2 wins over the shop", kMainMenuScene, {"levelsPanel", "shopPanel"}, {100, 1, 0},
          {.rewardNum = 5}, {100, 2, 0}, {kUnlocked}},
         {"M3 unlocks the next challenging level", kMainMenuScene, {"levelsPanel2"}, {100, 4, 8},
-         {}, {100, 4, 9}, {kUnlocked}},
+         {}, {100, 4, 9}, {kUnlocked}, false, nullptr,
+         [](AdsTest& t) {
+             locksHiddenUpTo(false, 9)(t);
+             locksHiddenUpTo(true, 0)(t);  // the other panel is left alone
+         }},
         {"M3 at 9 changes nothing", kMainMenuScene, {"levelsPanel2"}, {100, 4, 9}, {},
          {100, 4, 9}, {}},
         {"M4 shop over the store pays its offer", kMainMenuScene, {"storePanel", "shopPanel"},
