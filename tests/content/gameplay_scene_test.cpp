@@ -11,6 +11,7 @@
 #include "content/racing_line.h"
 #include "platform/reflect.h"
 #include "platform/render.h"
+#include "platform/time.h"
 #include "platform/timeline.h"
 #include "platform/ui.h"
 #include "platform/vehicle.h"
@@ -85,6 +86,218 @@ TEST_F(GameplaySceneTest, ArraysHaveTheSizesTheGameIndexes) {
             EXPECT_NE(r->get<LevelStart>(), nullptr) << r->name;
         }
     EXPECT_NE(gp().levels[0], gp().levels[2]);  // the same file, built twice
+}
+
+}  // namespace
+}  // namespace sw::test
+
+namespace sw::test {
+namespace {
+
+void eachObject(Obj root, const std::function<void(GameObject&)>& f) {
+    GameObject* o = root.get();
+    if (!o) return;
+    f(*o);
+    for (Obj c : o->transform.children()) eachObject(c, f);
+}
+
+// Everything on the screens is placed on the reference screen and named by a style.
+TEST_F(GameplaySceneTest, EveryWidgetHasARectOnTheReferenceScreen) {
+    load(true, 0);
+    Obj canvases[] = {gp().pausePanel->transform.parent(), gp().rccCanvas.obj};
+    int widgets = 0;
+    for (Obj canvas : canvases) {
+        ASSERT_TRUE(canvas);
+        eachObject(canvas, [&](GameObject& o) {
+            ++widgets;
+            const UiRect* r = o.get<UiRect>();
+            ASSERT_NE(r, nullptr) << o.name << " has no rect";
+            EXPECT_FALSE(r->style.empty()) << o.name;
+            EXPECT_GE(r->center.x - r->size.x / 2, 0) << o.name;
+            EXPECT_LE(r->center.x + r->size.x / 2, 1280) << o.name;
+            EXPECT_GE(r->center.y - r->size.y / 2, 0) << o.name;
+            EXPECT_LE(r->center.y + r->size.y / 2, 720) << o.name;
+            if (const Button* b = o.get<Button>()) {
+                EXPECT_FALSE(b->onClick.empty()) << o.name << " is bound to nothing";
+                ASSERT_NE(o.get<Text>(), nullptr) << o.name << " has no caption";
+            }
+        });
+    }
+    EXPECT_GT(widgets, 30);
+}
+
+TEST_F(GameplaySceneTest, PanelsAndSwitchedObjectsAreTraced) {
+    load(true, 0);
+    GamePlay& g = gp();
+    std::vector<Obj> traced = {g.gamePlayPanel, g.pausePanel,  g.completePanel, g.failPanel,
+                               g.continuePanel, g.completeEffect, g.CompletedTxt, g.StarsEffect,
+                               g.boostEffect,   g.BannerBg,    g.RectBG,        g.skipBtn,
+                               g.finishCam,     g.Music,       g.victorySound,
+                               g.timerTxt->transform().parent()};
+    for (Obj o : g.livesImgs) traced.push_back(o);
+    for (Obj o : g.levels) traced.push_back(o);
+    for (Obj o : traced) {
+        ASSERT_TRUE(o);
+        EXPECT_TRUE(o->traced) << o->name;
+    }
+}
+
+// The screens hang together the way the controller uses them.
+TEST_F(GameplaySceneTest, TheDrivingScreenHoldsItsHudAndTheSkipButtonStandsApart) {
+    load(false, 0);
+    GamePlay& g = gp();
+    auto under = [](Obj o, Obj ancestor) {
+        for (Obj a = o->transform.parent(); a; a = a->transform.parent())
+            if (a == ancestor) return true;
+        return false;
+    };
+    EXPECT_TRUE(under(g.Speed.obj, g.gamePlayPanel));
+    EXPECT_TRUE(under(g.timerTxt.obj, g.gamePlayPanel));
+    for (Obj life : g.livesImgs) EXPECT_TRUE(under(life, g.gamePlayPanel));
+    EXPECT_TRUE(path(g.gamePlayPanel, {"PauseBtn"}));
+    // Shown during the intro, while every panel is hidden.
+    EXPECT_FALSE(under(g.skipBtn, g.gamePlayPanel));
+    EXPECT_TRUE(g.skipBtn.activeInHierarchy());
+    EXPECT_TRUE(under(g.continueImg.obj, g.continuePanel));
+    EXPECT_TRUE(under(g.completeCashTxt.obj, g.completeEffect));
+    EXPECT_GT(g.continueImg->fillAmount, 0.005f);
+    EXPECT_TRUE(g.continueImg->radial);
+    // Mode 2 shows the timer display, with its time limit.
+    EXPECT_TRUE(g.timerTxt->transform().parent().activeSelf());
+    EXPECT_FLOAT_EQ(g.time, 90);
+    EXPECT_EQ(render::skybox(), g.skybox[1]);
+    ASSERT_NE(g.finishCam->getInChildren<Camera>(), nullptr);
+    const AudioSource* music = g.Music->get<AudioSource>();
+    EXPECT_TRUE(music->loop && music->playOnEnable);
+    EXPECT_EQ(music->clip.name, "music");
+    EXPECT_EQ(g.victorySound->get<AudioSource>()->clip.name, "victory");
+    EXPECT_TRUE(g.victorySound->get<AudioSource>()->playOnEnable);
+}
+
+struct ButtonCase {
+    const char* what;
+    Obj GamePlay::*panel;
+    const char* button;
+    std::function<void(GameplaySceneTest&, GamePlay&)> check;
+};
+
+class GameplayButtonsTest : public GameplaySceneTest {
+public:
+    void runCase(const ButtonCase& c) {
+        SCOPED_TRACE(c.what);
+        load(true, 0);
+        Ref<GamePlay> before = GamePlay::instance;
+        GamePlay& g = gp();
+        g.setState(GamePlay::game_state::Playing);
+        g.HidePanels();
+        (g.*c.panel).SetActive(true);
+        GameObject* b = find(g.*c.panel, c.button);
+        ASSERT_NE(b, nullptr) << c.button;
+        ASSERT_NE(b->get<Button>(), nullptr);
+        ASSERT_TRUE(b->get<Button>()->click());
+        c.check(*this, *before.get());
+    }
+    // The scene was replaced: the old controller is gone and a new one is set up.
+    void expectReloaded(const char* scene) {
+        run(1);
+        EXPECT_EQ(session.engine().activeSceneName(), scene);
+    }
+};
+
+TEST_F(GameplayButtonsTest, EachButtonCallsItsHandler) {
+    using S = GamePlay::game_state;
+    auto state = [](S s) {
+        return [s](GameplaySceneTest&, GamePlay& g) { EXPECT_EQ(g.state, s); };
+    };
+    auto reloads = [](const char* scene) {
+        return [scene](GameplaySceneTest& t, GamePlay&) {
+            Ref<GamePlay> old = GamePlay::instance;
+            static_cast<GameplayButtonsTest&>(t).expectReloaded(scene);
+            EXPECT_FALSE(old) << "the scene was not replaced";
+        };
+    };
+    const ButtonCase cases[] = {
+        {"pause", &GamePlay::gamePlayPanel, "PauseBtn",
+         [](GameplaySceneTest&, GamePlay& g) {
+             EXPECT_EQ(g.state, S::Pause);
+             EXPECT_TRUE(g.pausePanel.activeSelf());
+             EXPECT_FLOAT_EQ(gametime::timeScale(), 0);
+         }},
+        {"resume", &GamePlay::pausePanel, "ResumeBtn",
+         [](GameplaySceneTest&, GamePlay& g) {
+             EXPECT_EQ(g.state, S::Playing);
+             EXPECT_TRUE(g.gamePlayPanel.activeSelf());
+             EXPECT_FALSE(g.pausePanel.activeSelf());
+         }},
+        {"control switch", &GamePlay::pausePanel, "ControlBtn",
+         [](GameplaySceneTest&, GamePlay&) {
+             EXPECT_EQ(vehicles::settings().mobileController,
+                       vehicles::MobileController::SteeringWheel);
+         }},
+        {"pause restart", &GamePlay::pausePanel, "RestartBtn", reloads(kGameplayScene)},
+        {"pause home", &GamePlay::pausePanel, "HomeBtn", reloads(kMainMenuScene)},
+        {"fail restart", &GamePlay::failPanel, "RestartBtn", reloads(kGameplayScene)},
+        {"fail home", &GamePlay::failPanel, "HomeBtn", reloads(kMainMenuScene)},
+        {"fail video", &GamePlay::failPanel, "VideoBtn", state(S::Pause)},
+        {"continue video", &GamePlay::continuePanel, "VideoBtn", state(S::Pause)},
+        {"continue no thanks", &GamePlay::continuePanel, "NoThanksBtn",
+         [](GameplaySceneTest&, GamePlay& g) {
+             EXPECT_EQ(g.state, S::Fail);
+             EXPECT_TRUE(g.failPanel.activeSelf());
+             EXPECT_FALSE(g.continuePanel.activeSelf());
+         }},
+        {"celebration continue", &GamePlay::completeEffect, "ContinueBtn",
+         [](GameplaySceneTest&, GamePlay& g) {
+             EXPECT_TRUE(g.completePanel.activeSelf());
+             EXPECT_FALSE(g.completeEffect.activeSelf());
+         }},
+        {"celebration video", &GamePlay::completeEffect, "VideoBtn", state(S::Pause)},
+        {"result next", &GamePlay::completePanel, "NextBtn",
+         [reloads](GameplaySceneTest& t, GamePlay& g) {
+             reloads(kGameplayScene)(t, g);
+             EXPECT_EQ(MainMenu::levelNum, 1);
+             ASSERT_TRUE(GamePlay::instance);
+             EXPECT_TRUE(GamePlay::instance->levels[1].activeSelf());
+             EXPECT_FALSE(GamePlay::instance->levels[0].activeSelf());
+         }},
+        {"result restart", &GamePlay::completePanel, "RestartBtn", reloads(kGameplayScene)},
+        {"result home", &GamePlay::completePanel, "HomeBtn", reloads(kMainMenuScene)},
+    };
+    for (const ButtonCase& c : cases) runCase(c);
+}
+
+}  // namespace
+}  // namespace sw::test
+
+namespace sw::test {
+namespace {
+
+// Every level has its own intro; the button skips the one being played, found at the click.
+TEST_F(GameplaySceneTest, TheSkipButtonSkipsTheIntroOfThePlayedLevelOnly) {
+    load(false, 3);
+    GamePlay& g = gp();
+    Obj intro = path(g.levels_2nd_Mode[3], {"StartingCams"});
+    Obj sameFile = path(g.levels_2nd_Mode[1], {"StartingCams"});
+    ASSERT_TRUE(intro && sameFile);
+    run(0.5);
+    EXPECT_EQ(g.state, GamePlay::game_state::Start);
+    ASSERT_TRUE(g.skipBtn->get<Button>()->click());
+    EXPECT_EQ(g.state, GamePlay::game_state::Playing);
+    EXPECT_FALSE(g.skipBtn.activeSelf());
+    EXPECT_FALSE(intro.activeSelf());
+    EXPECT_TRUE(sameFile.activeSelf());
+    EXPECT_TRUE(g.gamePlayPanel.activeSelf());
+    EXPECT_TRUE(g.startTime);
+}
+
+// The same file in two slots gives two levels; only the selected slot's comes to life.
+TEST_F(GameplaySceneTest, OnlyTheSelectedSlotIsActive) {
+    load(true, 2);
+    for (std::size_t i = 0; i < gp().levels.size(); ++i)
+        EXPECT_EQ(gp().levels[i].activeSelf(), i == 2) << i;
+    for (Obj r : gp().levels_2nd_Mode) EXPECT_FALSE(r.activeSelf());
+    EXPECT_EQ(render::skybox(), gp().skybox[0]);
+    EXPECT_FALSE(gp().timerTxt->transform().parent().activeSelf());
 }
 
 }  // namespace

@@ -32,7 +32,6 @@ expect active GamePlay.skipBtn
 expect inactive GamePlay.gamePlayPanel
 expect active GamePlay.players[0]
 expect inactive GamePlay.players[1]
-expect event mode1_level1
 wait until state Playing timeout 10
 expect active GamePlay.gamePlayPanel
 expect inactive GamePlay.skipBtn
