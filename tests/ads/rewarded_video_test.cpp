@@ -173,3 +173,33 @@ TEST_F(RewardedVideoTest, PlayerClosingEarlyIsASkipAndAfterTheEndAWatch) {
 
 }  // namespace
 }  // namespace sw::test
+
+namespace sw::test {
+namespace {
+
+// The store's trial button marks the menu visit: a skipped trial video grants nothing, and any
+// later video finished over the store grants the trial instead of cash.
+TEST_F(RewardedVideoTest, TrialButtonMarksTheVisitEvenWhenItsVideoIsSkipped) {
+    atMainPanel();
+    menu.mainPanel.SetActive(false);
+    menu.storePanel.SetActive(true);
+    menu.store->num = 4;
+
+    sim->setRewardedOutcome(RewardedOutcome::Skip);
+    ASSERT_TRUE(runUntil([&] { return ads()->isRewardedVideoAdLoaded; }));
+    menu.menu->WatchVideo2();
+    ASSERT_TRUE(runUntil([&] { return !toasts().empty(); }));
+    EXPECT_EQ(toasts(), std::vector<std::string>{kSkipped});
+    EXPECT_FALSE(MainMenu::FreeTry);
+
+    sim->setRewardedOutcome(RewardedOutcome::Watch);
+    ASSERT_TRUE(runUntil([&] { return ads()->isRewardedVideoAdLoaded; }));
+    menu.menu->WatchVideo();
+    ASSERT_TRUE(runUntil([&] { return MainMenu::FreeTry; }, 7.0));
+    EXPECT_EQ(Store_Script::CarNum, 4);
+    EXPECT_EQ(prefs::getInt(keys::kCash), 0);
+    EXPECT_FALSE(menu.rewardPanel.activeSelf());
+}
+
+}  // namespace
+}  // namespace sw::test
