@@ -1,0 +1,87 @@
+// The two level-select panels: a scrolled row of level buttons with lock overlays and shines,
+// the next and back buttons and the loading overlay that covers a panel as it opens.
+#include <string>
+
+#include "content/menu_parts.h"
+#include "content/menu_widgets.h"
+#include "menus/level_panels.h"
+#include "progress/keys.h"
+
+namespace sw::menuscene {
+
+namespace {
+
+using namespace widgets;
+
+// Buttons 150 units apart: the panel's scroll offsets (-750, -1150, -1400) bring the highest
+// unlocked level to the left edge of the viewport.
+constexpr float kFirstX = 215;
+constexpr float kSpacing = 150;
+
+template <class Panel>
+GameObject& buildLevelPanel(Context& c, const char* name, const char* title, int count,
+                            void (MainMenu::*select)(int)) {
+    Engine& e = c.e;
+    GameObject& root = panel(e, name, c.canvas, {640, 385}, {1200, 610});
+    Panel& p = root.add<Panel>();
+    const Ref<Panel> panelRef = root.ref<Panel>();
+
+    label(e, "Title", root.id(), {640, 130}, {700, 70}, title, "title");
+    cashLabel(c, root.id(), {1110, 130});
+
+    GameObject& viewport = e.create("Viewport", root.id());
+    viewport.add<UiRect>(glm::vec2{640, 360}, glm::vec2{1040, 260}, "scroll");
+    GameObject& content = e.create("Content", viewport.id());
+    content.add<UiRect>(glm::vec2{640, 360}, glm::vec2{1040, 260}, "");
+    p.Content = content.id();
+
+    for (int i = 0; i < count; ++i) {
+        const glm::vec2 at{kFirstX + kSpacing * static_cast<float>(i), 360};
+        const std::string n = std::to_string(i + 1);
+        GameObject& level =
+            button(e, ("Level " + n).c_str(), content.id(), at, {130, 130}, n, "button blue big",
+                   call(c.ref, select, i));
+        GameObject& shine = image(e, "Shine", level.id(), at, {140, 140}, "shine");
+        shine.SetActive(false);
+        p.shines.push_back(shine.id());
+        // The picked level lights up; the panel itself only ever hides shines.
+        const Obj shineId = shine.id();
+        level.get<Button>()->bind([panelRef, shineId] {
+            if (Panel* q = panelRef.get()) q->HideShines();
+            shineId.SetActive(true);
+        });
+        if (i > 0) {
+            GameObject& lock = image(e, "Lock", level.id(), at, {130, 130}, "lock");
+            lock.get<Image>()->sprite = "lock";
+            p.lockedImg.push_back(lock.id());
+        }
+        p.levels.push_back(level.id());
+    }
+
+    button(e, "BackBtn", root.id(), {260, 610}, {220, 70}, "Back", "button danger",
+           call(c.ref, &MainMenu::Back_From_Levels), "back");
+    GameObject& next = button(e, "NextBtn", root.id(), {1020, 610}, {220, 70}, "Next",
+                              "button primary", call(c.ref, &MainMenu::OnLevelNextBtnClick), "next");
+    p.nextBtn = next.ref<Button>();
+
+    const std::string cover = std::string(name) + "Loading";
+    GameObject& loading = panel(e, cover.c_str(), root.id(), {640, 385}, {1200, 610}, "overlay");
+    label(e, "LoadingText", loading.id(), {640, 385}, {500, 70}, "Loading...", "label heading");
+    p.loading = loading.id();
+    return root;
+}
+
+}  // namespace
+
+void buildLevelPanels(Context& c) {
+    c.menu.levelsPanel = buildLevelPanel<Classic_LevelsPanel>(
+                             c, "levelsPanel", "Classic levels", keys::kClassicLevels,
+                             &MainMenu::SelectLevel)
+                             .id();
+    c.menu.levelsPanel2 = buildLevelPanel<Challenging_LevelsPanel>(
+                              c, "levelsPanel2", "Challenging levels", keys::kChallengingLevels,
+                              &MainMenu::SelectLevel_2nd_Mode)
+                              .id();
+}
+
+}  // namespace sw::menuscene
