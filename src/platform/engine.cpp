@@ -270,9 +270,15 @@ void Engine::runFrame(double realDt) {
 }
 
 void Engine::endOfFrame() {
-    for (std::size_t i = 0; i < destroyQueue_.size(); ++i)
-        if (GameObject* o = get(destroyQueue_[i])) destroyNow(*o);
-    destroyQueue_.clear();
+    if (!destroyQueue_.empty()) {
+        for (std::size_t i = 0; i < destroyQueue_.size(); ++i)
+            if (GameObject* o = get(destroyQueue_[i])) destroyNow(*o);
+        destroyQueue_.clear();
+        // A child moved out from under a destroyed parent during the frame survives it; left
+        // marked, it could never be found or destroyed again.
+        for (auto& s : slots_)
+            if (s.object && s.object->destroying_) s.object->destroying_ = false;
+    }
     if (!sceneToLoad_.empty()) {
         std::string name = std::move(sceneToLoad_);
         sceneToLoad_.clear();
@@ -418,7 +424,15 @@ void Engine::switchScene(const std::string& name) {
     timeline().add("scene", name);
     std::size_t from = built_.size();
     building_ = true;
-    it->second(*this);
+    try {
+        it->second(*this);
+    } catch (...) {
+        // A builder stopped by bad data: what it made stays asleep, and the engine leaves
+        // build mode, or every later object would wait for a wake that never comes.
+        building_ = false;
+        built_.resize(from);
+        throw;
+    }
     building_ = false;
     wakeBuilt(from);
 }

@@ -223,12 +223,13 @@ struct Codec<Ref<T>> {
     static void set(Ref<T>& f, const Value& v) {
         auto* o = std::get_if<Obj>(&v);
         if (!o) mismatch(type, v);
-        f.obj = *o;
         GameObject* g = objectOf(*o);
-        f.ptr = g ? g->template get<T>() : nullptr;
-        if (g && !f.ptr)
-            throw ReflectError(std::string("object \"") + objectOf(*o)->name + "\" has no " +
+        T* ptr = g ? g->template get<T>() : nullptr;
+        if (g && !ptr)
+            throw ReflectError(std::string("object \"") + g->name + "\" has no " +
                                ComponentName<T>::value);
+        f.obj = *o;
+        f.ptr = ptr;
     }
 };
 template <class T>

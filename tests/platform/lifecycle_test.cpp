@@ -97,6 +97,21 @@ TEST_F(LifecycleTest, ComponentAddedByABuilderToASurvivingObjectWakesWithTheScen
     EXPECT_EQ(j.front(), "Keeper.Start");
 }
 
+TEST_F(LifecycleTest, BuilderThatFailsLeavesTheEngineOutOfBuildMode) {
+    e.registerScene("bad", [this](Engine& en) {
+        en.create("Half").add<Probe>(&journal);
+        throw std::runtime_error("bad level data");
+    });
+    EXPECT_THROW(e.loadNow("bad"), std::runtime_error);
+    EXPECT_TRUE(take().empty()) << "a half-built scene is not woken";
+    probe("Later");
+    EXPECT_EQ(take(), (Journal{"Later.Awake", "Later.OnEnable"})) << "objects made afterwards wake";
+    frame();
+    Journal later = of(take(), "Later");
+    ASSERT_FALSE(later.empty());
+    EXPECT_EQ(later.front(), "Later.Start");
+}
+
 TEST_F(LifecycleTest, BehaviourAddedDuringUpdateStartsNextFrameBeforeItsFirstUpdate) {
     Probe& a = probe("A");
     a.onUpdate = [this](Probe& self) {
@@ -181,6 +196,22 @@ TEST_F(LifecycleTest, ChildrenAreDestroyedWithTheirParentChildrenFirst) {
     EXPECT_FALSE(pId.get());
     EXPECT_FALSE(cId.get());
     EXPECT_FALSE(gId.get());
+}
+
+TEST_F(LifecycleTest, ChildMovedOutBeforeTheEndOfTheFrameSurvivesItsParent) {
+    Probe& p = probe("P");
+    Probe& c = probe("C", p.obj());
+    Obj pId = p.obj(), cId = c.obj();
+    frame();
+    Destroy(pId);
+    c.transform().setParent({});
+    frame();
+    EXPECT_FALSE(pId.get());
+    ASSERT_TRUE(cId.get());
+    EXPECT_EQ(e.findByName("C"), cId) << "it is an ordinary object again";
+    Destroy(cId);
+    frame();
+    EXPECT_FALSE(cId.get()) << "and can still be destroyed";
 }
 
 // A behaviour enabled, disabled and enabled again before its first frame is queued to start

@@ -121,6 +121,8 @@ TEST_F(ReflectTest, ObjectAndComponentFieldsTravelAsHandles) {
     ASSERT_EQ(g.labels.size(), 1u);
     EXPECT_TRUE(g.labels[0]);
     EXPECT_THROW(member("label").set(g, bare.id()), ReflectError) << "Bare has no Text";
+    EXPECT_EQ(g.label.obj, lbl.id()) << "a failed write leaves the field as it was";
+    EXPECT_TRUE(g.label);
 }
 
 struct MismatchCase {
