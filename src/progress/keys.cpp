@@ -1,5 +1,9 @@
 #include "progress/keys.h"
 
+#include <algorithm>
+#include <climits>
+#include <cstdint>
+
 #include "platform/prefs.h"
 
 namespace sw::keys {
@@ -9,7 +13,11 @@ std::string starKey(int levelIndex) { return "m1_level" + std::to_string(levelIn
 
 bool soundOn() { return prefs::getInt(kSound) == 0; }
 
-void addCash(int amount) { prefs::setInt(kCash, prefs::getInt(kCash) + amount); }
+// A stored balance near the int limit must not overflow into a negative one.
+void addCash(int amount) {
+    std::int64_t sum = static_cast<std::int64_t>(prefs::getInt(kCash)) + amount;
+    prefs::setInt(kCash, static_cast<int>(std::clamp<std::int64_t>(sum, INT_MIN, INT_MAX)));
+}
 
 int unlockedClassic() { return prefs::getIndex(kLevels, 0, kClassicLevels - 1); }
 int unlockedChallenging() { return prefs::getIndex(kLevels2, 0, kChallengingLevels - 1); }
