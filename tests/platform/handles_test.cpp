@@ -182,6 +182,25 @@ TEST_F(HandleTest, InstantiateCopiesTheSubtreeAndRemapsReferencesInsideIt) {
     EXPECT_TRUE(ct->label);
 }
 
+TEST_F(HandleTest, InstantiateInsideABuilderWakesWithTheScene) {
+    Obj templ;
+    e.registerScene("t", [&](Engine& en) {
+        GameObject& t = en.create("Template");
+        t.add<Turret>().ammo = 1;
+        templ = t.id();
+        Obj copy = Instantiate(templ, {0, 0, 5}, glm::quat(1, 0, 0, 0));
+        ASSERT_TRUE(copy);
+        EXPECT_EQ(copy.get()->get<Turret>()->awakes, 0) << "not before the builder is done";
+        copy.get()->get<Turret>()->ammo = 40;  // the builder goes on filling the copy
+    });
+    e.loadNow("t");
+    GameObject* copy = e.findByName("Template(Clone)").get();
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(copy->get<Turret>()->awakes, 1);
+    EXPECT_EQ(copy->get<Turret>()->ammo, 40);
+    EXPECT_EQ(templ.get()->get<Turret>()->awakes, 1);
+}
+
 TEST_F(HandleTest, InstantiateOfAMissingObjectGivesNothing) {
     Obj gone = e.create("Gone").id();
     Destroy(gone);

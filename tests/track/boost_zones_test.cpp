@@ -109,6 +109,22 @@ TEST_F(BoostZones, CameraPadWidensShowsEffectAndPlaysNitroOnce) {
     EXPECT_EQ(count("audio", "NitroSource plays nitro"), 1u);
 }
 
+TEST_F(BoostZones, AfterTheFinishTheCameraStopsEasingItsDistance) {
+    BoostTrigger& p = pad("CamPad", true, 3);
+    frame();
+    enter(p, carCollider());
+    run(0.5);
+    gp().setState(GamePlay::game_state::Complete);
+    frame();
+    const float held = cam->TPSDistance;
+    EXPECT_GT(held, restingDistance);
+    run(1);
+    EXPECT_FLOAT_EQ(cam->TPSDistance, held);
+    run(3);  // the boost ends; the distance still stays
+    EXPECT_FALSE(BoostTrigger::camFov);
+    EXPECT_FLOAT_EQ(cam->TPSDistance, held);
+}
+
 TEST_F(BoostZones, DrivingOntoAPadStartsTheBoost) {
     volume<BoostTrigger>("RoadPad", {0, 1, 12}, {6, 3, 2});
     frame();

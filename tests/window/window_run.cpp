@@ -1,0 +1,217 @@
+#include "window/window_run.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+extern char** environ;
+
+namespace sw::test {
+namespace fs = std::filesystem;
+namespace {
+
+bool onPath(const char* exe, std::string& found) {
+    const char* path = std::getenv("PATH");
+    std::stringstream dirs(path ? path : "/usr/bin:/bin");
+    std::string d;
+    while (std::getline(dirs, d, ':')) {
+        fs::path p = fs::path(d.empty() ? "." : d) / exe;
+        if (::access(p.c_str(), X_OK) == 0) {
+            found = p.string();
+            return true;
+        }
+    }
+    return false;
+}
+
+// The environment for the game: ours without display or game switches, plus `extra`.
+std::vector<std::string> childEnv(const std::vector<std::string>& extra) {
+    std::vector<std::string> env;
+    for (char** e = environ; *e; ++e) {
+        std::string s = *e;
+        if (s.rfind("DISPLAY=", 0) == 0 || s.rfind("SDL_VIDEODRIVER=", 0) == 0 || s.rfind("STUNTWAY_", 0) == 0 ||
+            s.rfind("ASAN_OPTIONS=", 0) == 0)
+            continue;
+        env.push_back(s);
+    }
+    // Graphics drivers keep allocations until exit; that is not the game leaking.
+    const char* asan = std::getenv("ASAN_OPTIONS");
+    env.push_back(std::string("ASAN_OPTIONS=") + (asan && *asan ? std::string(asan) + ":" : "") + "detect_leaks=0");
+    env.insert(env.end(), extra.begin(), extra.end());
+    return env;
+}
+
+int waitFor(pid_t pid, int timeoutSeconds, bool& timedOut) {
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(timeoutSeconds);
+    int status = 0;
+    timedOut = false;
+    for (;;) {
+        pid_t r = ::waitpid(pid, &status, WNOHANG);
+        if (r == pid) break;
+        if (r < 0 && errno != EINTR) return -1;
+        if (std::chrono::steady_clock::now() > deadline) {
+            timedOut = true;
+            ::kill(pid, SIGKILL);
+            while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+            }
+            break;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+}  // namespace
+
+std::string readText(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+fs::path gameBinary() {
+    std::error_code ec;
+    fs::path self = fs::read_symlink("/proc/self/exe", ec);
+    if (ec) return {};
+    fs::path game = self.parent_path().parent_path() / "stuntway";
+    return fs::exists(game) ? game : fs::path();
+}
+
+bool buildHasWindow() {
+    fs::path game = gameBinary();
+    if (game.empty()) return false;
+    std::ifstream cache(game.parent_path() / "CMakeCache.txt");
+    std::string line;
+    while (std::getline(cache, line))
+        if (line.rfind("STUNTWAY_WINDOW:", 0) == 0) return line.find("=ON") != std::string::npos;
+    return false;
+}
+
+std::optional<std::string> TestDisplay::acquire(std::string& why) {
+    if (!name_.empty()) return name_;
+    std::string xvfb;
+    if (onPath("Xvfb", xvfb)) {
+        int fds[2];
+        if (::pipe(fds) != 0) {
+            why = "pipe failed";
+            return std::nullopt;
+        }
+        std::string fd = std::to_string(fds[1]);
+        std::vector<std::string> args = {xvfb, "-displayfd", fd, "-screen", "0", "1280x720x24", "-nolisten", "tcp", "-noreset"};
+        std::vector<char*> argv;
+        for (auto& a : args) argv.push_back(a.data());
+        argv.push_back(nullptr);
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+        posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+        posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+        posix_spawn_file_actions_addclose(&actions, fds[0]);
+        pid_t pid = 0;
+        int rc = posix_spawn(&pid, xvfb.c_str(), &actions, nullptr, argv.data(), environ);
+        posix_spawn_file_actions_destroy(&actions);
+        ::close(fds[1]);
+        if (rc == 0) {
+            // Xvfb writes the display number it took once it accepts connections.
+            std::string number;
+            pollfd p{fds[0], POLLIN, 0};
+            auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+            while (std::chrono::steady_clock::now() < deadline && number.find('\n') == std::string::npos) {
+                if (::poll(&p, 1, 200) <= 0) continue;
+                char buf[32];
+                ssize_t n = ::read(fds[0], buf, sizeof buf);
+                if (n <= 0) break;
+                number.append(buf, static_cast<std::size_t>(n));
+            }
+            ::close(fds[0]);
+            if (number.find('\n') != std::string::npos) {
+                xvfb_ = pid;
+                name_ = ":" + number.substr(0, number.find('\n'));
+                return name_;
+            }
+            ::kill(pid, SIGKILL);
+            ::waitpid(pid, nullptr, 0);
+            why = "Xvfb did not start";
+        } else {
+            ::close(fds[0]);
+            why = "Xvfb could not be run";
+        }
+    }
+    if (const char* d = std::getenv("DISPLAY"); d && *d) {
+        name_ = d;
+        return name_;
+    }
+    if (why.empty()) why = "neither Xvfb nor a DISPLAY";
+    return std::nullopt;
+}
+
+void TestDisplay::release() {
+    if (xvfb_ > 0) {
+        ::kill(xvfb_, SIGTERM);
+        ::waitpid(xvfb_, nullptr, 0);
+    }
+    xvfb_ = 0;
+    name_.clear();
+}
+
+GameRun runWindowed(const std::string& display, const fs::path& folder, std::vector<std::string> args,
+                    const std::vector<Screen>& screens, int timeoutSeconds) {
+    GameRun run;
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+    {
+        std::ofstream list(folder / "shots.txt");
+        for (const Screen& s : screens) list << s.name << ' ' << s.hold << ' ' << s.condition << '\n';
+    }
+    fs::path game = gameBinary();
+    args.insert(args.begin(), game.string());
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    std::vector<std::string> env = childEnv({"DISPLAY=" + display, "STUNTWAY_SHOTS=" + (folder / "shots.txt").string(),
+                                             "STUNTWAY_FIXED_STEP=1"});
+    std::vector<char*> envp;
+    for (auto& e : env) envp.push_back(e.data());
+    envp.push_back(nullptr);
+
+    fs::path errFile = folder / "stderr.txt";
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 1, (folder / "stdout.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    posix_spawn_file_actions_addopen(&actions, 2, errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    pid_t pid = 0;
+    int rc = posix_spawn(&pid, game.c_str(), &actions, nullptr, argv.data(), envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    if (rc != 0) {
+        run.err = "cannot start " + game.string() + ": " + std::strerror(rc);
+        return run;
+    }
+    run.exitCode = waitFor(pid, timeoutSeconds, run.timedOut);
+    run.err = readText(errFile);
+    std::istringstream report(readText(folder / "shots_report.txt"));
+    std::string line;
+    while (std::getline(report, line)) {
+        std::istringstream w(line);
+        std::string kind, name;
+        w >> kind >> name;
+        if (kind == "shot") run.shots[name] = line;
+        else if (kind == "frames") run.frames.push_back(line);
+        else if (kind == "end") run.end = line;
+    }
+    return run;
+}
+
+}  // namespace sw::test
