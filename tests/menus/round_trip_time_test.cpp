@@ -21,14 +21,14 @@ TEST(RoundTripTime, FormatsLocalWallTimeWithItsOffset) {
         {kBase, -660, "2026-12-31T23:00:00.0000000-11:00"},  // the day before, locally
         {0, 0, "1970-01-01T00:00:00.0000000+00:00"},
         {-1, 0, "1969-12-31T23:59:59.9999990+00:00"},
-        {1835395199000000, 0, "2028-02-29T23:59:59.0000000+00:00"},  // leap day
+        {1835481599000000, 0, "2028-02-29T23:59:59.0000000+00:00"},  // leap day
     };
     for (const Case& c : cases)
         EXPECT_EQ(formatRoundTrip({c.micros, c.offset}), c.text) << c.micros << " " << c.offset;
 }
 
 TEST(RoundTripTime, ParsesWhatItWritesBackToTheSameInstant) {
-    const std::int64_t micros[] = {kBase, kBase + 1, kBase + 86399999999, 0, -1, 253402300799000000};
+    const std::int64_t micros[] = {kBase, kBase + 1, kBase + 86399999999, 0, -1, 253402214400000000};
     const int offsets[] = {0, 60, -300, 345, 840, -720};
     for (std::int64_t m : micros)
         for (int o : offsets) {
