@@ -3,11 +3,15 @@
 // finish by the autopilot.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "app/runner.h"
 #include "app/script.h"
 #include "app/session.h"
+#include "content/level_loader.h"
+#include "content/paths.h"
 
 namespace sw {
 namespace {
@@ -86,6 +90,41 @@ expect active GamePlay.completePanel
 )",
                       "challenging_run");
     EXPECT_EQ(r.exitCode, 0) << r.message;
+}
+
+// A broken level stops the session as a data error naming the file and the JSON path.
+TEST(GameplaySceneScript, ABrokenLevelFileIsADataError) {
+    namespace fs = std::filesystem;
+    const fs::path shipped = paths::dataRoot();
+    const fs::path root = fs::temp_directory_path() / "stuntway_broken_levels";
+    fs::remove_all(root);
+    fs::create_directories(root / "levels");
+    fs::copy_file(shipped / "settings.json", root / "settings.json");
+    fs::copy_file(shipped / "cars.json", root / "cars.json");
+    std::string classic, challenging;
+    for (int i = 0; i < 15; ++i) classic += std::string(i ? "," : "") + "\"classic_02.json\"";
+    for (int i = 0; i < 10; ++i) challenging += std::string(i ? "," : "") + "\"classic_02.json\"";
+    std::ofstream(root / "levels" / "index.json")
+        << "{\"classic\": [" << classic << "], \"challenging\": [" << challenging << "]}";
+    {
+        std::ifstream in(shipped / "levels" / "classic_test_1.json");
+        std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        text.replace(text.find("\"ramp\", \"position\""), 6, "\"cone\"");
+        std::ofstream(root / "levels" / "classic_02.json") << text;
+    }
+    paths::setDataRoot(root);
+    RunResult r = run(R"(
+launch
+set MainMenu.mode1 true
+load "gameplay 1"
+)",
+                      "broken");
+    paths::setDataRoot(shipped);
+    clearLevelCache();
+    fs::remove_all(root);
+    EXPECT_EQ(r.exitCode, 2);
+    EXPECT_NE(r.message.find("broken:4: classic_02.json: objects["), std::string::npos) << r.message;
+    EXPECT_NE(r.message.find("].type: unknown type \"cone\""), std::string::npos) << r.message;
 }
 
 }  // namespace
