@@ -12,6 +12,14 @@ namespace sw {
 namespace {
 Engine* g_current = nullptr;
 constexpr double kTimeEpsilon = 1e-7;
+
+// Generations come from one counter for the whole process, so a handle kept from an engine
+// that is gone (a relaunch) never matches an object of the next one at the same index.
+std::uint32_t nextGeneration() {
+    static std::uint32_t counter = 0;
+    if (++counter == 0) counter = 1;  // 0 belongs to the null handle
+    return counter;
+}
 }  // namespace
 
 Engine::Engine() {
@@ -49,6 +57,7 @@ GameObject& Engine::create(std::string_view name, Obj parent) {
     } else {
         index = static_cast<std::uint32_t>(slots_.size());
         slots_.emplace_back();
+        slots_.back().generation = nextGeneration();
     }
     Slot& s = slots_[index];
     s.object.reset(new GameObject(*this));
@@ -212,7 +221,7 @@ void Engine::destroyNow(GameObject& o) {
     }
     Slot& s = slots_[o.id_.index];
     std::uint32_t index = o.id_.index;
-    s.generation = s.generation + 1 == 0 ? 1 : s.generation + 1;
+    s.generation = nextGeneration();
     s.object.reset();
     freeSlots_.push_back(index);
 }

@@ -50,6 +50,20 @@ TEST_F(HandleTest, NullHandleAndOutOfRangeIndexAreMissing) {
     EXPECT_FALSE(o.ref<Text>()) << "a reference to a component the object lacks is missing";
 }
 
+TEST_F(HandleTest, HandleKeptFromAFormerEngineDoesNotReachTheNextOne) {
+    // As a static left over from before a relaunch would hold.
+    Obj stale;
+    {
+        Engine old;
+        stale = old.create("Old").id();
+    }
+    Engine next;
+    GameObject& fresh = next.create("Fresh");
+    ASSERT_EQ(fresh.id().index, stale.index);
+    EXPECT_EQ(next.get(stale), nullptr);
+    EXPECT_EQ(stale.get(), nullptr);
+}
+
 TEST_F(HandleTest, ReplacingTheEngineKeepsTheNewOneCurrent) {
     // As a relaunch does: the new engine is made before the old one goes.
     auto first = std::make_unique<Engine>();
