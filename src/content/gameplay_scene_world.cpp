@@ -14,8 +14,8 @@ namespace {
 
 // Store order; all hidden until the controller activates the chosen one.
 void cars(Engine& e, GamePlay& gp) {
-    for (const CarSpec& spec : shippedCars()) {
-        Obj car = buildCar(e, spec);
+    for (const CarSpec& model : shippedCars()) {
+        Obj car = buildCar(e, model);
         car.SetActive(false);
         gp.players.push_back(car);
     }

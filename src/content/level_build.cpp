@@ -32,7 +32,7 @@ std::vector<glm::vec3> rampTriangles(glm::vec3 size) {
 
 namespace {
 
-void addCollider(GameObject& o, const ObjectSpec& s) {
+void addCollider(GameObject& o, const ObjectDef& s) {
     Collider* c = nullptr;
     if (s.shape == MeshShape::Mesh) {
         auto& m = o.add<MeshCollider>();
@@ -49,7 +49,7 @@ void addCollider(GameObject& o, const ObjectSpec& s) {
     c->isTrigger = s.collide == Collide::Trigger;
 }
 
-void addComponents(GameObject& o, const ObjectSpec& s, const std::vector<MaterialRef>& mats) {
+void addComponents(GameObject& o, const ObjectDef& s, const std::vector<MaterialRef>& mats) {
     if (s.render) {
         auto& r = o.add<MeshRenderer>();
         r.shape = s.shape;
@@ -77,7 +77,7 @@ void addComponents(GameObject& o, const ObjectSpec& s, const std::vector<Materia
     }
 }
 
-Value valueOf(const FieldSpec& f, const std::vector<Obj>& ids) {
+Value valueOf(const FieldDef& f, const std::vector<Obj>& ids) {
     if (!f.isReference) return f.value;
     if (!f.list) return f.objects.empty() ? Obj{} : ids[static_cast<std::size_t>(f.objects[0])];
     std::vector<Obj> list;
@@ -92,7 +92,7 @@ Obj buildLevel(Engine& engine, const LevelData& level, std::string_view rootName
     // A fresh scene gets its materials as the file gives them (a scrolled offset starts over).
     std::vector<MaterialRef> mats;
     mats.reserve(level.materials.size());
-    for (const MaterialSpec& m : level.materials) {
+    for (const MaterialDef& m : level.materials) {
         Material mat;
         mat.name = m.qualified;
         mat.color = m.color;
@@ -111,9 +111,9 @@ Obj buildLevel(Engine& engine, const LevelData& level, std::string_view rootName
     start.rotation = level.startRotation;
 
     std::vector<Obj> ids(level.objects.size());
-    std::vector<Component*> attached;  // every behaviour, in spec order
+    std::vector<Component*> attached;  // every behaviour, in file order
     for (std::size_t i = 0; i < level.objects.size(); ++i) {
-        const ObjectSpec& s = level.objects[i];
+        const ObjectDef& s = level.objects[i];
         Obj p = s.parent < 0 ? root.id() : ids[static_cast<std::size_t>(s.parent)];
         GameObject& o = engine.create(s.name, p);
         ids[i] = o.id();
@@ -122,14 +122,14 @@ Obj buildLevel(Engine& engine, const LevelData& level, std::string_view rootName
         o.transform.setLocalPosition(s.position);
         o.transform.setLocalEulerAngles(s.rotation);
         addComponents(o, s, mats);
-        for (const BehaviourSpec& b : s.behaviours) attached.push_back(&b.info->addTo(o));
+        for (const BehaviourDef& b : s.behaviours) attached.push_back(&b.info->addTo(o));
     }
 
     std::size_t next = 0;
-    for (const ObjectSpec& s : level.objects)
-        for (const BehaviourSpec& b : s.behaviours) {
+    for (const ObjectDef& s : level.objects)
+        for (const BehaviourDef& b : s.behaviours) {
             Component& c = *attached[next++];
-            for (const FieldSpec& f : b.fields) {
+            for (const FieldDef& f : b.fields) {
                 try {
                     f.member->set(c, valueOf(f, ids));
                 } catch (const ReflectError& e) {

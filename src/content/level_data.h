@@ -13,14 +13,14 @@
 
 namespace sw::level {
 
-struct MaterialSpec {
+struct MaterialDef {
     std::string name;       // as the level file names it
     std::string qualified;  // the scene-wide name: "<file stem>:<name>", so levels never clash
     glm::vec4 color{1, 1, 1, 1};
     std::string texture;
 };
 
-struct FieldSpec {
+struct FieldDef {
     const MemberInfo* member = nullptr;
     std::string path;  // JSON path, for the rare error only the build can find
     Value value;       // plain values, clip names, qualified material names
@@ -31,15 +31,15 @@ struct FieldSpec {
     bool list = false;
 };
 
-struct BehaviourSpec {
+struct BehaviourDef {
     const ClassInfo* info = nullptr;
     std::string path;
-    std::vector<FieldSpec> fields;
+    std::vector<FieldDef> fields;
 };
 
 enum class Collide { None, Solid, Trigger };
 
-struct BodySpec {
+struct BodyDef {
     float mass = 1;
     bool kinematic = false;
     bool gravity = true;
@@ -50,7 +50,7 @@ struct BodySpec {
 // What the loader itself puts on an object besides renderer, collider and body.
 enum class Extra { None, Camera, Voice, Fade };
 
-struct ObjectSpec {
+struct ObjectDef {
     std::string name;
     std::string path;
     int parent = -1;  // -1: the level root
@@ -63,20 +63,20 @@ struct ObjectSpec {
     std::vector<glm::vec3> triangles;  // MeshShape::Mesh, local space
     int material = -1;                 // index into LevelData::materials
     Collide collide = Collide::None;
-    std::optional<BodySpec> body;
+    std::optional<BodyDef> body;
     bool active = true;
     std::string tag;
     Extra extra = Extra::None;
-    std::vector<BehaviourSpec> behaviours;
+    std::vector<BehaviourDef> behaviours;
 };
 
 struct LevelData {
     std::string file;  // the file's name, for messages
     std::string name;
-    std::vector<MaterialSpec> materials;
+    std::vector<MaterialDef> materials;
     glm::vec3 startPosition{0};
     glm::vec3 startRotation{0};
-    std::vector<ObjectSpec> objects;
+    std::vector<ObjectDef> objects;
     std::vector<glm::vec3> racingPoints;
     std::vector<float> racingSpeeds;
 };

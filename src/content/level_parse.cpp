@@ -155,7 +155,7 @@ private:
     void materials(const json& arr, const std::string& path) {
         each(arr, path, [&](const json& m, const std::string& p, std::size_t) {
             keys(m, p, {"name", "color", "texture"});
-            MaterialSpec s;
+            MaterialDef s;
             s.name = text(need(m, p, "name"), at(p, "name"));
             if (s.name.empty()) fail(at(p, "name"), "empty name");
             if (materialIndex(s.name) >= 0)
@@ -190,7 +190,7 @@ private:
 
     // ------------------------------------------------------------ objects
 
-    int add(ObjectSpec s) {
+    int add(ObjectDef s) {
         d_.objects.push_back(std::move(s));
         return static_cast<int>(d_.objects.size()) - 1;
     }
@@ -203,8 +203,8 @@ private:
             fail(given ? at(path, "name") : path, "another object is already named \"" + n + "\"");
     }
     // Name, pose, tag and behaviours: what every placed entry may carry.
-    ObjectSpec placed(const json& j, const std::string& path, int parent, std::string dflt) {
-        ObjectSpec s;
+    ObjectDef placed(const json& j, const std::string& path, int parent, std::string dflt) {
+        ObjectDef s;
         s.path = path;
         s.parent = parent;
         s.name = std::move(dflt);
@@ -215,7 +215,7 @@ private:
         if (const json* a = opt(j, "active")) s.active = flag(*a, at(path, "active"));
         return s;
     }
-    int finishPlaced(ObjectSpec s, const json& j, const std::string& path, bool given) {
+    int finishPlaced(ObjectDef s, const json& j, const std::string& path, bool given) {
         int index = add(std::move(s));
         name(index, path, given);
         if (const json* b = opt(j, "behaviours")) behaviours(index, *b, at(path, "behaviours"));
@@ -229,7 +229,7 @@ private:
                        "behaviours"});
         std::string type = "box";
         if (const json* t = opt(j, "type")) type = text(*t, at(path, "type"));
-        ObjectSpec s = placed(j, path, parent, type + "_" + suffix);
+        ObjectDef s = placed(j, path, parent, type + "_" + suffix);
         bool empty = type == "empty";
         if (type == "box") s.shape = MeshShape::Box;
         else if (type == "ramp") s.shape = MeshShape::Ramp;
@@ -277,9 +277,9 @@ private:
             });
     }
 
-    BodySpec body(const json& j, const std::string& path) {
+    BodyDef body(const json& j, const std::string& path) {
         keys(j, path, {"mass", "kinematic", "gravity", "drag", "angularDrag"});
-        BodySpec b;
+        BodyDef b;
         if (const json* v = opt(j, "mass")) b.mass = number(*v, at(path, "mass"));
         if (!(b.mass > 0)) fail(at(path, "mass"), "mass must be above 0");
         if (const json* v = opt(j, "kinematic")) b.kinematic = flag(*v, at(path, "kinematic"));
@@ -292,8 +292,8 @@ private:
     }
 
     // A bar across the top of a volume: how a checkpoint or the finish shows on the course.
-    ObjectSpec banner(const char* nm, int parent, glm::vec3 volume, int material, bool active) {
-        ObjectSpec m;
+    ObjectDef banner(const char* nm, int parent, glm::vec3 volume, int material, bool active) {
+        ObjectDef m;
         m.name = nm;
         m.parent = parent;
         m.position = {0, volume.y * 0.5f, 0};
@@ -303,8 +303,8 @@ private:
         m.active = active;
         return m;
     }
-    ObjectSpec effect(const char* nm, int parent, glm::vec3 area) {
-        ObjectSpec m;
+    ObjectDef effect(const char* nm, int parent, glm::vec3 area) {
+        ObjectDef m;
         m.name = nm;
         m.parent = parent;
         m.size = area;
@@ -313,10 +313,10 @@ private:
         m.active = false;
         return m;
     }
-    BehaviourSpec loaderBehaviour(const char* cls, const std::string& path) {
+    BehaviourDef loaderBehaviour(const char* cls, const std::string& path) {
         const ClassInfo* info = Registry::get().find(cls);
         if (!info) fail(path, std::string("unknown class \"") + cls + "\"");
-        return BehaviourSpec{info, path, {}};
+        return BehaviourDef{info, path, {}};
     }
     void checkpoints(const json& arr, const std::string& path) {
         if (!arr.is_array() || arr.empty())
@@ -325,7 +325,7 @@ private:
         int untaken = builtin("checkpoint", {1.0f, 0.8f, 0.1f, 1}, "stripes");
         each(arr, path, [&](const json& j, const std::string& p, std::size_t i) {
             keys(j, p, {"name", "position", "rotation", "size", "behaviours"});
-            ObjectSpec s = placed(j, p, -1, "CheckPoint_" + std::to_string(i));
+            ObjectDef s = placed(j, p, -1, "CheckPoint_" + std::to_string(i));
             s.size = size(j, p, "size", kCheckpointSize);
             s.collide = Collide::Trigger;
             s.behaviours.push_back(loaderBehaviour("CheckPoint", p));
@@ -342,7 +342,7 @@ private:
             fail(path, "expected an array of at least one fail volume");
         each(arr, path, [&](const json& j, const std::string& p, std::size_t i) {
             keys(j, p, {"name", "position", "rotation", "size", "behaviours"});
-            ObjectSpec s = placed(j, p, -1, "Level_Fail_" + std::to_string(i));
+            ObjectDef s = placed(j, p, -1, "Level_Fail_" + std::to_string(i));
             need(j, p, "size");
             s.size = size(j, p, "size", glm::vec3(1));
             s.collide = Collide::Trigger;
@@ -353,7 +353,7 @@ private:
 
     void finish(const json& j, const std::string& path) {
         keys(j, path, {"name", "position", "rotation", "size", "behaviours"});
-        ObjectSpec s = placed(j, path, -1, "Finish");
+        ObjectDef s = placed(j, path, -1, "Finish");
         s.size = size(j, path, "size", kFinishSize);
         s.collide = Collide::Trigger;
         s.tag = "Finish";  // the gameplay controller moves its finish camera here
@@ -369,7 +369,7 @@ private:
         int gold = builtin("star", {1.0f, 0.85f, 0.1f, 1});
         each(arr, path, [&](const json& j, const std::string& p, std::size_t i) {
             keys(j, p, {"name", "position", "rotation", "behaviours"});
-            ObjectSpec s = placed(j, p, -1, "Star_" + std::to_string(i));
+            ObjectDef s = placed(j, p, -1, "Star_" + std::to_string(i));
             s.render = true;
             s.shape = MeshShape::Star;
             s.size = kStarSize;
@@ -388,11 +388,11 @@ private:
         std::string cp = at(path, "cameras");
         if (!cams.is_array() || cams.size() != 3)
             fail(cp, "expected three cameras, found " + shown(cams));
-        ObjectSpec root;
+        ObjectDef root;
         root.name = "StartingCams";
         root.path = path;
         root.extra = Extra::Voice;
-        BehaviourSpec b = loaderBehaviour("StartingCams", path);
+        BehaviourDef b = loaderBehaviour("StartingCams", path);
         int index = add(std::move(root));
         name(index, path, false);
 
@@ -401,7 +401,7 @@ private:
         for (std::size_t i = 0; i < 3; ++i) {
             std::string p = at(cp, i);
             keys(cams[i], p, {"position", "rotation", "time"});
-            ObjectSpec cam;
+            ObjectDef cam;
             cam.name = "IntroCam" + std::to_string(i + 1);
             cam.path = p;
             cam.parent = index;
@@ -416,7 +416,7 @@ private:
             b.fields.push_back(reference(b, camField[i], path, ci));
             b.fields.push_back(plain(b, timeField[i], path, t));
         }
-        ObjectSpec fade;
+        ObjectDef fade;
         fade.name = "FadeOut";
         fade.path = path;
         fade.parent = index;
@@ -430,22 +430,22 @@ private:
             b.fields.push_back(plain(b, clip, path, std::string(clip)));
         d_.objects[static_cast<std::size_t>(index)].behaviours.push_back(std::move(b));
     }
-    const MemberInfo& loaderField(const BehaviourSpec& b, const char* field,
+    const MemberInfo& loaderField(const BehaviourDef& b, const char* field,
                                   const std::string& path) const {
         const MemberInfo* m = b.info->find(field);
         if (!m || m->kind != MemberKind::Field)
             fail(path, b.info->name + " has no field \"" + field + "\"");
         return *m;
     }
-    FieldSpec plain(const BehaviourSpec& b, const char* field, const std::string& path, Value v) {
-        FieldSpec f;
+    FieldDef plain(const BehaviourDef& b, const char* field, const std::string& path, Value v) {
+        FieldDef f;
         f.member = &loaderField(b, field, path);
         f.path = path;
         f.value = std::move(v);
         return f;
     }
-    FieldSpec reference(const BehaviourSpec& b, const char* field, const std::string& path, int o) {
-        FieldSpec f;
+    FieldDef reference(const BehaviourDef& b, const char* field, const std::string& path, int o) {
+        FieldDef f;
         f.member = &loaderField(b, field, path);
         f.path = path;
         f.isReference = true;
@@ -475,7 +475,7 @@ private:
             const ClassInfo* info = Registry::get().find(cls);
             if (!info) fail(at(p, "class"), "unknown class \"" + cls + "\"");
             auto& list = d_.objects[static_cast<std::size_t>(object)].behaviours;
-            list.push_back(BehaviourSpec{info, p, {}});
+            list.push_back(BehaviourDef{info, p, {}});
             int bi = static_cast<int>(list.size()) - 1;
             const json* fields = opt(j, "fields");
             if (!fields) return;
@@ -492,7 +492,7 @@ private:
     }
 
     void field(int object, int bi, const MemberInfo& m, const json& v, const std::string& path) {
-        FieldSpec f;
+        FieldDef f;
         f.member = &m;
         f.path = path;
         auto wrong = [&]() {
@@ -579,7 +579,7 @@ private:
     }
 
     // What a reference field can find on an object the loader makes.
-    bool carries(const ObjectSpec& s, const std::string& component) const {
+    bool carries(const ObjectDef& s, const std::string& component) const {
         if (component == "MeshRenderer") return s.render;
         if (component == "Collider") return s.collide != Collide::None;
         if (component == "RigidBody") return s.body.has_value();
@@ -594,13 +594,13 @@ private:
     // Names may point forward in the file, so references are settled once all are known.
     void resolve() {
         for (auto& r : refs_) {
-            FieldSpec& f = d_.objects[static_cast<std::size_t>(r.object)]
+            FieldDef& f = d_.objects[static_cast<std::size_t>(r.object)]
                                .behaviours[static_cast<std::size_t>(r.behaviour)]
                                .fields[static_cast<std::size_t>(r.field)];
             for (std::size_t i = 0; i < r.names.size(); ++i) {
                 auto it = names_.find(r.names[i]);
                 if (it == names_.end()) fail(r.paths[i], "no object named \"" + r.names[i] + "\"");
-                const ObjectSpec& target = d_.objects[static_cast<std::size_t>(it->second)];
+                const ObjectDef& target = d_.objects[static_cast<std::size_t>(it->second)];
                 if (!r.componentType.empty() && !carries(target, r.componentType))
                     fail(r.paths[i], "object \"" + r.names[i] + "\" has no " + r.componentType);
                 f.objects.push_back(it->second);

@@ -14,7 +14,7 @@ namespace sw::test {
 namespace {
 using level::Collide;
 using level::LevelData;
-using level::ObjectSpec;
+using level::ObjectDef;
 
 class ShippedLevelsTest : public ::testing::Test {
 protected:
@@ -27,17 +27,17 @@ protected:
         return all;
     }
     // Whether the point lies over the object's box, seen from above.
-    static bool over(const ObjectSpec& s, glm::vec3 p) {
+    static bool over(const ObjectDef& s, glm::vec3 p) {
         glm::vec3 local = glm::inverse(quatFromEuler(s.rotation)) * (p - s.position);
         return std::abs(local.x) <= s.size.x / 2 && std::abs(local.z) <= s.size.z / 2;
     }
     static bool onRoad(const LevelData& l, glm::vec3 p) {
-        for (const ObjectSpec& s : l.objects)
+        for (const ObjectDef& s : l.objects)
             if (s.parent < 0 && s.collide == Collide::Solid && over(s, p)) return true;
         return false;
     }
-    static const ObjectSpec* withBehaviour(const LevelData& l, const char* cls, std::size_t nth = 0) {
-        for (const ObjectSpec& s : l.objects)
+    static const ObjectDef* withBehaviour(const LevelData& l, const char* cls, std::size_t nth = 0) {
+        for (const ObjectDef& s : l.objects)
             for (const auto& b : s.behaviours)
                 if (b.info->name == cls && nth-- == 0) return &s;
         return nullptr;
@@ -67,11 +67,11 @@ TEST_F(ShippedLevelsTest, EachCourseCanBePlayedFromStartToFinish) {
         SCOPED_TRACE(f);
         const LevelData& l = *cachedLevel(levelsDir() / f);
 
-        const ObjectSpec* first = withBehaviour(l, "CheckPoint");
+        const ObjectDef* first = withBehaviour(l, "CheckPoint");
         ASSERT_NE(first, nullptr);
         EXPECT_EQ(first->position, l.startPosition) << "no checkpoint at the start";
         EXPECT_EQ(first->rotation, l.startRotation);
-        for (std::size_t i = 0; const ObjectSpec* cp = withBehaviour(l, "CheckPoint", i); ++i)
+        for (std::size_t i = 0; const ObjectDef* cp = withBehaviour(l, "CheckPoint", i); ++i)
             EXPECT_TRUE(onRoad(l, cp->position)) << cp->name << " is off the road";
 
         std::vector<glm::vec3> line = samples(l);
@@ -79,14 +79,14 @@ TEST_F(ShippedLevelsTest, EachCourseCanBePlayedFromStartToFinish) {
         for (glm::vec3 p : line)
             EXPECT_TRUE(onRoad(l, p)) << "the racing line leaves the road at " << p.x << ", " << p.z;
 
-        const ObjectSpec* finish = withBehaviour(l, "CompleteTrigger");
+        const ObjectDef* finish = withBehaviour(l, "CompleteTrigger");
         ASSERT_NE(finish, nullptr);
         bool reached = false;
         for (glm::vec3 p : line) reached = reached || over(*finish, p);
         EXPECT_TRUE(reached) << "the racing line misses the finish";
         EXPECT_TRUE(onRoad(l, finish->position));
 
-        for (std::size_t i = 0; const ObjectSpec* star = withBehaviour(l, "StarTrigger", i); ++i) {
+        for (std::size_t i = 0; const ObjectDef* star = withBehaviour(l, "StarTrigger", i); ++i) {
             float nearest = 1e9f;
             for (glm::vec3 p : line)
                 nearest = std::min(nearest, glm::length(glm::vec2(p.x - star->position.x, p.z - star->position.z)));
@@ -100,14 +100,14 @@ TEST_F(ShippedLevelsTest, FailVolumesLieUnderEveryPieceOfRoad) {
     for (const std::string& f : files()) {
         SCOPED_TRACE(f);
         const LevelData& l = *cachedLevel(levelsDir() / f);
-        for (const ObjectSpec& s : l.objects) {
+        for (const ObjectDef& s : l.objects) {
             if (s.parent >= 0 || s.collide != Collide::Solid) continue;
             glm::quat q = quatFromEuler(s.rotation);
             for (float sx : {-0.5f, 0.5f})
                 for (float sz : {-0.5f, 0.5f}) {
                     glm::vec3 corner = s.position + q * glm::vec3(sx * s.size.x, 0, sz * s.size.z);
                     bool caught = false;
-                    for (std::size_t i = 0; const ObjectSpec* fv = withBehaviour(l, "Level_Fail", i); ++i)
+                    for (std::size_t i = 0; const ObjectDef* fv = withBehaviour(l, "Level_Fail", i); ++i)
                         caught = caught || (over(*fv, corner) &&
                                             fv->position.y + fv->size.y / 2 < s.position.y - s.size.y / 2);
                     EXPECT_TRUE(caught) << s.name << " has no fail volume under a corner";
