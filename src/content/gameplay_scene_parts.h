@@ -24,17 +24,16 @@ inline GameObject& widget(Engine& e, std::string_view name, Obj parent, glm::vec
 }
 
 // Hidden until the controller shows it; its visibility goes on the timeline.
-inline GameObject& panel(Engine& e, std::string_view name, Obj parent,
-                         const char* style = "panel", glm::vec2 center = kScreenCenter,
-                         glm::vec2 size = kScreenSize) {
+inline GameObject& panel(Engine& e, std::string_view name, Obj parent, const char* style = "panel",
+                         glm::vec2 center = kScreenCenter, glm::vec2 size = kScreenSize) {
     GameObject& o = widget(e, name, parent, center, size, style);
     o.SetActive(false);
     o.traced = true;
     return o;
 }
 
-inline Text& label(Engine& e, std::string_view name, Obj parent, glm::vec2 center,
-                   glm::vec2 size, std::string text, const char* style = "label") {
+inline Text& label(Engine& e, std::string_view name, Obj parent, glm::vec2 center, glm::vec2 size,
+                   std::string text, const char* style = "label") {
     return widget(e, name, parent, center, size, style).add<Text>(std::move(text));
 }
 

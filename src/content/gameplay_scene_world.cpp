@@ -26,7 +26,8 @@ std::vector<Obj> levels(Engine& e, const std::vector<std::string>& files, const 
     std::vector<Obj> roots;
     roots.reserve(files.size());
     for (std::size_t i = 0; i < files.size(); ++i) {
-        Obj root = loadLevel(e, levelsDir() / files[i], std::string(mode) + " " + std::to_string(i + 1));
+        Obj root =
+            loadLevel(e, levelsDir() / files[i], std::string(mode) + " " + std::to_string(i + 1));
         root->traced = true;
         roots.push_back(root);
     }

@@ -22,11 +22,11 @@ std::vector<glm::vec3> rampTriangles(glm::vec3 size) {
     glm::vec3 a{-h.x, -h.y, -h.z}, b{h.x, -h.y, -h.z};
     glm::vec3 c{-h.x, -h.y, h.z}, d{h.x, -h.y, h.z};
     glm::vec3 e{-h.x, h.y, h.z}, f{h.x, h.y, h.z};
-    return {a, e, f, a, f, b,   // slope
-            c, d, f, c, f, e,   // back wall
-            a, b, d, a, d, c,   // bottom
-            a, c, e,            // left side
-            b, f, d};           // right side
+    return {a, e, f, a, f, b,  // slope
+            c, d, f, c, f, e,  // back wall
+            a, b, d, a, d, c,  // bottom
+            a, c, e,           // left side
+            b, f, d};          // right side
 }
 }  // namespace level
 
@@ -67,9 +67,14 @@ void addComponents(GameObject& o, const ObjectDef& s, const std::vector<Material
     }
     if (s.collide != Collide::None) addCollider(o, s);
     switch (s.extra) {
-        case Extra::None: break;
-        case Extra::Camera: o.add<Camera>().depth = 5; break;
-        case Extra::Voice: o.add<AudioSource>(); break;
+        case Extra::None:
+            break;
+        case Extra::Camera:
+            o.add<Camera>().depth = 5;
+            break;
+        case Extra::Voice:
+            o.add<AudioSource>();
+            break;
         case Extra::Fade:
             o.add<UiRect>(glm::vec2{640, 360}, glm::vec2{1280, 720}, "fade");
             o.add<Image>(glm::vec4{0, 0, 0, 1});

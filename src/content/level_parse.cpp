@@ -27,12 +27,18 @@ std::string at(const std::string& path, std::size_t i) {
 // A JSON value as a message shows what was found.
 std::string shown(const json& j) {
     switch (j.type()) {
-        case json::value_t::null: return "null";
-        case json::value_t::boolean: return j.get<bool>() ? "true" : "false";
-        case json::value_t::string: return "\"" + j.get<std::string>() + "\"";
-        case json::value_t::array: return "an array";
-        case json::value_t::object: return "an object";
-        default: return j.dump();
+        case json::value_t::null:
+            return "null";
+        case json::value_t::boolean:
+            return j.get<bool>() ? "true" : "false";
+        case json::value_t::string:
+            return "\"" + j.get<std::string>() + "\"";
+        case json::value_t::array:
+            return "an array";
+        case json::value_t::object:
+            return "an object";
+        default:
+            return j.dump();
     }
 }
 
@@ -54,7 +60,7 @@ struct PendingRef {
 };
 
 class Parser {
-public:
+  public:
     explicit Parser(std::string file) {
         d_.file = std::move(file);
         stem_ = std::filesystem::path(d_.file).stem().string();
@@ -65,8 +71,9 @@ public:
     }
 
     LevelData run(const json& j) {
-        keys(j, "", {"name", "materials", "start", "objects", "checkpoints", "fails", "finish",
-                     "intro", "racingLine", "stars"});
+        keys(j, "",
+             {"name", "materials", "start", "objects", "checkpoints", "fails", "finish", "intro",
+              "racingLine", "stars"});
         d_.name = text(need(j, "", "name"), "name");
         if (d_.name.empty()) fail("name", "empty name");
         if (const json* m = opt(j, "materials")) materials(*m, "materials");
@@ -89,7 +96,7 @@ public:
         return std::move(d_);
     }
 
-private:
+  private:
     // ------------------------------------------------------------ plain values
 
     void keys(const json& j, const std::string& path, std::initializer_list<const char*> allowed) {
@@ -135,7 +142,8 @@ private:
         if (!j.is_array() || j.size() != 3) fail(path, "expected [x, y, z], found " + shown(j));
         return {number(j[0], at(path, 0)), number(j[1], at(path, 1)), number(j[2], at(path, 2))};
     }
-    glm::vec3 optVec3(const json& j, const std::string& path, const char* key, glm::vec3 dflt) const {
+    glm::vec3 optVec3(const json& j, const std::string& path, const char* key,
+                      glm::vec3 dflt) const {
         const json* v = opt(j, key);
         return v ? vec3(*v, at(path, key)) : dflt;
     }
@@ -224,16 +232,19 @@ private:
 
     // A piece of the course: a box, a ramp, a triangle mesh or an empty (invisible) object.
     void prop(const json& j, const std::string& path, int parent, const std::string& suffix) {
-        keys(j, path, {"name", "type", "position", "rotation", "size", "triangles", "material",
-                       "solid", "trigger", "visible", "active", "tag", "body", "children",
-                       "behaviours"});
+        keys(j, path,
+             {"name", "type", "position", "rotation", "size", "triangles", "material", "solid",
+              "trigger", "visible", "active", "tag", "body", "children", "behaviours"});
         std::string type = "box";
         if (const json* t = opt(j, "type")) type = text(*t, at(path, "type"));
         ObjectDef s = placed(j, path, parent, type + "_" + suffix);
         bool empty = type == "empty";
-        if (type == "box") s.shape = MeshShape::Box;
-        else if (type == "ramp") s.shape = MeshShape::Ramp;
-        else if (type == "mesh") s.shape = MeshShape::Mesh;
+        if (type == "box")
+            s.shape = MeshShape::Box;
+        else if (type == "ramp")
+            s.shape = MeshShape::Ramp;
+        else if (type == "mesh")
+            s.shape = MeshShape::Mesh;
         else if (!empty)
             fail(at(path, "type"), "unknown type \"" + type + "\" (box, ramp, mesh or empty)");
 
@@ -285,7 +296,8 @@ private:
         if (const json* v = opt(j, "kinematic")) b.kinematic = flag(*v, at(path, "kinematic"));
         if (const json* v = opt(j, "gravity")) b.gravity = flag(*v, at(path, "gravity"));
         if (const json* v = opt(j, "drag")) b.drag = number(*v, at(path, "drag"));
-        if (const json* v = opt(j, "angularDrag")) b.angularDrag = number(*v, at(path, "angularDrag"));
+        if (const json* v = opt(j, "angularDrag"))
+            b.angularDrag = number(*v, at(path, "angularDrag"));
         if (b.drag < 0) fail(at(path, "drag"), "drag cannot be negative");
         if (b.angularDrag < 0) fail(at(path, "angularDrag"), "drag cannot be negative");
         return b;
@@ -496,8 +508,8 @@ private:
         f.member = &m;
         f.path = path;
         auto wrong = [&]() {
-            fail(path, std::string("expected ") + article(valueTypeName(m.type)) + ", found " +
-                           shown(v));
+            fail(path,
+                 std::string("expected ") + article(valueTypeName(m.type)) + ", found " + shown(v));
         };
         auto nameAt = [&](const json& e, const std::string& p) {
             if (e.is_null() || (e.is_string() && e.get<std::string>().empty()))
@@ -529,7 +541,9 @@ private:
                 if (!v.is_string()) wrong();
                 f.value = v.get<std::string>();
                 break;
-            case ValueType::Vec3: f.value = vec3(v, path); break;
+            case ValueType::Vec3:
+                f.value = vec3(v, path);
+                break;
             case ValueType::Clip:
                 if (!v.is_string() && !v.is_null()) wrong();
                 f.value = v.is_null() ? std::string() : v.get<std::string>();
@@ -545,7 +559,8 @@ private:
             case ValueType::MaterialList: {
                 if (!v.is_array()) wrong();
                 std::vector<std::string> names;
-                for (std::size_t i = 0; i < v.size(); ++i) names.push_back(materialAt(v[i], at(path, i)));
+                for (std::size_t i = 0; i < v.size(); ++i)
+                    names.push_back(materialAt(v[i], at(path, i)));
                 f.value = std::move(names);
                 break;
             }
@@ -595,8 +610,8 @@ private:
     void resolve() {
         for (auto& r : refs_) {
             FieldDef& f = d_.objects[static_cast<std::size_t>(r.object)]
-                               .behaviours[static_cast<std::size_t>(r.behaviour)]
-                               .fields[static_cast<std::size_t>(r.field)];
+                              .behaviours[static_cast<std::size_t>(r.behaviour)]
+                              .fields[static_cast<std::size_t>(r.field)];
             for (std::size_t i = 0; i < r.names.size(); ++i) {
                 auto it = names_.find(r.names[i]);
                 if (it == names_.end()) fail(r.paths[i], "no object named \"" + r.names[i] + "\"");
@@ -622,7 +637,8 @@ std::shared_ptr<const LevelData> parseLevel(const std::string& text, const std::
         j = json::parse(text);
     } catch (const json::parse_error& e) {
         std::string what = e.what();
-        // "[json.exception.parse_error.101] parse error at line 3, ..." -> "parse error at line 3, ..."
+        // "[json.exception.parse_error.101] parse error at line 3, ..." -> "parse error at line 3,
+        // ..."
         if (auto p = what.find("] "); p != std::string::npos) what = what.substr(p + 2);
         throw std::runtime_error(fileName + ": not valid JSON: " + what);
     }

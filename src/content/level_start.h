@@ -12,7 +12,7 @@
 namespace sw {
 
 class LevelStart : public Behaviour {
-public:
+  public:
     std::string levelName;
     glm::vec3 position{0};
     glm::vec3 rotation{0};  // Euler degrees
@@ -21,7 +21,9 @@ public:
     // Places the active player vehicle now; nothing happens without one.
     void placeCar() const;
 
-    std::unique_ptr<Component> clone() const override { return std::make_unique<LevelStart>(*this); }
+    std::unique_ptr<Component> clone() const override {
+        return std::make_unique<LevelStart>(*this);
+    }
 };
 
 }  // namespace sw

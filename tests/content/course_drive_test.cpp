@@ -10,7 +10,7 @@ namespace sw::test {
 namespace {
 
 class CourseDriveTest : public GameplaySceneTest {
-protected:
+  protected:
     void handOver() {
         ASSERT_TRUE(gp().skipBtn->get<Button>()->click());
         ASSERT_EQ(gp().state, GamePlay::game_state::Playing);

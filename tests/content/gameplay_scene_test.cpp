@@ -57,7 +57,8 @@ TEST_F(GameplaySceneTest, EveryControllerFieldReachesALiveObject) {
                 ++checked;
                 break;
             }
-            default: break;  // numbers, flags, texts and vectors are the controller's own state
+            default:
+                break;  // numbers, flags, texts and vectors are the controller's own state
         }
     }
     EXPECT_GT(checked, 0);
@@ -129,11 +130,11 @@ TEST_F(GameplaySceneTest, EveryWidgetHasARectOnTheReferenceScreen) {
 TEST_F(GameplaySceneTest, PanelsAndSwitchedObjectsAreTraced) {
     load(true, 0);
     GamePlay& g = gp();
-    std::vector<Obj> traced = {g.gamePlayPanel, g.pausePanel,  g.completePanel, g.failPanel,
-                               g.continuePanel, g.completeEffect, g.CompletedTxt, g.StarsEffect,
-                               g.boostEffect,   g.BannerBg,    g.RectBG,        g.skipBtn,
-                               g.finishCam,     g.Music,       g.victorySound,
-                               g.timerTxt->transform().parent()};
+    std::vector<Obj> traced = {
+        g.gamePlayPanel, g.pausePanel,     g.completePanel, g.failPanel,
+        g.continuePanel, g.completeEffect, g.CompletedTxt,  g.StarsEffect,
+        g.boostEffect,   g.BannerBg,       g.RectBG,        g.skipBtn,
+        g.finishCam,     g.Music,          g.victorySound,  g.timerTxt->transform().parent()};
     for (Obj o : g.livesImgs) traced.push_back(o);
     for (Obj o : g.levels) traced.push_back(o);
     for (Obj o : traced) {
@@ -182,7 +183,7 @@ struct ButtonCase {
 };
 
 class GameplayButtonsTest : public GameplaySceneTest {
-public:
+  public:
     void runCase(const ButtonCase& c) {
         SCOPED_TRACE(c.what);
         load(true, 0);

@@ -21,7 +21,7 @@ namespace {
 using nlohmann::json;
 
 class LevelBuildTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         registerLevelClasses();
         session.launch();
@@ -69,9 +69,11 @@ TEST_F(LevelBuildTest, TheRootIsInactiveAndCarriesTheLineAndTheStart) {
 
 TEST_F(LevelBuildTest, CoursePiecesGetRendererColliderAndBody) {
     json l = baseLevel();
-    l["objects"][3] = {{"name", "jump"}, {"type", "ramp"}, {"position", {0, 1, 40}},
+    l["objects"][3] = {{"name", "jump"},         {"type", "ramp"},     {"position", {0, 1, 40}},
                        {"rotation", {0, 30, 0}}, {"size", {8, 2, 10}}, {"material", "paint"}};
-    l["objects"][4] = {{"name", "slab"}, {"type", "mesh"}, {"material", "road"},
+    l["objects"][4] = {{"name", "slab"},
+                       {"type", "mesh"},
+                       {"material", "road"},
                        {"triangles", {{0, 0, 0}, {0, 0, 1}, {1, 0, 0}}}};
     l["objects"][5] = {{"name", "wall"}, {"type", "empty"}, {"solid", true}, {"size", {1, 5, 20}}};
     Obj root = build(l);
@@ -239,8 +241,8 @@ TEST_F(LevelBuildTest, BehaviourFieldsOfEveryKindAreFilledByName) {
     EXPECT_EQ(p->label, "hello");
     near(p->offset, {1, 2, 3});
     EXPECT_EQ(p->target, named(root, "later").id());
-    EXPECT_EQ(p->targets,
-              (std::vector<Obj>{named(root, "road").id(), named(root, "later").id(), named(root, "road").id()}));
+    EXPECT_EQ(p->targets, (std::vector<Obj>{named(root, "road").id(), named(root, "later").id(),
+                                            named(root, "road").id()}));
     EXPECT_EQ(p->body.get(), named(root, "crate").get<RigidBody>());
     ASSERT_EQ(p->bodies.size(), 1u);
     EXPECT_EQ(p->bodies[0].get(), named(root, "crate").get<RigidBody>());
@@ -260,8 +262,9 @@ TEST_F(LevelBuildTest, BehaviourFieldsOfEveryKindAreFilledByName) {
 
 TEST_F(LevelBuildTest, NullLeavesASingleReferenceEmpty) {
     json l = baseLevel();
-    l["objects"][3]["behaviours"] = {{{"class", "LevelProbe"},
-                                      {"fields", {{"target", nullptr}, {"material", nullptr}, {"targets", json::array()}}}}};
+    l["objects"][3]["behaviours"] = {
+        {{"class", "LevelProbe"},
+         {"fields", {{"target", nullptr}, {"material", nullptr}, {"targets", json::array()}}}}};
     LevelProbe* p = named(build(l), "probe").get<LevelProbe>();
     ASSERT_NE(p, nullptr);
     EXPECT_FALSE(p->target);
@@ -286,8 +289,11 @@ TEST_F(LevelBuildTest, BehavioursWakeOnActivationWithTheirFieldsSet) {
 // One parse serves every build; each build's references stay inside its own tree.
 TEST_F(LevelBuildTest, TwoBuildsOfOneFileAreIndependentTrees) {
     json l = baseLevel();
-    l["objects"][4] = {{"type", "empty"}, {"name", "switch"}, {"trigger", true},
-                       {"behaviours", {{{"class", "Activator"}, {"fields", {{"objs", {"crate"}}}}}}}};
+    l["objects"][4] = {
+        {"type", "empty"},
+        {"name", "switch"},
+        {"trigger", true},
+        {"behaviours", {{{"class", "Activator"}, {"fields", {{"objs", {"crate"}}}}}}}};
     auto data = parseLevel(l.dump(), "t.json");
     Obj a = buildLevel(session.engine(), *data, "A");
     Obj b = buildLevel(session.engine(), *data, "B");

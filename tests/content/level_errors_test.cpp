@@ -12,7 +12,7 @@ namespace {
 using nlohmann::json;
 
 class LevelErrorsTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { registerLevelClasses(); }
 };
 
@@ -29,17 +29,26 @@ TEST_F(LevelErrorsTest, EachMistakeNamesItsPathAndReason) {
         {"level without a name", [](json& l) { l.erase("name"); }, "t.json: name: missing"},
         {"misspelt top-level key", [](json& l) { l["objetcs"] = json::array(); },
          "t.json: objetcs: unknown key"},
-        {"misspelt object key", [](json& l) { l["objects"][0]["postion"] = {0, 0, 0}; },
+        {"misspelt object key",
+         [](json& l) {
+             l["objects"][0]["postion"] = {0, 0, 0};
+         },
          "t.json: objects[0].postion: unknown key"},
         {"unknown shape", [](json& l) { l["objects"][1]["type"] = "cone"; },
          "t.json: objects[1].type: unknown type \"cone\" (box, ramp, mesh or empty)"},
         {"undefined material", [](json& l) { l["objects"][0]["material"] = "gravel"; },
          "t.json: objects[0].material: no material named \"gravel\""},
-        {"short vector", [](json& l) { l["objects"][0]["position"] = {1, 2}; },
+        {"short vector",
+         [](json& l) {
+             l["objects"][0]["position"] = {1, 2};
+         },
          "t.json: objects[0].position: expected [x, y, z], found an array"},
         {"text in a vector", [](json& l) { l["objects"][0]["size"][1] = "tall"; },
          "t.json: objects[0].size[1]: expected a number, found \"tall\""},
-        {"flat box", [](json& l) { l["objects"][0]["size"] = {12, 0, 100}; },
+        {"flat box",
+         [](json& l) {
+             l["objects"][0]["size"] = {12, 0, 100};
+         },
          "t.json: objects[0].size: every side must be above 0"},
         {"solid trigger", [](json& l) { l["objects"][2]["solid"] = true; },
          "t.json: objects[2].trigger: a trigger volume cannot also be solid"},
@@ -59,72 +68,97 @@ TEST_F(LevelErrorsTest, EachMistakeNamesItsPathAndReason) {
          "t.json: materials[0].color[2]: colour parts go from 0 to 1"},
         {"unknown class", [](json& l) { behaviour(l)["class"] = "Booster"; },
          "t.json: objects[2].behaviours[0].class: unknown class \"Booster\""},
-        {"unknown field",
-         [](json& l) { behaviour(l)["fields"]["boostTime"] = 2; },
-         "t.json: objects[2].behaviours[0].fields.boostTime: BoostTrigger has no field \"boostTime\""},
-        {"a static is not a field",
-         [](json& l) { behaviour(l)["fields"]["boost"] = true; },
+        {"unknown field", [](json& l) { behaviour(l)["fields"]["boostTime"] = 2; },
+         "t.json: objects[2].behaviours[0].fields.boostTime: BoostTrigger has no field "
+         "\"boostTime\""},
+        {"a static is not a field", [](json& l) { behaviour(l)["fields"]["boost"] = true; },
          "t.json: objects[2].behaviours[0].fields.boost: BoostTrigger has no field \"boost\""},
         {"a handler is not a field",
-         [](json& l) { l["objects"][3]["behaviours"] = {{{"class", "LevelProbe"}, {"fields", {{"Poke", 1}}}}}; },
+         [](json& l) {
+             l["objects"][3]["behaviours"] = {{{"class", "LevelProbe"}, {"fields", {{"Poke", 1}}}}};
+         },
          "t.json: objects[3].behaviours[0].fields.Poke: LevelProbe has no field \"Poke\""},
-        {"text for a number",
-         [](json& l) { behaviour(l)["fields"]["stopBoost_time"] = "two"; },
-         "t.json: objects[2].behaviours[0].fields.stopBoost_time: expected a number, found \"two\""},
+        {"text for a number", [](json& l) { behaviour(l)["fields"]["stopBoost_time"] = "two"; },
+         "t.json: objects[2].behaviours[0].fields.stopBoost_time: expected a number, found "
+         "\"two\""},
         {"number for a flag", [](json& l) { behaviour(l)["fields"]["canCam"] = 1; },
          "t.json: objects[2].behaviours[0].fields.canCam: expected a flag, found 1"},
         {"fraction for an integer",
-         [](json& l) { l["objects"][3]["behaviours"] = {{{"class", "LevelProbe"}, {"fields", {{"count", 2.5}}}}}; },
+         [](json& l) {
+             l["objects"][3]["behaviours"] = {
+                 {{"class", "LevelProbe"}, {"fields", {{"count", 2.5}}}}};
+         },
          "t.json: objects[3].behaviours[0].fields.count: expected an integer, found 2.5"},
         {"integer too large",
-         [](json& l) { l["objects"][3]["behaviours"] = {{{"class", "LevelProbe"}, {"fields", {{"count", 4294967296LL}}}}}; },
+         [](json& l) {
+             l["objects"][3]["behaviours"] = {
+                 {{"class", "LevelProbe"}, {"fields", {{"count", 4294967296LL}}}}};
+         },
          "t.json: objects[3].behaviours[0].fields.count: integer out of range"},
         {"missing reference in an array",
          [](json& l) {
-             l["objects"][4] = {{"name", "switch"}, {"type", "empty"}, {"trigger", true},
-                                {"behaviours", {{{"class", "Activator"},
-                                                 {"fields", {{"objs", {"road", "crate", "gate"}}}}}}}};
+             l["objects"][4] = {
+                 {"name", "switch"},
+                 {"type", "empty"},
+                 {"trigger", true},
+                 {"behaviours",
+                  {{{"class", "Activator"}, {"fields", {{"objs", {"road", "crate", "gate"}}}}}}}};
          },
          "t.json: objects[4].behaviours[0].fields.objs[2]: no object named \"gate\""},
         {"empty slot",
          [](json& l) {
-             l["objects"][4] = {{"type", "empty"}, {"trigger", true},
-                                {"behaviours", {{{"class", "Activator"}, {"fields", {{"objs", {"road", nullptr}}}}}}}};
+             l["objects"][4] = {
+                 {"type", "empty"},
+                 {"trigger", true},
+                 {"behaviours",
+                  {{{"class", "Activator"}, {"fields", {{"objs", {"road", nullptr}}}}}}}};
          },
          "t.json: objects[4].behaviours[0].fields.objs[1]: empty slot"},
         {"empty name as a slot",
          [](json& l) {
-             l["objects"][4] = {{"type", "empty"}, {"trigger", true},
-                                {"behaviours", {{{"class", "DeActivator"}, {"fields", {{"objs", {""}}}}}}}};
+             l["objects"][4] = {
+                 {"type", "empty"},
+                 {"trigger", true},
+                 {"behaviours", {{{"class", "DeActivator"}, {"fields", {{"objs", {""}}}}}}}};
          },
          "t.json: objects[4].behaviours[0].fields.objs[0]: empty slot"},
         {"a single name for an array",
          [](json& l) {
-             l["objects"][4] = {{"type", "empty"}, {"trigger", true},
-                                {"behaviours", {{{"class", "Activator"}, {"fields", {{"objs", "road"}}}}}}};
+             l["objects"][4] = {
+                 {"type", "empty"},
+                 {"trigger", true},
+                 {"behaviours", {{{"class", "Activator"}, {"fields", {{"objs", "road"}}}}}}};
          },
-         "t.json: objects[4].behaviours[0].fields.objs: expected an array of object names, found \"road\""},
+         "t.json: objects[4].behaviours[0].fields.objs: expected an array of object names, found "
+         "\"road\""},
         {"body reference to an object without one",
          [](json& l) {
-             l["objects"][4] = {{"type", "empty"}, {"trigger", true},
-                                {"behaviours", {{{"class", "StartRoll"},
-                                                 {"fields", {{"roll_objs", {"crate", "road"}}}}}}}};
+             l["objects"][4] = {
+                 {"type", "empty"},
+                 {"trigger", true},
+                 {"behaviours",
+                  {{{"class", "StartRoll"}, {"fields", {{"roll_objs", {"crate", "road"}}}}}}}};
          },
          "t.json: objects[4].behaviours[0].fields.roll_objs[1]: object \"road\" has no RigidBody"},
         {"undefined material in a field",
          [](json& l) {
-             l["objects"][3]["behaviours"] = {{{"class", "ChangeOffset"}, {"fields", {{"_mat", "gravel"}}}}};
+             l["objects"][3]["behaviours"] = {
+                 {{"class", "ChangeOffset"}, {"fields", {{"_mat", "gravel"}}}}};
          },
          "t.json: objects[3].behaviours[0].fields._mat: no material named \"gravel\""},
         {"reference inside a child",
          [](json& l) {
-             l["objects"][1]["children"] = {{{"type", "empty"}, {"trigger", true},
-                                             {"behaviours", {{{"class", "Activator"}, {"fields", {{"objs", {"nowhere"}}}}}}}}};
+             l["objects"][1]["children"] = {
+                 {{"type", "empty"},
+                  {"trigger", true},
+                  {"behaviours", {{{"class", "Activator"}, {"fields", {{"objs", {"nowhere"}}}}}}}}};
          },
-         "t.json: objects[1].children[0].behaviours[0].fields.objs[0]: no object named \"nowhere\""},
+         "t.json: objects[1].children[0].behaviours[0].fields.objs[0]: no object named "
+         "\"nowhere\""},
         {"reference from a checkpoint",
          [](json& l) {
-             l["checkpoints"][0]["behaviours"] = {{{"class", "Activator"}, {"fields", {{"objs", {"gate"}}}}}};
+             l["checkpoints"][0]["behaviours"] = {
+                 {{"class", "Activator"}, {"fields", {{"objs", {"gate"}}}}}};
          },
          "t.json: checkpoints[0].behaviours[0].fields.objs[0]: no object named \"gate\""},
         {"no checkpoint", [](json& l) { l["checkpoints"] = json::array(); },
@@ -140,7 +174,10 @@ TEST_F(LevelErrorsTest, EachMistakeNamesItsPathAndReason) {
          "t.json: racingLine: expected an array of at least two points"},
         {"negative target speed", [](json& l) { l["racingLine"][0]["speed"] = -5; },
          "t.json: racingLine[0].speed: a target speed cannot be negative"},
-        {"objects not an array", [](json& l) { l["objects"] = {{"road", 1}}; },
+        {"objects not an array",
+         [](json& l) {
+             l["objects"] = {{"road", 1}};
+         },
          "t.json: objects: expected an array, found an object"},
     };
     for (const BadLevel& c : cases) {
@@ -168,7 +205,8 @@ TEST_F(LevelErrorsTest, AFileNamesItselfByItsFileName) {
         readLevelFile(dir / "classic_02.json");
         ADD_FAILURE() << "no error";
     } catch (const std::runtime_error& e) {
-        EXPECT_STREQ(e.what(), "classic_02.json: objects[2].behaviours[0].class: unknown class \"Booster\"");
+        EXPECT_STREQ(e.what(),
+                     "classic_02.json: objects[2].behaviours[0].class: unknown class \"Booster\"");
     }
     try {
         readLevelFile(dir / "missing.json");

@@ -20,7 +20,7 @@
 namespace sw::test {
 
 class LevelProbe : public Behaviour {
-public:
+  public:
     enum class Mood : int { Calm = 0, Wild = 1 };
     bool flag = false;
     int count = 0;

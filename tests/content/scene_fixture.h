@@ -17,7 +17,7 @@
 namespace sw::test {
 
 class GameplaySceneTest : public ::testing::Test {
-protected:
+  protected:
     void load(bool mode1, int level) {
         session.launch();
         MainMenu::mode1 = mode1;

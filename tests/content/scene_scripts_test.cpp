@@ -123,7 +123,8 @@ load "gameplay 1"
     clearLevelCache();
     fs::remove_all(root);
     EXPECT_EQ(r.exitCode, 2);
-    EXPECT_NE(r.message.find("broken:4: classic_02.json: objects["), std::string::npos) << r.message;
+    EXPECT_NE(r.message.find("broken:4: classic_02.json: objects["), std::string::npos)
+        << r.message;
     EXPECT_NE(r.message.find("].type: unknown type \"cone\""), std::string::npos) << r.message;
 }
 

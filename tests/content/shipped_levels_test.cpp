@@ -17,7 +17,7 @@ using level::LevelData;
 using level::ObjectDef;
 
 class ShippedLevelsTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { registerGameClasses(); }
 
     static std::set<std::string> files() {
@@ -36,7 +36,8 @@ protected:
             if (s.parent < 0 && s.collide == Collide::Solid && over(s, p)) return true;
         return false;
     }
-    static const ObjectDef* withBehaviour(const LevelData& l, const char* cls, std::size_t nth = 0) {
+    static const ObjectDef* withBehaviour(const LevelData& l, const char* cls,
+                                          std::size_t nth = 0) {
         for (const ObjectDef& s : l.objects)
             for (const auto& b : s.behaviours)
                 if (b.info->name == cls && nth-- == 0) return &s;
@@ -48,7 +49,8 @@ protected:
         for (std::size_t i = 0; i + 1 < l.racingPoints.size(); ++i) {
             glm::vec3 a = l.racingPoints[i], b = l.racingPoints[i + 1];
             int n = std::max(1, static_cast<int>(glm::length(b - a)));
-            for (int k = 0; k < n; ++k) out.push_back(a + (b - a) * (static_cast<float>(k) / static_cast<float>(n)));
+            for (int k = 0; k < n; ++k)
+                out.push_back(a + (b - a) * (static_cast<float>(k) / static_cast<float>(n)));
         }
         out.push_back(l.racingPoints.back());
         return out;
@@ -77,7 +79,8 @@ TEST_F(ShippedLevelsTest, EachCourseCanBePlayedFromStartToFinish) {
         std::vector<glm::vec3> line = samples(l);
         EXPECT_LT(glm::length(line.front() - l.startPosition), 1.0f);
         for (glm::vec3 p : line)
-            EXPECT_TRUE(onRoad(l, p)) << "the racing line leaves the road at " << p.x << ", " << p.z;
+            EXPECT_TRUE(onRoad(l, p))
+                << "the racing line leaves the road at " << p.x << ", " << p.z;
 
         const ObjectDef* finish = withBehaviour(l, "CompleteTrigger");
         ASSERT_NE(finish, nullptr);
@@ -89,7 +92,8 @@ TEST_F(ShippedLevelsTest, EachCourseCanBePlayedFromStartToFinish) {
         for (std::size_t i = 0; const ObjectDef* star = withBehaviour(l, "StarTrigger", i); ++i) {
             float nearest = 1e9f;
             for (glm::vec3 p : line)
-                nearest = std::min(nearest, glm::length(glm::vec2(p.x - star->position.x, p.z - star->position.z)));
+                nearest = std::min(nearest, glm::length(glm::vec2(p.x - star->position.x,
+                                                                  p.z - star->position.z)));
             EXPECT_LT(nearest, 1.5f) << star->name << " is off the racing line";
         }
     }
@@ -107,9 +111,10 @@ TEST_F(ShippedLevelsTest, FailVolumesLieUnderEveryPieceOfRoad) {
                 for (float sz : {-0.5f, 0.5f}) {
                     glm::vec3 corner = s.position + q * glm::vec3(sx * s.size.x, 0, sz * s.size.z);
                     bool caught = false;
-                    for (std::size_t i = 0; const ObjectDef* fv = withBehaviour(l, "Level_Fail", i); ++i)
-                        caught = caught || (over(*fv, corner) &&
-                                            fv->position.y + fv->size.y / 2 < s.position.y - s.size.y / 2);
+                    for (std::size_t i = 0; const ObjectDef* fv = withBehaviour(l, "Level_Fail", i);
+                         ++i)
+                        caught = caught || (over(*fv, corner) && fv->position.y + fv->size.y / 2 <
+                                                                     s.position.y - s.size.y / 2);
                     EXPECT_TRUE(caught) << s.name << " has no fail volume under a corner";
                 }
         }
@@ -121,10 +126,12 @@ TEST(LevelIndexFile, MistakesNameTheSlot) {
         const char* text;
         const char* error;
     };
-    std::string fifteen = "[\"a.json\",\"a.json\",\"a.json\",\"a.json\",\"a.json\",\"a.json\",\"a.json\","
-                          "\"a.json\",\"a.json\",\"a.json\",\"a.json\",\"a.json\",\"a.json\",\"a.json\",\"a.json\"]";
-    std::string ten = "[\"b.json\",\"b.json\",\"b.json\",\"b.json\",\"b.json\",\"b.json\",\"b.json\","
-                      "\"b.json\",\"b.json\",\"b.json\"]";
+    std::string fifteen =
+        "[\"a.json\",\"a.json\",\"a.json\",\"a.json\",\"a.json\",\"a.json\",\"a.json\","
+        "\"a.json\",\"a.json\",\"a.json\",\"a.json\",\"a.json\",\"a.json\",\"a.json\",\"a.json\"]";
+    std::string ten =
+        "[\"b.json\",\"b.json\",\"b.json\",\"b.json\",\"b.json\",\"b.json\",\"b.json\","
+        "\"b.json\",\"b.json\",\"b.json\"]";
     std::string fourteen = fifteen.substr(0, fifteen.rfind(',')) + "]";
     std::string badSlot = fifteen;
     badSlot.replace(badSlot.find("\"a.json\""), 8, "7");
