@@ -47,6 +47,8 @@ Routine TimeTrigger::ChangeTime() {
     if (gp && gp->state == GamePlay::game_state::Playing) gametime::setTimeScale(1);
 }
 
-void TimeTrigger::describe(Describe<TimeTrigger>& d) { d.field("time_scale", &TimeTrigger::time_scale); }
+void TimeTrigger::describe(Describe<TimeTrigger>& d) {
+    d.field("time_scale", &TimeTrigger::time_scale);
+}
 
 }  // namespace sw

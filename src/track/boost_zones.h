@@ -10,7 +10,7 @@
 namespace sw {
 
 class BoostTrigger : public Behaviour {
-public:
+  public:
     // Shared by every pad: some boost is running (car controller), with the camera part
     // (chase camera). The package owns the storage; these are the game's names for it.
     static inline bool& boost = vehicles::BoostFlags::boost;
@@ -26,7 +26,7 @@ public:
 };
 
 class TimeTrigger : public Behaviour {
-public:
+  public:
     float time_scale = 1;
 
     void OnTriggerEnter(Collider& other) override;

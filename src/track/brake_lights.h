@@ -10,7 +10,7 @@
 namespace sw {
 
 class Lights_Handler : public Behaviour {
-public:
+  public:
     std::vector<Obj> brakeLights;
 
     void Start() override;

@@ -12,16 +12,16 @@
 namespace sw {
 
 class ChangeCameraAngle : public Behaviour {
-public:
+  public:
     float Distance = 0;  // added to the chase distance inside
     float Rotation = 0;  // degrees: pitch when isTopAngle, side angle otherwise
     float Height = 0;    // added to the chase height inside
 
-private:
+  private:
     bool isTrigger = false;
     bool reverse = false;
 
-public:
+  public:
     bool isTopAngle = false;
     bool isTargetNull = false;
 
@@ -32,7 +32,7 @@ public:
 
     static void describe(Describe<ChangeCameraAngle>& d);
 
-private:
+  private:
     bool record();
 
     float tempDis = 0;
@@ -45,22 +45,22 @@ private:
 
 // Once the car has been in, the camera is drawn to the "CamPos" spot for the rest of the scene.
 class CameraTrigger : public Behaviour {
-public:
+  public:
     Ref<ChaseCamera> rccCam;  // none: the active player camera
-    Obj rccCamera;  // kept for the layouts; the camera moved is rccCam's object
+    Obj rccCamera;            // kept for the layouts; the camera moved is rccCam's object
 
     void OnTriggerEnter(Collider& other) override;
     void Update() override;
 
     static void describe(Describe<CameraTrigger>& d);
 
-private:
+  private:
     bool changePos = false;
 };
 
 class LookAtObj : public Behaviour {
-public:
-    Obj target;       // a transform; found by tag whenever it is missing
+  public:
+    Obj target;  // a transform; found by tag whenever it is missing
     std::string tag;
 
     void Update() override;

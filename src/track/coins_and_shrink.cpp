@@ -73,6 +73,8 @@ Routine ScaleHandler::Delay() {
     if (auto* box = gameObject().get<BoxCollider>()) box->setEnabled(true);
 }
 
-void ScaleHandler::describe(Describe<ScaleHandler>& d) { d.field("particles", &ScaleHandler::particles); }
+void ScaleHandler::describe(Describe<ScaleHandler>& d) {
+    d.field("particles", &ScaleHandler::particles);
+}
 
 }  // namespace sw

@@ -9,7 +9,7 @@
 namespace sw {
 
 class Trigger : public Behaviour {
-public:
+  public:
     Obj particles;  // template copied at each coin
     bool Is_Scale = false;
     Ref<AudioSource> source;
@@ -23,7 +23,7 @@ public:
 
 // Shrinks the player's car towards half size while inside, and leaves it at 0.8 on the way out.
 class ScaleHandler : public Behaviour {
-public:
+  public:
     Obj particles;  // restarted on entry and on exit
 
     void OnTriggerEnter(Collider& other) override;
@@ -33,7 +33,7 @@ public:
     Routine Delay();
     static void describe(Describe<ScaleHandler>& d);
 
-private:
+  private:
     bool acts(const Collider& other) const;
     void restartParticles();
 };

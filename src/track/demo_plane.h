@@ -8,7 +8,7 @@
 namespace sw {
 
 class EdgePlaneControl : public Behaviour {
-public:
+  public:
     bool propRunning = true;
     bool smokeIsOn = false;
     Obj propOff;
@@ -22,7 +22,7 @@ public:
     void Update() override;
     static void describe(Describe<EdgePlaneControl>& d);
 
-private:
+  private:
     void pitch(float t);
     void roll(float t);
     void yaw(float t);

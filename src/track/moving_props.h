@@ -9,7 +9,7 @@ namespace sw {
 
 // Spins about its own axes; with both update kinds set it spins at twice the rate.
 class RotateObject : public Behaviour {
-public:
+  public:
     bool Xaxis = false;
     bool Yaxis = false;
     bool Zaxis = false;
@@ -21,13 +21,13 @@ public:
     void FixedUpdate() override;
     static void describe(Describe<RotateObject>& d);
 
-private:
+  private:
     void spin(float dt);
 };
 
 // Glides along one world axis towards a goal fixed at start, ever more slowly; never returns.
 class PlaneScript : public Behaviour {
-public:
+  public:
     float distance = 0;  // along the axis; negative goes backwards
     float speed = 0;     // easing rate, per second
     float tempPos = 0;   // the goal coordinate
@@ -39,13 +39,13 @@ public:
     void Update() override;
     static void describe(Describe<PlaneScript>& d);
 
-private:
+  private:
     int axis_ = -1;  // 0 = x, 1 = y, 2 = z; -1 = none chosen, the prop stays put
 };
 
 // Scrolls the shared material, so every object drawn with it moves together. Never wrapped.
 class ChangeOffset : public Behaviour {
-public:
+  public:
     MaterialRef _mat;
     bool isX = false;
     bool isy = false;

@@ -37,7 +37,8 @@ void StarCalculator::UpdateStars() {
 }
 
 void StarCalculator::describe(Describe<StarCalculator>& d) {
-    d.handler("UpdateStars", &StarCalculator::UpdateStars).slot("instance", &StarCalculator::instance);
+    d.handler("UpdateStars", &StarCalculator::UpdateStars)
+        .slot("instance", &StarCalculator::instance);
 }
 
 }  // namespace sw

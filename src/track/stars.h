@@ -9,7 +9,7 @@ namespace sw {
 
 // On the star object: a mesh renderer, a trigger box and, as child 0, the pickup effect.
 class StarTrigger : public Behaviour {
-public:
+  public:
     void OnTriggerEnter(Collider& other) override;
     // Removes the star one real second after the pickup, also while the game is paused.
     Routine Destroy();
@@ -18,7 +18,7 @@ public:
 };
 
 class StarCalculator : public Behaviour {
-public:
+  public:
     static inline Ref<StarCalculator> instance;
 
     void Start() override;

@@ -14,21 +14,21 @@ class RigidBody;
 
 // The car rides along while inside: it becomes a child of this object.
 class MakeChild : public Behaviour {
-public:
+  public:
     void OnTriggerEnter(Collider& other) override;
     void OnTriggerExit(Collider& other) override;
     static void describe(Describe<MakeChild>& d);
 };
 
 class Activator : public Behaviour {
-public:
+  public:
     std::vector<Obj> objs;
     void OnTriggerEnter(Collider& other) override;
     static void describe(Describe<Activator>& d);
 };
 
 class DeActivator : public Behaviour {
-public:
+  public:
     std::vector<Obj> objs;
     void OnTriggerEnter(Collider& other) override;
     static void describe(Describe<DeActivator>& d);
@@ -36,7 +36,7 @@ public:
 
 // Bodies held kinematic by the layout until the car arrives.
 class StartRoll : public Behaviour {
-public:
+  public:
     std::vector<Ref<RigidBody>> roll_objs;
     void OnTriggerEnter(Collider& other) override;
     static void describe(Describe<StartRoll>& d);

@@ -7,7 +7,7 @@ namespace sw::test {
 namespace {
 
 class BoostZones : public TrackTest {
-protected:
+  protected:
     void SetUp() override {
         TrackTest::SetUp();
         ground();
@@ -142,7 +142,6 @@ struct SlowCase {
 };
 void PrintTo(const SlowCase& c, std::ostream* os) { *os << c.name; }
 
-
 class SlowMotion : public BoostZones, public ::testing::WithParamInterface<SlowCase> {};
 
 TEST_P(SlowMotion, NormalSpeedReturnsAfterThreeRealSecondsOnlyInPlay) {
@@ -163,7 +162,8 @@ TEST_P(SlowMotion, NormalSpeedReturnsAfterThreeRealSecondsOnlyInPlay) {
 
 INSTANTIATE_TEST_SUITE_P(States, SlowMotion,
                          ::testing::Values(SlowCase{"Playing", GamePlay::game_state::Playing, 1},
-                                           SlowCase{"Complete", GamePlay::game_state::Complete, 0.5f},
+                                           SlowCase{"Complete", GamePlay::game_state::Complete,
+                                                    0.5f},
                                            SlowCase{"Fail", GamePlay::game_state::Fail, 0.5f}),
                          [](const auto& info) { return std::string(info.param.name); });
 

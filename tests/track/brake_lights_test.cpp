@@ -7,7 +7,7 @@ namespace sw::test {
 namespace {
 
 class BrakeLights : public TrackTest {
-protected:
+  protected:
     void SetUp() override {
         TrackTest::SetUp();
         ground();

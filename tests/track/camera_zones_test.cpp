@@ -9,7 +9,7 @@ namespace {
 constexpr float kDt = 1.0f / 60;
 
 class CameraZones : public TrackTest {
-protected:
+  protected:
     void SetUp() override {
         TrackTest::SetUp();
         ground();
@@ -38,7 +38,6 @@ struct ZoneCase {
     float startYaw;
 };
 void PrintTo(const ZoneCase& c, std::ostream* os) { *os << c.name; }
-
 
 class ZoneEasing : public CameraZones, public ::testing::WithParamInterface<ZoneCase> {};
 
@@ -91,7 +90,8 @@ TEST_P(ZoneEasing, EasesInAtSevenAndBackAtFive) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Angles, ZoneEasing,
-                         ::testing::Values(ZoneCase{"Pitch", true, 0}, ZoneCase{"SideFromZero", false, 0},
+                         ::testing::Values(ZoneCase{"Pitch", true, 0},
+                                           ZoneCase{"SideFromZero", false, 0},
                                            ZoneCase{"SideFromTilted", false, 12}),
                          [](const auto& info) { return std::string(info.param.name); });
 
@@ -152,7 +152,8 @@ TEST_F(CameraZones, CameraTriggerDrawsTheCameraToTheSpotAtTwoUnitsPerSecond) {
     frame();
     leave(t, carCollider());
     run(1);
-    EXPECT_NEAR(cam->transform().position().x, 2 * 61 * kDt, 1e-3) << "keeps going after the car left";
+    EXPECT_NEAR(cam->transform().position().x, 2 * 61 * kDt, 1e-3)
+        << "keeps going after the car left";
     run(5);
     EXPECT_FLOAT_EQ(cam->transform().position().x, 10) << "arrives without overshooting";
     EXPECT_FLOAT_EQ(cam->transform().position().y, 5);

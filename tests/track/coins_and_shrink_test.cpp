@@ -7,7 +7,7 @@ namespace sw::test {
 namespace {
 
 class CoinsAndShrink : public TrackTest {
-protected:
+  protected:
     void SetUp() override {
         TrackTest::SetUp();
         ground();

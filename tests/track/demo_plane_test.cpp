@@ -7,7 +7,7 @@ namespace sw::test {
 namespace {
 
 class DemoPlane : public TrackTest {
-protected:
+  protected:
     void SetUp() override {
         TrackTest::SetUp();
         GameObject& body = e().create("Plane");
@@ -48,7 +48,8 @@ TEST_F(DemoPlane, WithNoKeyItFliesStraightAheadWithThePropellerSpinning) {
     EXPECT_TRUE(c->propOn.activeSelf());
     EXPECT_FALSE(c->propOff.activeSelf());
     EXPECT_LT(angleBetween(c->propOn->transform.localRotation() * glm::vec3(0, 0, 1),
-                           glm::angleAxis(glm::radians(5000.0f / 60), glm::vec3(0, 1, 0)) * glm::vec3(0, 0, 1)),
+                           glm::angleAxis(glm::radians(5000.0f / 60), glm::vec3(0, 1, 0)) *
+                               glm::vec3(0, 0, 1)),
               0.01f);
     run(1);
     const glm::vec3 p = plane->transform.position();
@@ -118,7 +119,8 @@ TEST_F(DemoPlane, TurnKeysTurnTheBodyAt200DegreesPerSecond) {
     frame();
     const glm::quat start = plane->transform.rotation();
     hold(Key::D, 0.25);
-    const glm::quat want = start * glm::angleAxis(glm::radians(200.0f * 15 / 60), glm::vec3(0, 1, 0));
+    const glm::quat want =
+        start * glm::angleAxis(glm::radians(200.0f * 15 / 60), glm::vec3(0, 1, 0));
     EXPECT_GT(std::abs(glm::dot(plane->transform.rotation(), want)), 1 - 1e-6f);
 }
 

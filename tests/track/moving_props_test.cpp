@@ -35,14 +35,15 @@ TEST_P(Spin, TurnsBySpeedTimesScaledTime) {
     EXPECT_LT(angleBetween(prop.transform.up(), {0, 1, 0}), 0.01f);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Kinds, Spin,
-    ::testing::Values(SpinCase{"Update", true, false, 1, 1, 90}, SpinCase{"Fixed", false, true, 1, 1, 90},
-                      SpinCase{"Both", true, true, 1, 1, 180},
-                      SpinCase{"HalfSpeedGame", true, false, 0.5f, 2, 90},
-                      SpinCase{"BothHalfSpeed", true, true, 0.5f, 2, 180},
-                      SpinCase{"Paused", true, true, 0, 1, 0}, SpinCase{"Neither", false, false, 1, 1, 0}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Kinds, Spin,
+                         ::testing::Values(SpinCase{"Update", true, false, 1, 1, 90},
+                                           SpinCase{"Fixed", false, true, 1, 1, 90},
+                                           SpinCase{"Both", true, true, 1, 1, 180},
+                                           SpinCase{"HalfSpeedGame", true, false, 0.5f, 2, 90},
+                                           SpinCase{"BothHalfSpeed", true, true, 0.5f, 2, 180},
+                                           SpinCase{"Paused", true, true, 0, 1, 0},
+                                           SpinCase{"Neither", false, false, 1, 1, 0}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(MovingProps, SpinTurnsAboutOwnAxesXThenYThenZ) {
     GameObject& prop = e().create("Tumbler");
@@ -55,7 +56,8 @@ TEST_F(MovingProps, SpinTurnsAboutOwnAxesXThenYThenZ) {
     frame();
     const float a = glm::radians(1.0f);
     const glm::quat want = start * glm::angleAxis(a, glm::vec3(1, 0, 0)) *
-                           glm::angleAxis(a, glm::vec3(0, 1, 0)) * glm::angleAxis(a, glm::vec3(0, 0, 1));
+                           glm::angleAxis(a, glm::vec3(0, 1, 0)) *
+                           glm::angleAxis(a, glm::vec3(0, 0, 1));
     EXPECT_GT(std::abs(glm::dot(prop.transform.rotation(), want)), 1 - 1e-7f);
 }
 
@@ -86,7 +88,8 @@ TEST_P(Glide, EasesAlongOneWorldAxisAndNeverOvershoots) {
         if (i == c.axis) {
             EXPECT_FLOAT_EQ(p.tempPos, start[i] + c.distance);
             const float share = (at[i] - start[i]) / c.distance;
-            EXPECT_NEAR(share, 1 - std::pow(1 - 1.0f / 60, 60.0f), 1e-4) << "about 63 % in the first second";
+            EXPECT_NEAR(share, 1 - std::pow(1 - 1.0f / 60, 60.0f), 1e-4)
+                << "about 63 % in the first second";
         } else {
             EXPECT_FLOAT_EQ(at[i], start[i]) << "axis " << i;
         }
@@ -100,8 +103,10 @@ TEST_P(Glide, EasesAlongOneWorldAxisAndNeverOvershoots) {
         ASSERT_LE((v - p.tempPos) * (c.distance > 0 ? 1 : -1), 0) << "it never passes the goal";
         last = v;
     }
-    if (c.axis >= 0) EXPECT_NEAR(prop.transform.position()[c.axis], p.tempPos, 1e-3);
-    else EXPECT_EQ(prop.transform.position(), start);
+    if (c.axis >= 0)
+        EXPECT_NEAR(prop.transform.position()[c.axis], p.tempPos, 1e-3);
+    else
+        EXPECT_EQ(prop.transform.position(), start);
 }
 
 INSTANTIATE_TEST_SUITE_P(Axes, Glide,

@@ -24,20 +24,30 @@ struct ClassCase {
     std::vector<Member> members;
 };
 
-const ValueType B = ValueType::Bool, F = ValueType::Float, S = ValueType::String, O = ValueType::Object,
-                OL = ValueType::ObjectList, C = ValueType::Component, CL = ValueType::ComponentList,
-                M = ValueType::Material, A = ValueType::Clip;
+const ValueType B = ValueType::Bool, F = ValueType::Float, S = ValueType::String,
+                O = ValueType::Object, OL = ValueType::ObjectList, C = ValueType::Component,
+                CL = ValueType::ComponentList, M = ValueType::Material, A = ValueType::Clip;
 constexpr MemberKind kStatic = MemberKind::Static;
 constexpr MemberKind kHandler = MemberKind::Handler;
 
 const std::vector<ClassCase> kClasses = {
-    {"BoostTrigger", {{"canCam", B}, {"stopBoost_time", F}, {"boost", B, kStatic}, {"camFov", B, kStatic}}},
+    {"BoostTrigger",
+     {{"canCam", B}, {"stopBoost_time", F}, {"boost", B, kStatic}, {"camFov", B, kStatic}}},
     {"TimeTrigger", {{"time_scale", F}}},
     {"StarTrigger", {}},
     {"StarCalculator", {{"UpdateStars", B, kHandler}, {"instance", O, kStatic}}},
     {"ChangeCameraAngle",
-     {{"Distance", F}, {"Rotation", F}, {"Height", F}, {"isTrigger", B}, {"reverse", B}, {"isTopAngle", B},
-      {"isTargetNull", B}, {"tempDis", F}, {"tempHeight", F}, {"originalDis", F}, {"originalHeight", F},
+     {{"Distance", F},
+      {"Rotation", F},
+      {"Height", F},
+      {"isTrigger", B},
+      {"reverse", B},
+      {"isTopAngle", B},
+      {"isTargetNull", B},
+      {"tempDis", F},
+      {"tempHeight", F},
+      {"originalDis", F},
+      {"originalHeight", F},
       {"originalAngle", F}}},
     {"CameraTrigger", {{"rccCam", C}, {"rccCamera", O}, {"changePos", B}}},
     {"LookAtObj", {{"target", O}, {"tag", S}}},
@@ -46,15 +56,31 @@ const std::vector<ClassCase> kClasses = {
     {"DeActivator", {{"objs", OL}}},
     {"StartRoll", {{"roll_objs", CL}}},
     {"RotateObject",
-     {{"Xaxis", B}, {"Yaxis", B}, {"Zaxis", B}, {"IsInUpdate", B}, {"speed", F}, {"IsInFixedUpdate", B}}},
-    {"PlaneScript", {{"distance", F}, {"speed", F}, {"tempPos", F}, {"isX", B}, {"isY", B}, {"isZ", B}}},
+     {{"Xaxis", B},
+      {"Yaxis", B},
+      {"Zaxis", B},
+      {"IsInUpdate", B},
+      {"speed", F},
+      {"IsInFixedUpdate", B}}},
+    {"PlaneScript",
+     {{"distance", F}, {"speed", F}, {"tempPos", F}, {"isX", B}, {"isY", B}, {"isZ", B}}},
     {"ChangeOffset", {{"_mat", M}, {"isX", B}, {"isy", B}, {"speed", F}}},
-    {"Trigger", {{"particles", O}, {"Is_Scale", B}, {"source", C}, {"clip", A}, {"instance", O, kStatic}}},
+    {"Trigger",
+     {{"particles", O}, {"Is_Scale", B}, {"source", C}, {"clip", A}, {"instance", O, kStatic}}},
     {"ScaleHandler", {{"particles", O}}},
     {"Lights_Handler", {{"brakeLights", OL}}},
     {"EdgePlaneControl",
-     {{"propRunning", B}, {"smokeIsOn", B}, {"propOff", O}, {"propOn", O}, {"smoke", O}, {"WingFR", O},
-      {"WingFL", O}, {"WingBR", O}, {"WingBL", O}, {"tail", O}, {"plane", O}}},
+     {{"propRunning", B},
+      {"smokeIsOn", B},
+      {"propOff", O},
+      {"propOn", O},
+      {"smoke", O},
+      {"WingFR", O},
+      {"WingFL", O},
+      {"WingBR", O},
+      {"WingBL", O},
+      {"tail", O},
+      {"plane", O}}},
 };
 
 TEST(TrackRegistry, EveryBehaviourIsDescribedUnderItsOwnNames) {
@@ -104,7 +130,8 @@ TEST(TrackRegistry, BoostFlagsAreThePackagesAndALaunchResetsThem) {
     EXPECT_EQ(&BoostTrigger::camFov, &vehicles::BoostFlags::camFov);
     const MemberInfo* boost = Registry::get().find("BoostTrigger")->find("boost");
     boost->setStatic(true);
-    EXPECT_TRUE(vehicles::BoostFlags::boost) << "a script's `set BoostTrigger.boost` reaches the package";
+    EXPECT_TRUE(vehicles::BoostFlags::boost)
+        << "a script's `set BoostTrigger.boost` reaches the package";
     vehicles::BoostFlags::camFov = true;
     Registry::get().resetStatics();
     EXPECT_FALSE(BoostTrigger::boost);

@@ -9,7 +9,7 @@ namespace sw::test {
 namespace {
 
 class Stars : public TrackTest {
-protected:
+  protected:
     void SetUp() override {
         TrackTest::SetUp();
         ground();

@@ -1,6 +1,8 @@
 // The track-objects course (data/levels/track_objects_test.json) in the real gameplay scene,
 // driven from start to finish by the autopilot: every track behaviour placed from the level
 // file does its part on the way.
+#include <gtest/gtest.h>
+
 #include <functional>
 
 #include "app/session.h"
@@ -17,8 +19,6 @@
 #include "track/boost_zones.h"
 #include "track/camera_zones.h"
 
-#include <gtest/gtest.h>
-
 namespace sw::test {
 namespace {
 
@@ -32,7 +32,7 @@ Obj findUnder(Obj root, const std::string& name) {
 }
 
 class TrackCourse : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         session.launch();
         session.engine().registerScene(kGameplayScene, [this](Engine& e) {
@@ -100,13 +100,17 @@ TEST_F(TrackCourse, AutopilotDrivesThroughEveryTrackObjectToTheFinish) {
     EXPECT_FALSE(part("GoldBall")) << "the collector took the golden ball";
     EXPECT_TRUE(session.engine().findByName("CoinFx(Clone)"));
 
-    EXPECT_LT(std::abs(glm::dot(part("Windmill")->transform.rotation(), glm::quat(1, 0, 0, 0))), 0.99f)
+    EXPECT_LT(std::abs(glm::dot(part("Windmill")->transform.rotation(), glm::quat(1, 0, 0, 0))),
+              0.99f)
         << "rotating prop";
     EXPECT_NEAR(part("Slider")->transform.position().x, 20, 0.05) << "gliding prop";
-    EXPECT_GT(render::findMaterial("track_objects_test:belt")->mainTextureOffset.y, 1) << "scrolling belt";
+    EXPECT_GT(render::findMaterial("track_objects_test:belt")->mainTextureOffset.y, 1)
+        << "scrolling belt";
     const glm::vec3 toCar = car().transform().position() - part("Sign")->transform.position();
-    EXPECT_GT(glm::dot(glm::normalize(toCar), part("Sign")->transform.forward()), 0.999f) << "look-at sign";
-    EXPECT_GT(glm::length(part("DemoPlane")->transform.position() - planeStart), 500) << "demo plane";
+    EXPECT_GT(glm::dot(glm::normalize(toCar), part("Sign")->transform.forward()), 0.999f)
+        << "look-at sign";
+    EXPECT_GT(glm::length(part("DemoPlane")->transform.position() - planeStart), 500)
+        << "demo plane";
 
     // Once the finish hides the chase camera, the camera spot volume draws it in at 2 units/s.
     const glm::vec3 spot = part("CamSpot")->transform.position();

@@ -32,7 +32,7 @@
 namespace sw::test {
 
 class TrackTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         registerGameClasses();
         Registry::get().resetStatics();

@@ -12,7 +12,7 @@ namespace sw::test {
 namespace {
 
 class VolumeSwitches : public TrackTest {
-protected:
+  protected:
     void SetUp() override {
         TrackTest::SetUp();
         ground();
@@ -161,7 +161,8 @@ TEST_F(VolumeSwitches, OnlyThePlayersCarCounts) {
     sneaky.tag = "Player";
     Collider& notCoin = sneaky.add<SphereCollider>();
     frame();
-    Component* volumes[] = {&boost, &slow, &star, &zone, &toSpot, &platform, &act, &deact, &roll, &shrink};
+    Component* volumes[] = {&boost,    &slow, &star,  &zone, &toSpot,
+                            &platform, &act,  &deact, &roll, &shrink};
     for (Component* v : volumes) {
         enter(*v, other);
         stay(*v, other);
