@@ -18,12 +18,24 @@
 namespace sw {
 namespace {
 
+// The class a condition names has no instance in the running scene (yet): an error for
+// `expect`, a condition that does not hold yet for `wait until`, since the scene it lives
+// in may still be loading.
+struct NotInScene : ScriptError {
+    NotInScene(const std::string& file, int line, const std::string& why)
+        : ScriptError(file, line, why), reason(why) {}
+    std::string reason;
+};
+
 struct Ctx {
     const Script& script;
     const ScriptLine& line;
     Session& session;
     [[noreturn]] void error(const std::string& why) const {
         throw ScriptError(script.file, line.number, why);
+    }
+    [[noreturn]] void absent(const std::string& cls) const {
+        throw NotInScene(script.file, line.number, "no " + cls + " in the running scene");
     }
     const std::string& word(std::size_t i, const char* what) const {
         if (i >= line.words.size()) error(std::string("missing ") + what);
@@ -94,7 +106,7 @@ Target resolve(const Ctx& c, const std::string& path, bool needInstance = true) 
     if (t.member->kind != MemberKind::Static && needInstance) {
         c.engine();
         t.instance = Registry::get().liveInstance(cls);
-        if (!t.instance) c.error("no " + cls + " in the running scene");
+        if (!t.instance) c.absent(cls);
     }
     return t;
 }
@@ -270,7 +282,7 @@ bool condition(const Ctx& c, std::size_t i, std::string& found) {
         std::string want = c.word(i + 1, "a state name");
         c.engine();
         auto* gp = static_cast<GamePlay*>(Registry::get().liveInstance("GamePlay"));
-        if (!gp) c.error("no GamePlay in the running scene");
+        if (!gp) c.absent("GamePlay");
         found = std::string("state ") + stateName(gp->state);
         if (want != "Start" && want != "Playing" && want != "Pause" && want != "Complete" &&
             want != "Fail")
@@ -500,10 +512,18 @@ int execute(const Ctx& c, std::string& message) {
             cond.quoted.resize(end);
             Ctx cc{c.script, cond, s};
             std::string found;
+            auto holds = [&] {
+                try {
+                    return condition(cc, 2, found);
+                } catch (const NotInScene& e) {
+                    found = e.reason;
+                    return false;
+                }
+            };
             // Counted in frames: summing frame times drifts, and 0.5 s would run 31 frames.
             long limit = std::lround(timeout / s.frameSeconds());
             long waited = 0;
-            while (!condition(cc, 2, found)) {
+            while (!holds()) {
                 if (waited >= limit) {
                     message = c.script.file + ":" + std::to_string(c.line.number) + ": waited " +
                               describe(static_cast<float>(timeout)) + " s for " +

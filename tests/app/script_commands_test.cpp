@@ -2,6 +2,7 @@
 #include "app/app_fixture.h"
 #include "platform/device.h"
 #include "platform/prefs.h"
+#include "platform/scene.h"
 
 namespace sw::test {
 namespace {
@@ -110,6 +111,45 @@ TEST_F(CommandTest, WaitUntilRunsFramesUntilTheConditionHolds) {
     r = run("wait until scene \"probe\"");
     EXPECT_EQ(r.exitCode, 0) << "a condition that holds already runs no frame";
     EXPECT_EQ(probe().ticks, before + 30);
+}
+
+// Loads the probe scene a number of frames after it is created, as a menu's button would.
+class DelayedLoad : public Behaviour {
+public:
+    int framesLeft = 10;
+    void Update() override {
+        if (--framesLeft == 0) scenes::load(kProbeScene);
+    }
+};
+
+class LoadingTest : public ScriptTest {
+protected:
+    void SetUp() override {
+        session->launch();
+        session->engine().registerScene(kProbeScene, buildProbeScene);
+        GameObject& o = session->engine().create("Loader");
+        o.dontDestroyOnLoad();
+        o.add<DelayedLoad>();
+    }
+};
+
+TEST_F(LoadingTest, WaitUntilWaitsForTheClassToArrive) {
+    RunResult r = run("wait until value ScriptProbe.count == 3 timeout 5\nexpect scene \"probe\"");
+    EXPECT_EQ(r.exitCode, 0) << r.message;
+}
+
+TEST_F(LoadingTest, WaitUntilTimesOutNamingTheMissingClass) {
+    RunResult r = run("wait until state Playing timeout 0.05");
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_EQ(r.message, "test.script:1: waited 0.05 s for state Playing, found no GamePlay in the running scene");
+}
+
+TEST_F(LoadingTest, ExpectOnAClassNotInTheSceneIsAScriptError) {
+    RunResult r = run("expect value ScriptProbe.count == 3");
+    EXPECT_EQ(r.exitCode, 2);
+    EXPECT_EQ(r.message, "test.script:1: no ScriptProbe in the running scene");
+    r = run("wait until value ScriptProbe.nothing == 3 timeout 5");
+    EXPECT_EQ(r.exitCode, 2) << "a misspelt member is still an error at once";
 }
 
 struct TimeoutCase {
