@@ -29,7 +29,11 @@ bool Component::isLive() const { return enabled_ && object_ && object_->activeIn
 void Component::setEnabled(bool e) {
     if (enabled_ == e) return;
     enabled_ = e;
-    if (object_ && !object_->engine_->building_) object_->engine_->noteLive(*this);
+    if (!object_) return;
+    if (!object_->engine_->building_)
+        object_->engine_->noteLive(*this);
+    else
+        object_->engine_->built_.push_back(object_->id_);  // noted when the build wakes
 }
 
 void Behaviour::StartCoroutine(Routine routine) {

@@ -112,6 +112,19 @@ TEST_F(LifecycleTest, BuilderThatFailsLeavesTheEngineOutOfBuildMode) {
     EXPECT_EQ(later.front(), "Later.Start");
 }
 
+TEST_F(LifecycleTest, BuilderThatDisablesABehaviourOfASurvivingObject) {
+    GameObject& keeper = e.create("Keeper");
+    keeper.dontDestroyOnLoad();
+    Probe& p = probeOn(keeper);
+    frame();
+    take();
+    e.registerScene("t", [&p](Engine&) { p.setEnabled(false); });
+    e.loadNow("t");
+    EXPECT_EQ(take(), (Journal{"Keeper.OnDisable"}));
+    frame();
+    EXPECT_TRUE(of(take(), "Keeper").empty()) << "no updates once disabled";
+}
+
 TEST_F(LifecycleTest, BehaviourAddedDuringUpdateStartsNextFrameBeforeItsFirstUpdate) {
     Probe& a = probe("A");
     a.onUpdate = [this](Probe& self) {

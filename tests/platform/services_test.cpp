@@ -7,6 +7,7 @@
 #include "platform/input.h"
 #include "platform/prefs.h"
 #include "platform/random.h"
+#include "platform/render.h"
 #include "platform/timeline.h"
 #include "platform/ui.h"
 
@@ -147,6 +148,36 @@ TEST_F(ButtonTest, HandlerMayRebindOrDestroyItsButton) {
     EXPECT_EQ(clicks, 2) << "the handlers of this click run, the new one waits";
     frame();
     EXPECT_FALSE(id.get());
+}
+
+TEST(Render, MaterialsAreSharedByNameAndResetWithTheProcess) {
+    render::reset();
+    MaterialRef a = render::addMaterial({.name = "road", .texture = "checker"});
+    MaterialRef again = render::addMaterial({.name = "road", .texture = "stripes"});
+    EXPECT_EQ(a, again) << "one material per name, updated in place";
+    EXPECT_EQ(a->texture, "stripes");
+    EXPECT_EQ(render::findMaterial("road"), a);
+    EXPECT_EQ(render::findMaterial("sky"), nullptr);
+    render::setSkybox(a);
+    EXPECT_EQ(render::skybox(), a);
+    render::reset();
+    EXPECT_EQ(render::findMaterial("road"), nullptr);
+    EXPECT_EQ(render::skybox(), nullptr);
+}
+
+using ComponentTest = EngineTest;
+
+TEST_F(ComponentTest, GetInChildrenLooksAtTheObjectFirstThenDepthFirst) {
+    GameObject& root = e.create("Root");
+    GameObject& a = e.create("A", root.id());
+    GameObject& a1 = e.create("A1", a.id());
+    GameObject& b = e.create("B", root.id());
+    a1.add<Text>("deep");
+    b.add<Text>("shallow but later");
+    EXPECT_EQ(root.getInChildren<Text>()->text, "deep");
+    root.add<Text>("own");
+    EXPECT_EQ(root.getInChildren<Text>()->text, "own");
+    EXPECT_EQ(b.getInChildren<Image>(), nullptr);
 }
 
 TEST(Prefs, WithoutAStoreReadsAreEmptyAndWritesAreDropped) {
