@@ -89,7 +89,7 @@ void buildDailyReward(Context& c) {
 
     const Obj panelId = root.id();
     const Ref<MainMenu> menu = c.ref;
-    button(e, "CloseBtn", root.id(), {1160, 150}, {72, 72}, "", "button round danger",
+    button(e, "DailyCloseBtn", root.id(), {1160, 150}, {72, 72}, "", "button round danger",
            [menu, panelId] {
                if (MainMenu* m = menu.get()) m->BtnClickSound();
                panelId.SetActive(false);
@@ -99,7 +99,7 @@ void buildDailyReward(Context& c) {
     GameObject& notice = panel(e, "RewardNotice", root.id(), {640, 380}, {520, 260});
     label(e, "NoticeText", notice.id(), {640, 345}, {460, 60}, "Reward claimed!", "heading");
     const Obj noticeId = notice.id();
-    button(e, "OkBtn", notice.id(), {640, 440}, {200, 64}, "OK", "button primary",
+    button(e, "NoticeOkBtn", notice.id(), {640, 440}, {200, 64}, "OK", "button primary",
            [menu, noticeId] {
                if (MainMenu* m = menu.get()) m->BtnClickSound();
                noticeId.SetActive(false);

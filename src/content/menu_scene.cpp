@@ -188,7 +188,7 @@ void buildShopPanel(Context& c) {
                },
                "video");
     }
-    button(e, "CloseBtn", id, {1080, 180}, {72, 72}, "", "button round danger",
+    button(e, "ShopCloseBtn", id, {1080, 180}, {72, 72}, "", "button round danger",
            call(c.ref, &MainMenu::HideShopPanel), "close");
     cashLabel(c, id, {640, 540});
     c.menu.shopPanel = id;
