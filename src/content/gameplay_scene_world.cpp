@@ -8,14 +8,46 @@
 #include "platform/audio.h"
 #include "platform/render.h"
 #include "platform/vehicle.h"
+#include "track/brake_lights.h"
+#include "track/coins_and_shrink.h"
 
 namespace sw::gameplay_scene {
 namespace {
 
+Obj childNamed(const GameObject& o, const char* name) {
+    for (Obj c : o.transform.children())
+        if (GameObject* g = c.get(); g && g->name == name) return c;
+    return {};
+}
+
+// Every car carries its brake lights' switch and the coin collector that also lets shrink
+// zones act; only the active car's collector starts, so it is the one shrink zones consult.
+void equip(Engine& e, GameObject& car, Obj sparkle) {
+    auto& lights = car.add<Lights_Handler>();
+    for (const char* name : {"brake light L", "brake light R"})
+        if (Obj l = childNamed(car, name)) lights.brakeLights.push_back(l);
+    auto& coins = car.add<Trigger>();
+    coins.particles = sparkle;
+    coins.Is_Scale = true;
+    GameObject& speaker = e.create("CoinSource", car.id());
+    coins.source = Ref<AudioSource>{speaker.id(), &speaker.add<AudioSource>()};
+    coins.clip = AudioClip{"coin"};
+}
+
 // Store order; all hidden until the controller activates the chosen one.
 void cars(Engine& e, GamePlay& gp) {
+    // Templates live under a hidden holder: copies come out shown, the originals never draw.
+    GameObject& templates = e.create("Templates");
+    templates.SetActive(false);
+    GameObject& sparkle = e.create("CoinSparkle", templates.id());
+    MeshRenderer& r = sparkle.add<MeshRenderer>();
+    r.shape = MeshShape::Particles;
+    r.size = {1.5f, 1.5f, 1.5f};
+    r.material = render::findMaterial("coin sparkle");
+    if (!r.material) r.material = render::addMaterial(Material{"coin sparkle", {1, 0.85f, 0.2f, 1}});
     for (const CarSpec& model : shippedCars()) {
         Obj car = buildCar(e, model);
+        equip(e, *car.get(), sparkle.id());
         car.SetActive(false);
         gp.players.push_back(car);
     }
