@@ -72,6 +72,29 @@ TEST_F(SceneTest, AsyncLoadCountsRealTimeAtTimeScaleZero) {
     EXPECT_EQ(scenes::activeName(), "b");
 }
 
+Routine loadAndWait(std::shared_ptr<AsyncOperation>* op, int* polls) {
+    *op = scenes::loadAsync("b");
+    while (!(*op)->isDone) {
+        ++*polls;
+        co_await NextFrame{};
+    }
+}
+
+TEST_F(SceneTest, LoadWaitedOnFrameByFrameFinishesWhileTimeIsStopped) {
+    // Leaving a paused level: the routine polls each frame, which time scale 0 does not stop.
+    Probe& a = *e.get(e.findByName("InA"))->get<Probe>();
+    e.setTimeScale(0);
+    std::shared_ptr<AsyncOperation> op;
+    int polls = 0;
+    a.StartCoroutine(loadAndWait(&op, &polls));
+    frames(20);
+    ASSERT_TRUE(op);
+    EXPECT_TRUE(op->isDone);
+    EXPECT_EQ(scenes::activeName(), "b");
+    EXPECT_EQ(polls, 16) << "one poll at the start, then one per frame until the load is done";
+    EXPECT_EQ(e.liveRoutineCount(), 0u) << "the routine went with its scene";
+}
+
 TEST_F(SceneTest, ObjectsMarkedToSurviveKeepTheirStateAcrossLoads) {
     GameObject& keeper = e.create("Keeper");
     keeper.dontDestroyOnLoad();

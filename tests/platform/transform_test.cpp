@@ -59,7 +59,10 @@ INSTANTIATE_TEST_SUITE_P(
                       EulerCase{"mixed", {45, 200, 300}, {45, 200, 300}},
                       EulerCase{"nose_down", {80, 15, 5}, {80, 15, 5}},
                       EulerCase{"nose_up", {-80, 15, 5}, {280, 15, 5}},
-                      EulerCase{"x_beyond_90_folds", {100, 0, 0}, {80, 180, 180}}),
+                      EulerCase{"x_beyond_90_folds", {100, 0, 0}, {80, 180, 180}},
+                      EulerCase{"straight_down", {90, 30, 0}, {90, 30, 0}},
+                      EulerCase{"straight_down_rolled", {90, 30, 20}, {90, 10, 0}},
+                      EulerCase{"straight_up", {-90, 45, 0}, {270, 45, 0}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(EngineTest, EulerOrderIsZThenXThenY) {
