@@ -23,12 +23,13 @@
 namespace sw::test {
 
 class TempDir {
-public:
+  public:
     TempDir() {
         static std::atomic<int> counter{0};
         const auto base = std::filesystem::temp_directory_path();
         for (;;) {
-            path_ = base / ("stuntway-app-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
+            path_ = base / ("stuntway-app-" + std::to_string(::getpid()) + "-" +
+                            std::to_string(counter++));
             if (std::filesystem::create_directory(path_)) break;
         }
     }
@@ -41,7 +42,7 @@ public:
     const std::filesystem::path& path() const { return path_; }
     std::filesystem::path operator/(const std::string& name) const { return path_ / name; }
 
-private:
+  private:
     std::filesystem::path path_;
 };
 
@@ -57,7 +58,7 @@ inline std::string readFile(const std::filesystem::path& p) {
 
 // What a script reaches by `ScriptProbe.member`.
 class ScriptProbe : public Behaviour {
-public:
+  public:
     Obj panel, hidden, buttonObj, mover;
     Ref<Button> okButton, lockedButton, hiddenButton;
     std::vector<Ref<Button>> buttons;
@@ -115,7 +116,8 @@ public:
     }
 };
 
-inline Ref<Button> button(Engine& e, const char* name, bool interactable, bool active, int* clicks) {
+inline Ref<Button> button(Engine& e, const char* name, bool interactable, bool active,
+                          int* clicks) {
     GameObject& o = e.create(name);
     Button& b = o.add<Button>();
     b.interactable = interactable;
@@ -158,7 +160,7 @@ inline void buildProbeScene(Engine& e) {
 }
 
 class ScriptTest : public ::testing::Test {
-protected:
+  protected:
     ScriptTest() {
         timeline().clear();
         Registry::get().add<ScriptProbe>("ScriptProbe");
@@ -177,7 +179,9 @@ protected:
     static RunResult run(Session& s, const std::string& text) {
         return runScript(parseScript(text, "test.script"), s);
     }
-    ScriptProbe& probe() { return *static_cast<ScriptProbe*>(Registry::get().liveInstance("ScriptProbe")); }
+    ScriptProbe& probe() {
+        return *static_cast<ScriptProbe*>(Registry::get().liveInstance("ScriptProbe"));
+    }
 
     std::optional<Session> session{std::in_place, SessionOptions{}};
 };

@@ -29,7 +29,7 @@ struct Outcome {
 };
 
 class BinaryTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         binary = gameBinary();
         if (binary.empty() || !fs::exists(binary)) GTEST_SKIP() << "no game binary at " << binary;
@@ -44,8 +44,10 @@ protected:
         fs::path outFile = dir / "stdout.txt", errFile = dir / "stderr.txt";
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, 1, outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        posix_spawn_file_actions_addopen(&actions, 2, errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        posix_spawn_file_actions_addopen(&actions, 1, outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                         0600);
+        posix_spawn_file_actions_addopen(&actions, 2, errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                         0600);
         posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
         pid_t pid = 0;
         int rc = posix_spawn(&pid, binary.c_str(), &actions, nullptr, argv.data(), environ);
@@ -67,7 +69,8 @@ protected:
     Outcome runScriptFile(const std::string& name, const std::string& text) {
         fs::path script = dir / name;
         writeFile(script, text);
-        return runGame({"--headless", "--script", script.string(), "--data", (dir / "data").string()});
+        return runGame(
+            {"--headless", "--script", script.string(), "--data", (dir / "data").string()});
     }
 
     fs::path binary;
@@ -75,18 +78,21 @@ protected:
 };
 
 TEST_F(BinaryTest, ExitCodesEndToEnd) {
-    Outcome ok = runScriptFile("set.script", "prefs set cash 1234\nprefs set control \"tilt\"\nlaunch\nwait 1\n");
+    Outcome ok = runScriptFile("set.script",
+                               "prefs set cash 1234\nprefs set control \"tilt\"\nlaunch\nwait 1\n");
     EXPECT_EQ(ok.exitCode, 0) << ok.err;
     EXPECT_EQ(ok.err, "");
     EXPECT_TRUE(fs::exists(dir / "data" / "prefs.sqlite3"));
 
-    Outcome next = runScriptFile("check.script",
-                                 "launch\nexpect pref cash == 1234\nexpect pref control == \"tilt\"\n");
+    Outcome next = runScriptFile(
+        "check.script", "launch\nexpect pref cash == 1234\nexpect pref control == \"tilt\"\n");
     EXPECT_EQ(next.exitCode, 0) << "a second process reads what the first wrote: " << next.err;
 
-    Outcome failed = runScriptFile("fail.script", "launch\n# the expectation below does not hold\nexpect pref cash == 1\n");
+    Outcome failed = runScriptFile(
+        "fail.script", "launch\n# the expectation below does not hold\nexpect pref cash == 1\n");
     EXPECT_EQ(failed.exitCode, 1) << failed.err;
-    EXPECT_NE(failed.err.find("fail.script:3: expected pref cash == 1, found \"cash\" = 1234"), std::string::npos)
+    EXPECT_NE(failed.err.find("fail.script:3: expected pref cash == 1, found \"cash\" = 1234"),
+              std::string::npos)
         << failed.err;
 
     Outcome bad = runScriptFile("bad.script", "launch\nwait 1\nfly to the moon\n");
@@ -109,7 +115,8 @@ TEST_F(BinaryTest, UnreadableScriptAndBadCommandLineAreExitTwo) {
 TEST_F(BinaryTest, DamagedStoreDoesNotStopTheRun) {
     fs::create_directories(dir / "data");
     writeFile(dir / "data" / "prefs.sqlite3", std::string(4096, '\x5a'));
-    Outcome o = runScriptFile("damaged.script", "launch\nexpect log \"moved\"\nexpect pref cash == 0\n");
+    Outcome o =
+        runScriptFile("damaged.script", "launch\nexpect log \"moved\"\nexpect pref cash == 0\n");
     EXPECT_EQ(o.exitCode, 0) << o.err;
 }
 

@@ -1,4 +1,6 @@
 // The command line: every option, and the mistakes that stop the game with a message.
+#include "app/options.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -6,8 +8,6 @@
 #include <stdexcept>
 #include <string>
 #include <vector>
-
-#include "app/options.h"
 
 namespace sw::test {
 namespace {
@@ -21,7 +21,7 @@ Options parse(std::vector<std::string> args) {
 
 // Sets an environment variable for one test and puts the old value back.
 class EnvGuard {
-public:
+  public:
     EnvGuard(const char* name, const char* value) : name_(name) {
         if (const char* old = std::getenv(name)) old_ = old;
         if (value)
@@ -38,14 +38,14 @@ public:
     EnvGuard(const EnvGuard&) = delete;
     EnvGuard& operator=(const EnvGuard&) = delete;
 
-private:
+  private:
     const char* name_;
     std::optional<std::string> old_;
 };
 
 TEST(Options, EveryOptionIsRead) {
-    Options o = parse({"--headless", "--demo", "--timeline", "--script", "a.script", "--data", "/tmp/d",
-                       "--seed", "18446744073709551615"});
+    Options o = parse({"--headless", "--demo", "--timeline", "--script", "a.script", "--data",
+                       "/tmp/d", "--seed", "18446744073709551615"});
     EXPECT_TRUE(o.headless);
     EXPECT_TRUE(o.demo);
     EXPECT_TRUE(o.timeline);

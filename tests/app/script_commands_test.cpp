@@ -8,18 +8,21 @@ namespace sw::test {
 namespace {
 
 class CommandTest : public ScriptTest {
-protected:
+  protected:
     void SetUp() override { launchProbe(); }
 };
 
 TEST_F(CommandTest, PressCallsHandlersWithNoIntOrTextArgument) {
-    RunResult r = run("press ScriptProbe.Bump\npress ScriptProbe.Add 5\npress ScriptProbe.Rename \"Zed Two\"\n"
-                      "expect value ScriptProbe.count == 9\nexpect value ScriptProbe.name == \"Zed Two\"");
+    RunResult r = run(
+        "press ScriptProbe.Bump\npress ScriptProbe.Add 5\npress ScriptProbe.Rename \"Zed Two\"\n"
+        "expect value ScriptProbe.count == 9\nexpect value ScriptProbe.name == \"Zed Two\"");
     EXPECT_EQ(r.exitCode, 0) << r.message;
 }
 
 TEST_F(CommandTest, PressClicksAShownInteractableButton) {
-    RunResult r = run("press ScriptProbe.okButton\npress ScriptProbe.buttons[0]\nexpect value ScriptProbe.clicks == 2");
+    RunResult r =
+        run("press ScriptProbe.okButton\npress ScriptProbe.buttons[0]\nexpect value "
+            "ScriptProbe.clicks == 2");
     EXPECT_EQ(r.exitCode, 0) << r.message;
 }
 
@@ -86,15 +89,16 @@ TEST_P(SetErrorTest, IsAScriptError) {
     EXPECT_NE(r.message.find(GetParam().reason), std::string::npos) << r.message;
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, SetErrorTest,
-                         ::testing::Values(SetError{"set ScriptProbe.level abc", "expected a whole number"},
-                                           SetError{"set ScriptProbe.level 1.5", "expected a whole number"},
-                                           SetError{"set ScriptProbe.unlocked yes", "expected true or false"},
-                                           SetError{"set ScriptProbe.gain fast", "expected a number"},
-                                           SetError{"set ScriptProbe.panel 3", "cannot be set"},
-                                           SetError{"set ScriptProbe.Bump 1", "is a handler"},
-                                           SetError{"set ScriptProbe.level", "missing a value"}),
-                         [](const auto& info) { return "case" + std::to_string(info.index); });
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SetErrorTest,
+    ::testing::Values(SetError{"set ScriptProbe.level abc", "expected a whole number"},
+                      SetError{"set ScriptProbe.level 1.5", "expected a whole number"},
+                      SetError{"set ScriptProbe.unlocked yes", "expected true or false"},
+                      SetError{"set ScriptProbe.gain fast", "expected a number"},
+                      SetError{"set ScriptProbe.panel 3", "cannot be set"},
+                      SetError{"set ScriptProbe.Bump 1", "is a handler"},
+                      SetError{"set ScriptProbe.level", "missing a value"}),
+    [](const auto& info) { return "case" + std::to_string(info.index); });
 
 TEST_F(CommandTest, WaitRunsFramesForRealSeconds) {
     int before = probe().ticks;
@@ -105,7 +109,8 @@ TEST_F(CommandTest, WaitRunsFramesForRealSeconds) {
 
 TEST_F(CommandTest, WaitUntilRunsFramesUntilTheConditionHolds) {
     int before = probe().ticks;
-    RunResult r = run("wait until value ScriptProbe.ticks >= " + std::to_string(before + 30) + " timeout 5");
+    RunResult r =
+        run("wait until value ScriptProbe.ticks >= " + std::to_string(before + 30) + " timeout 5");
     EXPECT_EQ(r.exitCode, 0) << r.message;
     EXPECT_EQ(probe().ticks, before + 30);
     r = run("wait until scene \"probe\"");
@@ -115,7 +120,7 @@ TEST_F(CommandTest, WaitUntilRunsFramesUntilTheConditionHolds) {
 
 // Loads the probe scene a number of frames after it is created, as a menu's button would.
 class DelayedLoad : public Behaviour {
-public:
+  public:
     int framesLeft = 10;
     void Update() override {
         if (--framesLeft == 0) scenes::load(kProbeScene);
@@ -123,7 +128,7 @@ public:
 };
 
 class LoadingTest : public ScriptTest {
-protected:
+  protected:
     void SetUp() override {
         session->launch();
         session->engine().registerScene(kProbeScene, buildProbeScene);
@@ -141,7 +146,9 @@ TEST_F(LoadingTest, WaitUntilWaitsForTheClassToArrive) {
 TEST_F(LoadingTest, WaitUntilTimesOutNamingTheMissingClass) {
     RunResult r = run("wait until state Playing timeout 0.05");
     EXPECT_EQ(r.exitCode, 1);
-    EXPECT_EQ(r.message, "test.script:1: waited 0.05 s for state Playing, found no GamePlay in the running scene");
+    EXPECT_EQ(
+        r.message,
+        "test.script:1: waited 0.05 s for state Playing, found no GamePlay in the running scene");
 }
 
 TEST_F(LoadingTest, ExpectOnAClassNotInTheSceneIsAScriptError) {
@@ -172,24 +179,27 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         TimeoutCase{"wait until value ScriptProbe.count == 99 timeout 0.5",
                     "test.script:2: waited 0.5 s for value ScriptProbe.count == 99, found 3", 30},
-        TimeoutCase{"wait until text ScriptProbe.label == \"Stop\" timeout 2s",
-                    "test.script:2: waited 2 s for text ScriptProbe.label == \"Stop\", found \"Go!\"", 120},
+        TimeoutCase{
+            "wait until text ScriptProbe.label == \"Stop\" timeout 2s",
+            "test.script:2: waited 2 s for text ScriptProbe.label == \"Stop\", found \"Go!\"", 120},
         TimeoutCase{"wait until scene \"mainmenu\"",
-                    "test.script:2: waited 120 s for scene \"mainmenu\", found scene \"probe\"", 7200}),
+                    "test.script:2: waited 120 s for scene \"mainmenu\", found scene \"probe\"",
+                    7200}),
     [](const auto& info) { return "case" + std::to_string(info.index); });
 
 TEST_F(CommandTest, LaterLaunchResetsStaticsAndKeepsData) {
-    RunResult r = run(
-        "set ScriptProbe.level 7\nset ScriptProbe.mode \"timed\"\nprefs set cash 55\n"
-        "prefs set control \"tilt\"\nlaunch\n"
-        "expect value ScriptProbe.level == 0\nexpect value ScriptProbe.mode == \"classic\"\n"
-        "expect pref cash == 55\nexpect pref control == \"tilt\"");
+    RunResult r =
+        run("set ScriptProbe.level 7\nset ScriptProbe.mode \"timed\"\nprefs set cash 55\n"
+            "prefs set control \"tilt\"\nlaunch\n"
+            "expect value ScriptProbe.level == 0\nexpect value ScriptProbe.mode == \"classic\"\n"
+            "expect pref cash == 55\nexpect pref control == \"tilt\"");
     EXPECT_EQ(r.exitCode, 0) << r.message;
 }
 
 TEST_F(CommandTest, KeyEscapeIsOneFrameOfTheBackKey) {
-    RunResult r = run("key escape\nwait 0.1\nexpect value ScriptProbe.escapes == 1\n"
-                      "expect value ScriptProbe.escapeHeld == 1\nkey space");
+    RunResult r =
+        run("key escape\nwait 0.1\nexpect value ScriptProbe.escapes == 1\n"
+            "expect value ScriptProbe.escapeHeld == 1\nkey space");
     EXPECT_EQ(r.exitCode, 2);
     EXPECT_EQ(r.message.rfind("test.script:5: unknown key", 0), 0u) << r.message;
 }
@@ -249,9 +259,10 @@ TEST_F(ScriptTest, UnterminatedTextNamesTheFileAndLine) {
 }
 
 TEST_F(ScriptTest, ParserSplitsWordsTextsAndComments) {
-    Script s = parseScript("  # only a comment\r\npress  MainMenu.SelectLevel\t3 # trailing\r\n"
-                           "prefs set name \"two words\"\n\n",
-                           "p.script");
+    Script s = parseScript(
+        "  # only a comment\r\npress  MainMenu.SelectLevel\t3 # trailing\r\n"
+        "prefs set name \"two words\"\n\n",
+        "p.script");
     ASSERT_EQ(s.lines.size(), 2u);
     EXPECT_EQ(s.lines[0].number, 2);
     EXPECT_EQ(s.lines[0].words, (std::vector<std::string>{"press", "MainMenu.SelectLevel", "3"}));

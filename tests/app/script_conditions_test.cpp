@@ -15,7 +15,7 @@ struct ConditionCase {
 };
 
 class ConditionTest : public ScriptTest, public ::testing::WithParamInterface<ConditionCase> {
-protected:
+  protected:
     void SetUp() override {
         prefs::setInt("cash", 1234);
         prefs::setString("control", "tilt");
@@ -37,7 +37,9 @@ TEST_P(ConditionTest, HoldsOrFailsWithWhatWasFound) {
         EXPECT_EQ(r.message, "");
     } else {
         EXPECT_EQ(r.exitCode, 1) << r.message;
-        EXPECT_EQ(r.message.rfind(std::string("test.script:1: expected ") + c.condition + ", found ", 0), 0u)
+        EXPECT_EQ(
+            r.message.rfind(std::string("test.script:1: expected ") + c.condition + ", found ", 0),
+            0u)
             << r.message;
     }
 }
@@ -46,22 +48,26 @@ INSTANTIATE_TEST_SUITE_P(
     Forms, ConditionTest,
     ::testing::Values(
         ConditionCase{"scene \"probe\"", true}, ConditionCase{"scene \"mainmenu\"", false},
-        ConditionCase{"active ScriptProbe.panel", true}, ConditionCase{"active ScriptProbe.hidden", false},
-        ConditionCase{"inactive ScriptProbe.hidden", true}, ConditionCase{"inactive ScriptProbe.panel", false},
+        ConditionCase{"active ScriptProbe.panel", true},
+        ConditionCase{"active ScriptProbe.hidden", false},
+        ConditionCase{"inactive ScriptProbe.hidden", true},
+        ConditionCase{"inactive ScriptProbe.panel", false},
         ConditionCase{"active ScriptProbe.label", true},  // the object of a label field
         ConditionCase{"active ScriptProbe.buttons[0]", true},
-        ConditionCase{"inactive ScriptProbe.buttons[2]", true},
-        ConditionCase{"state Start", true}, ConditionCase{"state Playing", false},
-        ConditionCase{"pref cash == 1234", true}, ConditionCase{"pref cash != 1234", false},
-        ConditionCase{"pref cash < 1000", false}, ConditionCase{"pref cash <= 1234", true},
-        ConditionCase{"pref cash > 1000", true}, ConditionCase{"pref cash >= 1235", false},
-        ConditionCase{"pref control == \"tilt\"", true}, ConditionCase{"pref control == \"btn\"", false},
+        ConditionCase{"inactive ScriptProbe.buttons[2]", true}, ConditionCase{"state Start", true},
+        ConditionCase{"state Playing", false}, ConditionCase{"pref cash == 1234", true},
+        ConditionCase{"pref cash != 1234", false}, ConditionCase{"pref cash < 1000", false},
+        ConditionCase{"pref cash <= 1234", true}, ConditionCase{"pref cash > 1000", true},
+        ConditionCase{"pref cash >= 1235", false}, ConditionCase{"pref control == \"tilt\"", true},
+        ConditionCase{"pref control == \"btn\"", false},
         ConditionCase{"pref control != \"btn\"", true}, ConditionCase{"pref nothing == 0", true},
-        ConditionCase{"value ScriptProbe.count == 3", true}, ConditionCase{"value ScriptProbe.count > 3", false},
+        ConditionCase{"value ScriptProbe.count == 3", true},
+        ConditionCase{"value ScriptProbe.count > 3", false},
         ConditionCase{"value ScriptProbe.speed == 0.1", true},  // a float field against its literal
         ConditionCase{"value ScriptProbe.speed < 0.2", true},
         ConditionCase{"value ScriptProbe.speed != 0.1", false},
-        ConditionCase{"value ScriptProbe.on == true", true}, ConditionCase{"value ScriptProbe.on == false", false},
+        ConditionCase{"value ScriptProbe.on == true", true},
+        ConditionCase{"value ScriptProbe.on == false", false},
         ConditionCase{"value ScriptProbe.name == \"Ace\"", true},
         ConditionCase{"value ScriptProbe.name == \"Bob\"", false},
         ConditionCase{"value ScriptProbe.level == 4", true},  // a static
@@ -73,7 +79,8 @@ INSTANTIATE_TEST_SUITE_P(
         ConditionCase{"value ScriptProbe.mover.x > 2", false},
         ConditionCase{"text ScriptProbe.label == \"Go!\"", true},
         ConditionCase{"text ScriptProbe.label != \"Go!\"", false},
-        ConditionCase{"fill ScriptProbe.bar == 0.25", true}, ConditionCase{"fill ScriptProbe.bar > 0.5", false},
+        ConditionCase{"fill ScriptProbe.bar == 0.25", true},
+        ConditionCase{"fill ScriptProbe.bar > 0.5", false},
         ConditionCase{"fill ScriptProbe.bar >= 0.25", true},
         ConditionCase{"interactable ScriptProbe.okButton", true},
         ConditionCase{"interactable ScriptProbe.lockedButton", false},
@@ -85,13 +92,14 @@ INSTANTIATE_TEST_SUITE_P(
         ConditionCase{"event mode1_level1", true}, ConditionCase{"event mode2_level1", false},
         ConditionCase{"no event mode1_level1", false}, ConditionCase{"no event mode2_level1", true},
         ConditionCase{"toast \"Well done\"", true}, ConditionCase{"toast \"Try again\"", false},
-        ConditionCase{"no toast \"Well done\"", false}, ConditionCase{"no toast \"Try again\"", true},
-        ConditionCase{"timescale == 0.3", true}, ConditionCase{"timescale > 0", true},
-        ConditionCase{"timescale >= 1", false},
+        ConditionCase{"no toast \"Well done\"", false},
+        ConditionCase{"no toast \"Try again\"", true}, ConditionCase{"timescale == 0.3", true},
+        ConditionCase{"timescale > 0", true}, ConditionCase{"timescale >= 1", false},
         ConditionCase{"log \"hello log\"", true}, ConditionCase{"log \"never written\"", false}),
     [](const auto& info) {
         std::string n = std::to_string(info.index) + "_";
-        for (char ch : std::string(info.param.condition)) n += std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_';
+        for (char ch : std::string(info.param.condition))
+            n += std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_';
         return n;
     });
 
@@ -102,7 +110,7 @@ struct BadCase {
 };
 
 class BadConditionTest : public ScriptTest, public ::testing::WithParamInterface<BadCase> {
-protected:
+  protected:
     void SetUp() override { launchProbe(); }
 };
 

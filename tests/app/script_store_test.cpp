@@ -10,7 +10,7 @@ namespace sw::test {
 namespace {
 
 class StoreScriptTest : public ScriptTest {
-protected:
+  protected:
     StoreScriptTest() { session.reset(); }  // each test opens its own sessions on `dir`
     SessionOptions onDisk() {
         SessionOptions o;
@@ -23,18 +23,21 @@ protected:
 TEST_F(StoreScriptTest, PreferencesSetInOneRunHoldInTheNext) {
     {
         Session first(onDisk());
-        RunResult r = run(first, "prefs set cash 1234\nprefs set control \"tilt\"\nlaunch\nwait 0.5\n");
+        RunResult r =
+            run(first, "prefs set cash 1234\nprefs set control \"tilt\"\nlaunch\nwait 0.5\n");
         ASSERT_EQ(r.exitCode, 0) << r.message;
     }
     ASSERT_TRUE(std::filesystem::exists(dir / "prefs.sqlite3"));
     Session second(onDisk());
-    RunResult r = run(second, "launch\nexpect pref cash == 1234\nexpect pref control == \"tilt\"\n");
+    RunResult r =
+        run(second, "launch\nexpect pref cash == 1234\nexpect pref control == \"tilt\"\n");
     EXPECT_EQ(r.exitCode, 0) << r.message;
     r = run(second, "expect pref cash == 1000");
     EXPECT_EQ(r.exitCode, 1);
     EXPECT_EQ(r.message, "test.script:1: expected pref cash == 1000, found \"cash\" = 1234");
     r = run(second, "expect pref control == \"btn\"");
-    EXPECT_EQ(r.message, "test.script:1: expected pref control == \"btn\", found \"control\" = \"tilt\"");
+    EXPECT_EQ(r.message,
+              "test.script:1: expected pref control == \"btn\", found \"control\" = \"tilt\"");
 }
 
 TEST_F(StoreScriptTest, DamagedStoreIsMovedAsideAndTheRunGoesOnFresh) {
@@ -51,14 +54,15 @@ TEST_F(StoreScriptTest, DamagedStoreIsMovedAsideAndTheRunGoesOnFresh) {
 
     timeline().clear();
     Session s(onDisk());
-    RunResult r = run(s, "launch\nexpect log \"moved\"\nexpect pref cash == 0\nprefs set cash 5\n"
-                         "expect pref cash == 5\n");
+    RunResult r = run(s,
+                      "launch\nexpect log \"moved\"\nexpect pref cash == 0\nprefs set cash 5\n"
+                      "expect pref cash == 5\n");
     EXPECT_EQ(r.exitCode, 0) << r.message;
     int moved = 0;
     for (auto& entry : std::filesystem::directory_iterator(dir.path())) {
         std::string name = entry.path().filename().string();
-        if (name.rfind("prefs.sqlite3.corrupt-", 0) == 0 && name.find("-wal") == std::string::npos &&
-            name.find("-shm") == std::string::npos) {
+        if (name.rfind("prefs.sqlite3.corrupt-", 0) == 0 &&
+            name.find("-wal") == std::string::npos && name.find("-shm") == std::string::npos) {
             ++moved;
             EXPECT_EQ(readFile(entry.path()), junk) << "the damaged file is kept as it was";
         }
@@ -100,16 +104,18 @@ TEST_P(StoredIndexTest, OutOfRangeIsLoggedAndClamped) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, StoredIndexTest,
-    ::testing::Values(IndexCase{"levels_99", keys::kLevels, 99, keys::unlockedClassic, 14, true},
-                      IndexCase{"levels_minus_1", keys::kLevels, -1, keys::unlockedClassic, 0, true},
-                      IndexCase{"levels_15", keys::kLevels, 15, keys::unlockedClassic, 14, true},
-                      IndexCase{"levels_14", keys::kLevels, 14, keys::unlockedClassic, 14, false},
-                      IndexCase{"levels_0", keys::kLevels, 0, keys::unlockedClassic, 0, false},
-                      IndexCase{"levels2_10", keys::kLevels2, 10, keys::unlockedChallenging, 9, true},
-                      IndexCase{"levels2_min", keys::kLevels2, -2147483647 - 1, keys::unlockedChallenging, 0, true},
-                      IndexCase{"car_9", keys::kCurrentPlayer, 9, keys::currentCar, 6, true},
-                      IndexCase{"car_minus_3", keys::kCurrentPlayer, -3, keys::currentCar, 0, true},
-                      IndexCase{"car_6", keys::kCurrentPlayer, 6, keys::currentCar, 6, false}),
+    ::testing::Values(
+        IndexCase{"levels_99", keys::kLevels, 99, keys::unlockedClassic, 14, true},
+        IndexCase{"levels_minus_1", keys::kLevels, -1, keys::unlockedClassic, 0, true},
+        IndexCase{"levels_15", keys::kLevels, 15, keys::unlockedClassic, 14, true},
+        IndexCase{"levels_14", keys::kLevels, 14, keys::unlockedClassic, 14, false},
+        IndexCase{"levels_0", keys::kLevels, 0, keys::unlockedClassic, 0, false},
+        IndexCase{"levels2_10", keys::kLevels2, 10, keys::unlockedChallenging, 9, true},
+        IndexCase{"levels2_min", keys::kLevels2, -2147483647 - 1, keys::unlockedChallenging, 0,
+                  true},
+        IndexCase{"car_9", keys::kCurrentPlayer, 9, keys::currentCar, 6, true},
+        IndexCase{"car_minus_3", keys::kCurrentPlayer, -3, keys::currentCar, 0, true},
+        IndexCase{"car_6", keys::kCurrentPlayer, 6, keys::currentCar, 6, false}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -1,6 +1,7 @@
 // Audio sources: music that follows its object's visibility, one-shots only from live sources,
 // and what reaches the backend and the timeline.
 #include "platform/audio.h"
+
 #include "platform/engine_fixture.h"
 #include "platform/timeline.h"
 
@@ -8,17 +9,19 @@ namespace sw::test {
 namespace {
 
 class RecordingBackend : public AudioBackend {
-public:
+  public:
     Journal calls;
     void playOnce(const AudioClip& clip, float) override { calls.push_back("once " + clip.name); }
     void startLoop(const AudioSource& s) override { calls.push_back("start " + s.clip.name); }
     void stopLoop(const AudioSource& s) override { calls.push_back("stop " + s.clip.name); }
-    void setLoopVolume(const AudioSource& s, float) override { calls.push_back("volume " + s.clip.name); }
+    void setLoopVolume(const AudioSource& s, float) override {
+        calls.push_back("volume " + s.clip.name);
+    }
     void setMasterVolume(float) override { calls.push_back("master"); }
 };
 
 class AudioTest : public EngineTest {
-protected:
+  protected:
     void SetUp() override {
         audio::setBackend(&backend);
         timeline().clear();

@@ -17,9 +17,10 @@ namespace sw::test {
 using Journal = std::vector<std::string>;
 
 class Probe : public Behaviour {
-public:
+  public:
     using Hook = std::function<void(Probe&)>;
-    explicit Probe(Journal* journal, bool everyFrame = true) : journal_(journal), everyFrame_(everyFrame) {}
+    explicit Probe(Journal* journal, bool everyFrame = true)
+        : journal_(journal), everyFrame_(everyFrame) {}
 
     int setting = 0;  // written by scene builders; Awake must already see it
     Hook onAwake, onEnable, onStart, onUpdate, onLateUpdate, onFixedUpdate, onDisable, onDestroy;
@@ -33,7 +34,7 @@ public:
     void OnDisable() override { note("OnDisable", onDisable); }
     void OnDestroy() override { note("OnDestroy", onDestroy); }
 
-private:
+  private:
     void note(const char* what, const Hook& hook) {
         journal_->push_back(gameObject().name + "." + what);
         if (hook) hook(*this);
@@ -47,14 +48,16 @@ private:
 };
 
 class EngineTest : public ::testing::Test {
-protected:
+  protected:
     static constexpr double kFrame = 1.0 / 60;
 
     void frame(double dt = kFrame) { e.runFrame(dt); }
     void frames(int n, double dt = kFrame) {
         for (int i = 0; i < n; ++i) e.runFrame(dt);
     }
-    Probe& probe(const char* name, Obj parent = {}) { return e.create(name, parent).add<Probe>(&journal); }
+    Probe& probe(const char* name, Obj parent = {}) {
+        return e.create(name, parent).add<Probe>(&journal);
+    }
     Probe& probeOn(GameObject& o) { return o.add<Probe>(&journal); }
     // The journal since the last call, so each step of a test checks only what it caused.
     Journal take() {

@@ -9,7 +9,7 @@ namespace sw::test {
 namespace {
 
 class CountingPhysics : public PhysicsBackend {
-public:
+  public:
     int steps = 0;
     float lastDt = 0;
     void step(float dt) override {
@@ -36,7 +36,7 @@ struct StepCase {
 };
 
 class PhysicsStepTest : public EngineTest, public ::testing::WithParamInterface<StepCase> {
-protected:
+  protected:
     void SetUp() override { e.setPhysics(&physics); }
     void TearDown() override { e.setPhysics(nullptr); }
     CountingPhysics physics;
@@ -52,19 +52,18 @@ TEST_P(PhysicsStepTest, OneStepPerFixedStepOfScaledTime) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, PhysicsStepTest,
-    ::testing::Values(StepCase{"stopped", 0, 120, 1.0 / 60, 0},
-                      StepCase{"one_second_at_60hz", 1, 60, 1.0 / 60, 50},
-                      StepCase{"ten_seconds_at_60hz", 1, 600, 1.0 / 60, 500},
-                      StepCase{"half_speed", 0.5f, 60, 1.0 / 60, 25},
-                      StepCase{"double_speed", 2, 60, 1.0 / 60, 100},
-                      StepCase{"one_second_at_30hz", 1, 30, 1.0 / 30, 50},
-                      StepCase{"long_frame_is_capped", 1, 1, 1.0, 16},
-                      StepCase{"three_long_frames", 1, 3, 1.0, 50},
-                      StepCase{"long_frame_at_half_speed", 0.5f, 1, 1.0, 8},
-                      StepCase{"negative_frame_is_no_time", 1, 10, -1.0, 0}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, PhysicsStepTest,
+                         ::testing::Values(StepCase{"stopped", 0, 120, 1.0 / 60, 0},
+                                           StepCase{"one_second_at_60hz", 1, 60, 1.0 / 60, 50},
+                                           StepCase{"ten_seconds_at_60hz", 1, 600, 1.0 / 60, 500},
+                                           StepCase{"half_speed", 0.5f, 60, 1.0 / 60, 25},
+                                           StepCase{"double_speed", 2, 60, 1.0 / 60, 100},
+                                           StepCase{"one_second_at_30hz", 1, 30, 1.0 / 30, 50},
+                                           StepCase{"long_frame_is_capped", 1, 1, 1.0, 16},
+                                           StepCase{"three_long_frames", 1, 3, 1.0, 50},
+                                           StepCase{"long_frame_at_half_speed", 0.5f, 1, 1.0, 8},
+                                           StepCase{"negative_frame_is_no_time", 1, 10, -1.0, 0}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(EngineTest, DeltaTimeIsScaledCappedAndFixedInsideASteps) {
     Probe& p = probe("A");

@@ -117,7 +117,7 @@ TEST_F(HandleTest, FindWithTagSkipsAnInactiveTwinAndFindsTheActiveOne) {
 
 // A template behaviour that points at its own parts and at something outside the template.
 class Turret : public Behaviour {
-public:
+  public:
     Obj barrel;
     Obj target;
     std::vector<Obj> parts;
@@ -155,7 +155,8 @@ TEST_F(HandleTest, InstantiateCopiesTheSubtreeAndRemapsReferencesInsideIt) {
     frame();
     take();
 
-    Obj copyId = Instantiate(root.id(), {10, 0, 0}, glm::angleAxis(glm::radians(90.0f), glm::vec3(0, 1, 0)));
+    Obj copyId =
+        Instantiate(root.id(), {10, 0, 0}, glm::angleAxis(glm::radians(90.0f), glm::vec3(0, 1, 0)));
     GameObject* copy = copyId.get();
     ASSERT_NE(copy, nullptr);
     EXPECT_NE(copyId, root.id());

@@ -1,9 +1,9 @@
 // Behaviour lifecycle: the order of callbacks, activation through the hierarchy, deferred
 // awake for scene builders, behaviours added while the game runs, and end-of-frame destruction.
-#include "platform/physics.h"
 #include "platform/engine.h"
-#include "platform/scene.h"
 #include "platform/engine_fixture.h"
+#include "platform/physics.h"
+#include "platform/scene.h"
 
 namespace sw::test {
 namespace {
@@ -47,17 +47,29 @@ TEST_P(ActivationTest, ChildSeesItsActiveInHierarchy) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, ActivationTest,
     ::testing::Values(
-        ActivationCase{"own_off_on", true, {{'C', false}, {'C', true}}, {"C.OnDisable", "C.OnEnable"}},
-        ActivationCase{"parent_off_on", true, {{'P', false}, {'P', true}}, {"C.OnDisable", "C.OnEnable"}},
-        ActivationCase{"twice_off_is_one_disable", true, {{'C', false}, {'C', false}}, {"C.OnDisable"}},
-        ActivationCase{"parent_off_then_own_off", true, {{'P', false}, {'C', false}, {'P', true}},
+        ActivationCase{
+            "own_off_on", true, {{'C', false}, {'C', true}}, {"C.OnDisable", "C.OnEnable"}},
+        ActivationCase{
+            "parent_off_on", true, {{'P', false}, {'P', true}}, {"C.OnDisable", "C.OnEnable"}},
+        ActivationCase{
+            "twice_off_is_one_disable", true, {{'C', false}, {'C', false}}, {"C.OnDisable"}},
+        ActivationCase{"parent_off_then_own_off",
+                       true,
+                       {{'P', false}, {'C', false}, {'P', true}},
                        {"C.OnDisable"}},
-        ActivationCase{"own_off_then_parent_cycles", true, {{'C', false}, {'P', false}, {'P', true}},
+        ActivationCase{"own_off_then_parent_cycles",
+                       true,
+                       {{'C', false}, {'P', false}, {'P', true}},
                        {"C.OnDisable"}},
-        ActivationCase{"inactive_child_wakes_when_shown", false, {{'C', true}}, {"C.Awake", "C.OnEnable"}},
-        ActivationCase{"inactive_child_stays_asleep_under_a_hidden_parent", false,
-                       {{'P', false}, {'C', true}}, {}},
-        ActivationCase{"and_wakes_with_the_parent", false, {{'P', false}, {'C', true}, {'P', true}},
+        ActivationCase{
+            "inactive_child_wakes_when_shown", false, {{'C', true}}, {"C.Awake", "C.OnEnable"}},
+        ActivationCase{"inactive_child_stays_asleep_under_a_hidden_parent",
+                       false,
+                       {{'P', false}, {'C', true}},
+                       {}},
+        ActivationCase{"and_wakes_with_the_parent",
+                       false,
+                       {{'P', false}, {'C', true}, {'P', true}},
                        {"C.Awake", "C.OnEnable"}}),
     [](const auto& info) { return std::string(info.param.name); });
 

@@ -1,7 +1,8 @@
 // The one description of a class: fields by name with their types, handlers with no, an int
 // or a text argument, statics put back by resetStatics, and which instance scripts reach.
-#include "platform/engine_fixture.h"
 #include "platform/reflect.h"
+
+#include "platform/engine_fixture.h"
 #include "platform/ui.h"
 
 namespace sw::test {
@@ -10,7 +11,7 @@ namespace {
 enum class Mood : int { Calm = 0, Angry = 2 };
 
 class Gadget : public Behaviour {
-public:
+  public:
     bool flag = false;
     int count = 0;
     float speed = 0;
@@ -56,7 +57,7 @@ public:
 };
 
 class ReflectTest : public EngineTest {
-protected:
+  protected:
     void SetUp() override { Registry::get().add<Gadget>("Gadget"); }
     const ClassInfo& info() { return *Registry::get().find("Gadget"); }
     const MemberInfo& member(const char* n) {
@@ -87,14 +88,15 @@ TEST_P(FieldTest, WritesAndReadsByName) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, FieldTest,
-    ::testing::Values(FieldCase{"flag", "flag", ValueType::Bool, true, true},
-                      FieldCase{"int", "count", ValueType::Int, 42, 42},
-                      FieldCase{"float", "speed", ValueType::Float, 2.5f, 2.5f},
-                      FieldCase{"float_from_int", "speed", ValueType::Float, 3, 3.0f},
-                      FieldCase{"text", "title", ValueType::String, std::string("Go"), std::string("Go")},
-                      FieldCase{"vec3", "offset", ValueType::Vec3, glm::vec3(1, 2, 3), glm::vec3(1, 2, 3)},
-                      FieldCase{"clip", "clip", ValueType::Clip, std::string("boom"), std::string("boom")},
-                      FieldCase{"enum", "mood", ValueType::Int, 2, 2}),
+    ::testing::Values(
+        FieldCase{"flag", "flag", ValueType::Bool, true, true},
+        FieldCase{"int", "count", ValueType::Int, 42, 42},
+        FieldCase{"float", "speed", ValueType::Float, 2.5f, 2.5f},
+        FieldCase{"float_from_int", "speed", ValueType::Float, 3, 3.0f},
+        FieldCase{"text", "title", ValueType::String, std::string("Go"), std::string("Go")},
+        FieldCase{"vec3", "offset", ValueType::Vec3, glm::vec3(1, 2, 3), glm::vec3(1, 2, 3)},
+        FieldCase{"clip", "clip", ValueType::Clip, std::string("boom"), std::string("boom")},
+        FieldCase{"enum", "mood", ValueType::Int, 2, 2}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ReflectTest, EnumFieldTravelsAsItsNumber) {
@@ -142,10 +144,8 @@ TEST_P(MismatchTest, WrongTypeIsAReflectErrorAndLeavesTheField) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, MismatchTest,
                          ::testing::Values(MismatchCase{"count", std::string("nine")},
-                                           MismatchCase{"count", 1.5f},
-                                           MismatchCase{"flag", 1},
-                                           MismatchCase{"title", 3},
-                                           MismatchCase{"panel", 3},
+                                           MismatchCase{"count", 1.5f}, MismatchCase{"flag", 1},
+                                           MismatchCase{"title", 3}, MismatchCase{"panel", 3},
                                            MismatchCase{"offset", 1.0f}));
 
 TEST_F(ReflectTest, HandlersTakeNothingAnIntOrAText) {

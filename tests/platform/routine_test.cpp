@@ -52,13 +52,15 @@ TEST_P(WaitTest, OneSecondTakesTheExpectedFrames) {
     EXPECT_EQ(doneAt, c.framesToOneSecond);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, WaitTest,
-    ::testing::Values(WaitCase{"realtime_at_1", true, 1, 60}, WaitCase{"realtime_at_0", true, 0, 60},
-                      WaitCase{"realtime_at_half", true, 0.5f, 60}, WaitCase{"scaled_at_1", false, 1, 60},
-                      WaitCase{"scaled_at_half", false, 0.5f, 120}, WaitCase{"scaled_at_2", false, 2, 30},
-                      WaitCase{"scaled_at_0", false, 0, 0}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, WaitTest,
+                         ::testing::Values(WaitCase{"realtime_at_1", true, 1, 60},
+                                           WaitCase{"realtime_at_0", true, 0, 60},
+                                           WaitCase{"realtime_at_half", true, 0.5f, 60},
+                                           WaitCase{"scaled_at_1", false, 1, 60},
+                                           WaitCase{"scaled_at_half", false, 0.5f, 120},
+                                           WaitCase{"scaled_at_2", false, 2, 30},
+                                           WaitCase{"scaled_at_0", false, 0, 0}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(RoutineTest, ScaledWaitResumesWhenTimeRunsAgain) {
     Probe& p = probe("A");
@@ -135,12 +137,14 @@ TEST_P(KillTest, RoutineDiesWithItsOwner) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, KillTest,
-    ::testing::Values(
-        KillCase{"own_object_deactivated", [](Engine&, Probe& p) { p.gameObject().SetActive(false); }},
-        KillCase{"parent_deactivated", [](Engine& e, Probe&) { e.findByName("Parent").SetActive(false); }},
-        KillCase{"object_destroyed", [](Engine&, Probe& p) { Destroy(p.obj()); }},
-        KillCase{"parent_destroyed", [](Engine& e, Probe&) { Destroy(e.findByName("Parent")); }},
-        KillCase{"stop_all", [](Engine&, Probe& p) { p.StopAllCoroutines(); }}),
+    ::testing::Values(KillCase{"own_object_deactivated",
+                               [](Engine&, Probe& p) { p.gameObject().SetActive(false); }},
+                      KillCase{"parent_deactivated",
+                               [](Engine& e, Probe&) { e.findByName("Parent").SetActive(false); }},
+                      KillCase{"object_destroyed", [](Engine&, Probe& p) { Destroy(p.obj()); }},
+                      KillCase{"parent_destroyed",
+                               [](Engine& e, Probe&) { Destroy(e.findByName("Parent")); }},
+                      KillCase{"stop_all", [](Engine&, Probe& p) { p.StopAllCoroutines(); }}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(RoutineTest, DisablingOnlyTheBehaviourKeepsItsRoutines) {
@@ -277,9 +281,9 @@ TEST_F(RoutineTest, ExceptionInARoutineSurfaces) {
 TEST_F(RoutineTest, ExceptionBeforeTheFirstWaitSurfacesFromStartCoroutine) {
     Probe& p = probe("A");
     EXPECT_THROW(p.StartCoroutine([]() -> Routine {
-                     throw std::logic_error("at once");
-                     co_return;
-                 }()),
+        throw std::logic_error("at once");
+        co_return;
+    }()),
                  std::logic_error);
     EXPECT_EQ(e.liveRoutineCount(), 0u);
 }

@@ -8,7 +8,7 @@ namespace sw::test {
 namespace {
 
 class SceneTest : public EngineTest {
-protected:
+  protected:
     void SetUp() override {
         e.registerScene("a", [this](Engine& en) { en.create("InA").add<Probe>(&journal, false); });
         e.registerScene("b", [this](Engine& en) { en.create("InB").add<Probe>(&journal, false); });

@@ -46,17 +46,15 @@ TEST_P(UrlTest, OnlyWebAddressesAreOpened) {
     device::setUrlOpener(nullptr);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, UrlTest,
-                         ::testing::Values(UrlCase{"https://example.com/game", true},
-                                           UrlCase{"http://example.com", true},
-                                           UrlCase{"HTTPS://EXAMPLE.COM", true},
-                                           UrlCase{"https://", false},
-                                           UrlCase{"file:///etc/passwd", false},
-                                           UrlCase{"javascript:alert(1)", false},
-                                           UrlCase{"market://details?id=x", false},
-                                           UrlCase{"https://a.com/ rm -rf", false},
-                                           UrlCase{"https://a.com/\nx", false},
-                                           UrlCase{"", false}));
+INSTANTIATE_TEST_SUITE_P(
+    Cases, UrlTest,
+    ::testing::Values(UrlCase{"https://example.com/game", true},
+                      UrlCase{"http://example.com", true}, UrlCase{"HTTPS://EXAMPLE.COM", true},
+                      UrlCase{"https://", false}, UrlCase{"file:///etc/passwd", false},
+                      UrlCase{"javascript:alert(1)", false},
+                      UrlCase{"market://details?id=x", false},
+                      UrlCase{"https://a.com/ rm -rf", false}, UrlCase{"https://a.com/\nx", false},
+                      UrlCase{"", false}));
 
 TEST(Random, SameSeedSameDraws) {
     auto draws = [](std::uint64_t seed) {
@@ -90,7 +88,8 @@ TEST_P(RandomRangeTest, StaysInsideTheHalfOpenRange) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, RandomRangeTest,
                          ::testing::Values(RangeCase{0, 1}, RangeCase{700, 1500}, RangeCase{-3, 3},
-                                           RangeCase{5, 5}, RangeCase{9, 2}, RangeCase{INT_MIN, INT_MAX}));
+                                           RangeCase{5, 5}, RangeCase{9, 2},
+                                           RangeCase{INT_MIN, INT_MAX}));
 
 TEST(Random, FloatsStayInRange) {
     random::seed(11);

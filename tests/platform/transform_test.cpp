@@ -122,13 +122,14 @@ TEST_P(LookAtTest, ForwardPointsAtTheTargetAndStaysUpright) {
     expectVec(o.transform.eulerAngles(), c.euler, 0.01f);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, LookAtTest,
-                         ::testing::Values(LookCase{"ahead", {0, 0, 0}, {0, 0, 5}, {0, 0, 0}},
-                                           LookCase{"right", {0, 0, 0}, {10, 0, 0}, {0, 90, 0}},
-                                           LookCase{"behind", {1, 2, 3}, {1, 2, -3}, {0, 180, 0}},
-                                           LookCase{"down_45", {0, 5, 0}, {0, 0, 5}, {45, 0, 0}},
-                                           LookCase{"up_and_left", {0, 0, 0}, {-3, 3, 0}, {315, 270, 0}}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Cases, LookAtTest,
+    ::testing::Values(LookCase{"ahead", {0, 0, 0}, {0, 0, 5}, {0, 0, 0}},
+                      LookCase{"right", {0, 0, 0}, {10, 0, 0}, {0, 90, 0}},
+                      LookCase{"behind", {1, 2, 3}, {1, 2, -3}, {0, 180, 0}},
+                      LookCase{"down_45", {0, 5, 0}, {0, 0, 5}, {45, 0, 0}},
+                      LookCase{"up_and_left", {0, 0, 0}, {-3, 3, 0}, {315, 270, 0}}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(EngineTest, LookAtItsOwnPositionChangesNothing) {
     GameObject& o = e.create("O");
@@ -165,8 +166,9 @@ TEST_F(EngineTest, SetParentKeepsTheWorldPoseOrTheLocalOne) {
 
     o.transform.setParent(parent.id(), false);  // keeps the local pose instead
     expectVec(o.transform.localPosition(), {2, 2, 3});
-    expectVec(o.transform.position(), parent.transform.position() +
-                                          parent.transform.rotation() * (glm::vec3{2, 2, 3} * 2.0f));
+    expectVec(
+        o.transform.position(),
+        parent.transform.position() + parent.transform.rotation() * (glm::vec3{2, 2, 3} * 2.0f));
 }
 
 TEST_F(EngineTest, SetParentRefusesACycle) {
