@@ -10,3 +10,5 @@ for preset in release asan; do
   cmake --build --preset "$preset" -j"$jobs"
   ctest --preset "$preset" -j"$jobs"
 done
+# libFuzzer targets need clang; a minute each on top of the two builds above.
+if command -v clang++-14 >/dev/null; then tools/fuzz.sh 60; fi

@@ -7,8 +7,10 @@
 
 #include "content/car_data.h"
 #include "platform/engine.h"
+#include "platform/timeline.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    sw::timeline().clear();  // log lines would pile up and look like leaks
     const std::string_view text(reinterpret_cast<const char*>(data), size);
     std::vector<sw::CarSpec> cars;
     try {

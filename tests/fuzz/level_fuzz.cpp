@@ -9,8 +9,10 @@
 #include "content/level_loader.h"
 #include "content/register.h"
 #include "platform/engine.h"
+#include "platform/timeline.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    sw::timeline().clear();  // log lines would pile up and look like leaks
     static const bool registered = (sw::registerGameClasses(), true);
     (void)registered;
     const std::string text(reinterpret_cast<const char*>(data), size);

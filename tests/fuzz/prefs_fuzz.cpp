@@ -11,22 +11,38 @@
 #include <string>
 
 #include "platform/prefs.h"
+#include "platform/timeline.h"
 #include "store/open_prefs.h"
 
 namespace {
 namespace fs = std::filesystem;
 
+// Removed at exit; a plain buffer, so it outlives every static destructor.
+char g_dir[512];
+
 const fs::path& dir() {
     static const fs::path d = [] {
-        std::string tmpl = (fs::temp_directory_path() / "stuntway-fuzz-prefs-XXXXXX").string();
-        if (!::mkdtemp(tmpl.data())) std::abort();
-        return fs::path(tmpl);
+        // Every write is synced: on a memory file system that costs nothing.
+        std::error_code ec;
+        const fs::path base =
+            fs::is_directory("/dev/shm", ec) ? fs::path("/dev/shm") : fs::temp_directory_path();
+        const std::string tmpl = (base / "stuntway-fuzz-prefs-XXXXXX").string();
+        if (tmpl.size() >= sizeof g_dir) std::abort();
+        tmpl.copy(g_dir, tmpl.size());
+        if (!::mkdtemp(g_dir)) std::abort();
+        std::atexit([] {
+            std::error_code ignored;
+            fs::remove_all(g_dir, ignored);
+        });
+        return fs::path(g_dir);
     }();
     return d;
 }
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    // The journal keeps every log line; dropping them keeps runs from looking like leaks.
+    sw::timeline().clear();
     const fs::path& d = dir();
     for (const auto& e : fs::directory_iterator(d)) fs::remove_all(e.path());
     {
