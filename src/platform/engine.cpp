@@ -78,15 +78,14 @@ GameObject* Engine::get(Obj id) const {
 void Engine::destroy(Obj id) {
     GameObject* o = get(id);
     if (!o || o->destroying_) return;
-    struct Mark {
-        static void run(GameObject& g) {
-            g.destroying_ = true;
-            for (Obj c : g.transform.children())
-                if (GameObject* k = c.get()) run(*k);
-        }
-    };
-    Mark::run(*o);
+    markDestroying(*o);
     destroyQueue_.push_back(id);
+}
+
+void Engine::markDestroying(GameObject& o) {
+    o.destroying_ = true;
+    for (Obj c : o.transform.children())
+        if (GameObject* k = c.get()) markDestroying(*k);
 }
 
 Obj Engine::findWithTag(std::string_view tag) const {
@@ -425,10 +424,15 @@ void Engine::switchScene(const std::string& name) {
     auto it = std::find_if(scenes_.begin(), scenes_.end(),
                            [&](const auto& s) { return s.first == name; });
     if (it == scenes_.end()) throw std::runtime_error("no scene named \"" + name + "\"");
-    for (std::size_t i = 1; i < slots_.size(); ++i) {
-        GameObject* o = slots_[i].object.get();
-        if (o && !o->keepOnLoad_ && !o->transform.parent_.get()) destroyNow(*o);
-    }
+    // Mark the whole old scene first, so callbacks raised while it is torn down (trigger
+    // leaves, OnDestroy) see every part of it as going, not just the parts already gone.
+    auto outgoing = [&](const GameObject* o) {
+        return o && !o->keepOnLoad_ && !o->transform.parent_.get();
+    };
+    for (std::size_t i = 1; i < slots_.size(); ++i)
+        if (GameObject* o = slots_[i].object.get(); outgoing(o)) markDestroying(*o);
+    for (std::size_t i = 1; i < slots_.size(); ++i)
+        if (GameObject* o = slots_[i].object.get(); outgoing(o)) destroyNow(*o);
     activeScene_ = name;
     timeline().add("scene", name);
     std::size_t from = built_.size();

@@ -130,6 +130,7 @@ private:
     void resume(RoutineSlot& r);
     void endOfFrame();
     void destroyNow(GameObject& o);
+    static void markDestroying(GameObject& o);
     void switchScene(const std::string& name);
     void updateAsyncLoads();
     template <class F>
