@@ -262,7 +262,7 @@ struct Renderer::Impl {
                 glm::mat4 world = o.transform.localToWorld();
                 glm::vec3 size = r->shape == MeshShape::Mesh ? glm::vec3(1) : r->size;
                 if (r->shape == MeshShape::Particles) {
-                    addParticles(it, world, r->size, seconds);
+                    addParticles(it, world, r->size, seconds, mat != nullptr);
                     continue;
                 }
                 it.model = glm::scale(world, size);
@@ -276,10 +276,10 @@ struct Renderer::Impl {
     }
 
     // A cloud of small bright cubes drifting up and spinning inside the renderer's box:
-    // confetti, sparks, exhaust.
-    void addParticles(Item base, const glm::mat4& world, glm::vec3 size, double seconds) {
+    // confetti in every colour without a material (or a white one), else sparks of its colour.
+    void addParticles(Item base, const glm::mat4& world, glm::vec3 size, double seconds, bool hasMaterial) {
         float t = static_cast<float>(std::fmod(seconds, 1000.0));
-        bool tinted = base.color.r + base.color.g + base.color.b < 2.9f;
+        bool tinted = hasMaterial && base.color.r + base.color.g + base.color.b < 2.9f;
         for (int i = 0; i < kParticles; ++i) {
             float life = std::fmod(t * (0.35f + 0.3f * hash01(i, 4)) + hash01(i, 5), 1.0f);
             glm::vec3 p((hash01(i, 1) - 0.5f) * size.x, (life - 0.5f) * size.y,
@@ -330,7 +330,7 @@ RenderStats Renderer::draw(const Engine& engine, int width, int height, double s
     MaterialRef skyRef = render::skybox();
     const Material& skyMat = skyRef ? *skyRef : defaultSky;
     glm::vec3 zenith(skyMat.skyZenith), horizon(skyMat.skyHorizon);
-    glm::vec3 ground = glm::mix(horizon, glm::vec3(0.32f, 0.3f, 0.26f), 0.65f);
+    glm::vec3 ground = glm::mix(horizon, glm::vec3(0.26f, 0.3f, 0.34f), 0.55f);
     const glm::vec3 sunDir = glm::normalize(glm::vec3(0.42f, 0.78f, -0.46f));
     const glm::vec3 sunColor(0.88f, 0.84f, 0.76f);
 

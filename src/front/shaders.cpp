@@ -96,10 +96,12 @@ vec3 pattern(vec3 base, out float emissive) {
     if (uPattern == 1) {          // checker
         float c = mod(floor(m.x) + floor(m.y), 2.0);
         return mix(vec3(0.06), base, c);
-    } else if (uPattern == 2) {   // stripes
-        float lum = dot(base, vec3(0.3, 0.59, 0.11));
-        vec3 other = lum > 0.6 ? base * 0.35 : mix(base, vec3(1.0), 0.7);
-        return mix(base, other, step(0.5, fract(m.x)));
+    } else if (uPattern == 2) {   // stripes: bands 2 m wide across the longer side (planks, kerbs)
+        float along = top && uMeters.z > uMeters.x ? m.y : m.x;
+        float f = fract(along * 0.5);
+        float band = step(0.5, f);
+        float seam = 1.0 - 0.35 * (1.0 - smoothstep(0.0, 0.03, min(abs(f - 0.5), min(f, 1.0 - f))));
+        return base * mix(0.88, 1.14, band) * seam;
     } else if (uPattern == 3) {   // hazard
         return mix(vec3(0.08), base, step(0.5, fract((m.x + m.y) * 0.7)));
     } else if (uPattern == 4) {   // asphalt

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "front/icons.h"
+#include "front/renderer.h"
 #include "platform/ads.h"
 #include "platform/engine.h"
 #include "platform/time.h"
@@ -18,7 +19,9 @@ namespace {
 
 constexpr float kRefW = 1280, kRefH = 720;
 constexpr float kPi = 3.14159265f;
-constexpr float kDp = 1.5f;  // reference pixels per ad dp
+// Ad sizes are in dp, one reference pixel each; a standard banner shows as the 728x90
+// adaptive banner a landscape screen gets.
+constexpr float kDp = 1.0f;
 
 bool hasWord(std::string_view style, std::string_view word) {
     std::size_t i = 0;
@@ -165,8 +168,28 @@ void UiDrawer::layout(Engine& engine) {
     for (const Root& r : roots) visit(*r.o, ImVec2(0, 0), all, Obj{}, false, 0);
 }
 
+static int controlRole(const std::string& name) {
+    auto has = [&](const char* w) { return name.find(w) != std::string::npos; };
+    if (has("Left") || has("left")) return 0;
+    if (has("Right") || has("right")) return 1;
+    if (has("Brake") || has("brake")) return 2;
+    if (has("Gas") || has("gas") || has("Throttle") || has("Accel")) return 3;
+    return -1;
+}
+
+static const char* iconByName(const std::string& name) {
+    auto has = [&](const char* w) { return name.find(w) != std::string::npos; };
+    if (has("Life") || has("life") || has("Heart") || has("heart")) return "heart";
+    if (has("Star") || has("star")) return "star";
+    if (has("Coin") || has("coin") || has("Cash") || has("cash")) return "coin";
+    if (has("Lock") || has("lock")) return "lock";
+    return nullptr;
+}
+
 void UiDrawer::visit(GameObject& o, ImVec2 offset, ImVec4 clip, Obj button, bool dimmed, int depth) {
     if (!o.activeInHierarchy()) return;
+    if (const Canvas* cv = o.get<Canvas>(); cv && cv->enabled() && cv->renderMode != RenderMode::ScreenSpaceOverlay)
+        return;
     glm::vec3 lp = o.transform.localPosition();
     offset.x += lp.x;
     offset.y -= lp.y;  // our y runs down the screen
@@ -184,6 +207,7 @@ void UiDrawer::visit(GameObject& o, ImVec2 offset, ImVec4 clip, Obj button, bool
             std::abs(c.x - kRefW / 2) < 2 && std::abs(c.y - kRefH / 2) < 2) {
             it.min = ImVec2(0, 0);
             it.max = display_;
+            it.full = true;
         } else {
             it.min = toScreen({c.x - rect->size.x / 2, c.y - rect->size.y / 2});
             it.max = toScreen({c.x + rect->size.x / 2, c.y + rect->size.y / 2});
@@ -195,13 +219,29 @@ void UiDrawer::visit(GameObject& o, ImVec2 offset, ImVec4 clip, Obj button, bool
                     anyWord(rect->style, {"panel", "dim", "backdrop", "overlay", "button"});
         it.dimmed = dimmed;
         it.depth = depth;
+        if (hasWord(rect->style, "control")) {
+            it.control = controlRole(o.name);
+            it.blocks = true;
+        }
         items_.push_back(it);
         if (anyWord(rect->style, {"viewport", "mask", "scroll"}))
             clip = ImVec4(std::max(clip.x, it.min.x), std::max(clip.y, it.min.y),
                           std::min(clip.z, it.max.x), std::min(clip.w, it.max.y));
     }
+    std::size_t first = items_.size();
     for (Obj c : o.transform.children())
         if (GameObject* child = c.get()) visit(*child, offset, clip, button, dimmed, depth + 1);
+    if (rect && rect->enabled() && first > 0 && items_.size() > first) {
+        Item& self = items_[first - 1];
+        self.contentMin = items_[first].min;
+        self.contentMax = items_[first].max;
+        for (std::size_t i = first; i < items_.size(); ++i) {
+            if (items_[i].full) continue;
+            self.contentMin = ImVec2(std::min(self.contentMin.x, items_[i].min.x), std::min(self.contentMin.y, items_[i].min.y));
+            self.contentMax = ImVec2(std::max(self.contentMax.x, items_[i].max.x), std::max(self.contentMax.y, items_[i].max.y));
+            self.hasContent = true;
+        }
+    }
 }
 
 void UiDrawer::frame(Engine& engine, double realNow) {
@@ -210,8 +250,24 @@ void UiDrawer::frame(Engine& engine, double realNow) {
     scale_ = std::min(display_.x / kRefW, display_.y / kRefH);
     origin_ = ImVec2((display_.x - kRefW * scale_) / 2, (display_.y - kRefH * scale_) / 2);
     ImDrawList* dl = ImGui::GetBackgroundDrawList();
+    now_ = realNow;
+    if (const Camera* cam = activeCamera(engine); cam != camera_ || (cam && cam->serial() != cameraSerial_)) {
+        camera_ = cam;
+        cameraSerial_ = cam ? cam->serial() : 0;
+        cutAt_ = realNow;
+    }
 
     layout(engine);
+    // Fades start when first seen; forget those no longer shown so a later show starts over.
+    std::map<std::uint64_t, double> fades;
+    for (const Item& it : items_) {
+        if (!hasWord(it.object->get<UiRect>()->style, "fade")) continue;
+        Obj id = it.object->id();
+        std::uint64_t key = static_cast<std::uint64_t>(id.index) << 32 | id.generation;
+        auto f = fades_.find(key);
+        fades[key] = f != fades_.end() ? f->second : realNow;
+    }
+    fades_ = std::move(fades);
 
     // The topmost item under the mouse takes it, unless an ImGui window (the F3 readout) has it.
     int hovered = -1;
@@ -238,13 +294,33 @@ void UiDrawer::frame(Engine& engine, double realNow) {
         const Item& it = items_[i];
         bool isTarget = hoverLive && it.target == hoverTarget && it.object->get<Button>() &&
                         it.object->id() == hoverTarget;
+        bool held = isTarget && io.MouseDown[0] && pressed_ == hoverTarget;
+        if (it.control >= 0) {
+            isTarget = static_cast<int>(i) == hovered;
+            held = isTarget && io.MouseDown[0];
+        }
         dl->PushClipRect(ImVec2(it.clip.x, it.clip.y), ImVec2(it.clip.z, it.clip.w), true);
-        drawItem(dl, it, isTarget, isTarget && io.MouseDown[0] && pressed_ == hoverTarget);
+        drawItem(dl, it, isTarget, held);
         dl->PopClipRect();
         ++drawn_;
     }
 
-    drawTouch(dl, engine, full.has_value());
+    // Touch driving buttons: held while the mouse is down on them.
+    touch_ = {};
+    bool haveControls = false;
+    for (std::size_t i = 0; i < items_.size(); ++i) {
+        const Item& it = items_[i];
+        if (it.control < 0) continue;
+        haveControls = true;
+        bool held = !full && static_cast<int>(i) == hovered && io.MouseDown[0];
+        if (held) {
+            if (it.control == 0) touch_.left = true;
+            if (it.control == 1) touch_.right = true;
+            if (it.control == 2) touch_.brake = true;
+            if (it.control == 3) touch_.gas = true;
+        }
+    }
+    if (!haveControls) drawTouch(dl, full.has_value());
     drawToasts(dl, realNow);
     bool covered = drawAds(dl, realNow);
 
@@ -276,7 +352,54 @@ void UiDrawer::drawItem(ImDrawList* dl, const Item& it, bool hovered, bool held)
     ImVec2 c((mn.x + mx.x) / 2, (mn.y + mx.y) / 2);
     float shortSide = std::min(size.x, size.y);
 
-    if (anyWord(style, {"dim", "backdrop", "overlay"})) {
+    if (it.control >= 0) {
+        // Left and right belong to the touch-screen scheme; the pedals show with every scheme.
+        auto scheme = vehicles::settings().mobileController;
+        if (it.control <= 1 && scheme != vehicles::MobileController::TouchScreen) return;
+        float r = shortSide / 2;
+        dl->AddCircleFilled(c, r, held ? IM_COL32(255, 255, 255, 120) : IM_COL32(15, 20, 34, 120), 40);
+        dl->AddCircle(c, r, IM_COL32(255, 255, 255, hovered ? 200 : 140), 40, px(3));
+        static const char* const kIcons[] = {"left", "right", "down", "up"};
+        float is = r * 0.42f;
+        ImU32 ic = it.control == 3 ? IM_COL32(120, 255, 140, 230) : it.control == 2 ? IM_COL32(255, 130, 120, 230)
+                                                                                     : IM_COL32(255, 255, 255, 230);
+        icons::draw(dl, kIcons[it.control], {c.x - is, c.y - is * 1.25f}, {c.x + is, c.y + is * 0.75f}, ic);
+        if (const Text* t = o.get<Text>(); t && it.control >= 2) {
+            float fs = std::min(px(20), r * 0.42f);
+            ImFont* f = fonts_.pick(fs);
+            ImVec2 ts = f->CalcTextSizeA(fs, 1e9f, 0, t->text.c_str());
+            dl->AddText(f, fs, {c.x - ts.x / 2, c.y + r * 0.35f}, IM_COL32(255, 255, 255, 210), t->text.c_str());
+        }
+        return;
+    }
+    if (hasWord(style, "fade")) {
+        Obj id = o.id();
+        auto f = fades_.find(static_cast<std::uint64_t>(id.index) << 32 | id.generation);
+        double since = std::max(f != fades_.end() ? f->second : now_, cutAt_);
+        float k = static_cast<float>(std::clamp(1.0 - (now_ - since) / 0.7, 0.0, 1.0));
+        if (img && k > 0) dl->AddRectFilled(mn, mx, col(img->color, k * k));
+        return;
+    }
+    if (hasWord(style, "effect")) {
+        drawEffect(dl, it);
+        return;
+    }
+    if (hasWord(style, "panel") && it.full) {
+        // A screen-sized panel: shade the game and frame what it holds.
+        dl->AddRectFilled(mn, mx, IM_COL32(4, 6, 14, 150));
+        if (it.hasContent) {
+            ImVec2 a(it.contentMin.x - px(48), it.contentMin.y - px(34));
+            ImVec2 b(it.contentMax.x + px(48), it.contentMax.y + px(40));
+            float r = px(26);
+            dl->AddRectFilled({a.x + px(5), a.y + px(10)}, {b.x + px(5), b.y + px(10)}, IM_COL32(0, 0, 0, 80), r);
+            ImVec4 fill = img && !plainWhite(img->color) ? v4(img->color) : kPanel;
+            dl->AddRectFilled(a, b, col(fill), r);
+            dl->AddRectFilledMultiColor({a.x + r * 0.4f, a.y + 1}, {b.x - r * 0.4f, a.y + px(70)},
+                                        IM_COL32(255, 255, 255, 20), IM_COL32(255, 255, 255, 20),
+                                        IM_COL32(255, 255, 255, 0), IM_COL32(255, 255, 255, 0));
+            dl->AddRect(a, b, IM_COL32(255, 255, 255, 45), r, 0, std::max(1.0f, px(2)));
+        }
+    } else if (anyWord(style, {"dim", "backdrop", "overlay"})) {
         ImVec4 shadeCol = img ? v4(img->color) : ImVec4(0, 0, 0, 0.6f);
         if (img && plainWhite(img->color)) shadeCol = ImVec4(0.02f, 0.03f, 0.08f, 0.72f);
         dl->AddRectFilled(mn, mx, col(shadeCol));
@@ -312,11 +435,37 @@ void UiDrawer::drawItem(ImDrawList* dl, const Item& it, bool hovered, bool held)
             dl->AddRect(mn, mx, IM_COL32(255, 255, 255, 55), r, 0, std::max(1.0f, px(1.5f)));
         }
         if (img && !img->sprite.empty()) {
+            const Text* caption = o.get<Text>();
+            bool withText = caption && caption->enabled() && !caption->text.empty();
+            ImVec2 ic = c;
             float is = shortSide * 0.3f;
-            icons::draw(dl, img->sprite, {c.x - is, c.y - is}, {c.x + is, c.y + is}, col(ImVec4(1, 1, 1, 1), alpha));
+            if (withText && size.x > size.y * 1.6f) {
+                // Icon on the left, the caption in the rest.
+                is = size.y * 0.26f;
+                ic = ImVec2(mn.x + size.y * 0.62f, c.y);
+                Item inner = it;
+                inner.min.x = mn.x + size.y * 0.95f;
+                inner.max.x = mx.x - size.y * 0.2f;
+                icons::draw(dl, img->sprite, {ic.x - is, ic.y - is}, {ic.x + is, ic.y + is}, col(ImVec4(1, 1, 1, 1), alpha));
+                drawText(dl, inner, style);
+                return;
+            }
+            if (withText) {
+                // A tile: icon above, caption below.
+                is = size.y * 0.22f;
+                ic = ImVec2(c.x, mn.y + size.y * 0.38f);
+                Item inner = it;
+                inner.min.y = mn.y + size.y * 0.64f;
+                inner.max.y = mx.y - size.y * 0.06f;
+                icons::draw(dl, img->sprite, {ic.x - is, ic.y - is}, {ic.x + is, ic.y + is}, col(ImVec4(1, 1, 1, 1), alpha));
+                drawText(dl, inner, style);
+                return;
+            }
+            icons::draw(dl, img->sprite, {ic.x - is, ic.y - is}, {ic.x + is, ic.y + is}, col(ImVec4(1, 1, 1, 1), alpha));
         }
     } else if (img) {
         ImVec4 ic = v4(img->color);
+        const char* guessed = hasWord(style, "icon") && img->sprite.empty() ? iconByName(o.name) : nullptr;
         bool ringLook = img->radial || hasWord(style, "ring");
         if (ringLook) {
             float r = shortSide * 0.42f;
@@ -345,15 +494,19 @@ void UiDrawer::drawItem(ImDrawList* dl, const Item& it, bool hovered, bool held)
                 dl->AddRect({mn.x - px(2.0f * static_cast<float>(i)), mn.y - px(2.0f * static_cast<float>(i))},
                             {mx.x + px(2.0f * static_cast<float>(i)), mx.y + px(2.0f * static_cast<float>(i))},
                             col(ImVec4(1, 0.85f, 0.3f, 0.25f * pulse)), r + px(2.0f * static_cast<float>(i)), 0, px(3));
-        } else if (!img->sprite.empty() && icons::known(img->sprite)) {
+        } else if ((!img->sprite.empty() && icons::known(img->sprite)) || guessed) {
             float f = std::clamp(img->fillAmount, 0.0f, 1.0f);
             ImVec2 clipMax(mn.x + size.x * f, mx.y);
             dl->PushClipRect(mn, clipMax, true);
-            icons::draw(dl, img->sprite, mn, mx, col(ic, alpha));
+            icons::draw(dl, guessed ? guessed : img->sprite.c_str(), {mn.x + px(1), mn.y + px(3)}, {mx.x + px(1), mx.y + px(3)},
+                        IM_COL32(0, 0, 0, static_cast<int>(90 * alpha)));
+            icons::draw(dl, guessed ? guessed : img->sprite.c_str(), mn, mx, col(ic, alpha));
             dl->PopClipRect();
+        } else if (hasWord(style, "icon")) {
+            dl->AddCircleFilled(c, shortSide * 0.45f, col(ic, alpha), 32);
         } else {
             float f = std::clamp(img->fillAmount, 0.0f, 1.0f);
-            float r = std::min(px(8), shortSide * 0.2f);
+            float r = it.full ? 0.0f : std::min(px(8), shortSide * 0.2f);
             if (f < 1) dl->AddRectFilled(mn, mx, col(ImVec4(ic.x * 0.3f, ic.y * 0.3f, ic.z * 0.3f, ic.w * 0.5f)), r);
             if (f > 0) dl->AddRectFilled(mn, {mn.x + size.x * f, mx.y}, col(ic, alpha), r);
         }
@@ -433,7 +586,8 @@ bool UiDrawer::drawAds(ImDrawList* dl, double realNow) {
     const float t = static_cast<float>(std::fmod(realNow, 1000.0));
 
     for (const VisibleBanner& b : sdk.visibleBanners()) {
-        ImVec2 s(px(static_cast<float>(b.size.width) * kDp), px(static_cast<float>(b.size.height) * kDp));
+        ImVec2 s = b.size.standardBanner ? ImVec2(px(728), px(90))
+                                         : ImVec2(px(static_cast<float>(b.size.width) * kDp), px(static_cast<float>(b.size.height) * kDp));
         s.x = std::min(s.x, display_.x);
         s.y = std::min(s.y, display_.y);
         float l = (display_.x - s.x) / 2, top = (display_.y - s.y) / 2;
@@ -549,8 +703,7 @@ bool UiDrawer::drawAds(ImDrawList* dl, double realNow) {
     return true;
 }
 
-void UiDrawer::drawTouch(ImDrawList* dl, Engine& /*engine*/, bool covered) {
-    touch_ = {};
+void UiDrawer::drawTouch(ImDrawList* dl, bool covered) {
     if (covered || vehicles::settings().mobileController != vehicles::MobileController::TouchScreen) return;
     CarController* car = vehicles::activePlayerVehicle().get();
     if (!car || !car->isLive() || !car->canControl || gametime::timeScale() <= 0) return;
@@ -575,6 +728,41 @@ void UiDrawer::drawTouch(ImDrawList* dl, Engine& /*engine*/, bool covered) {
         dl->AddCircle(c, r, IM_COL32(255, 255, 255, 150), 40, px(3));
         float is = r * 0.45f;
         icons::draw(dl, p.icon, {c.x - is, c.y - is}, {c.x + is, c.y + is}, IM_COL32(255, 255, 255, 220));
+    }
+}
+
+void UiDrawer::drawEffect(ImDrawList* dl, const Item& it) {
+    float t = static_cast<float>(ImGui::GetTime());
+    ImVec2 mn = it.min, mx = it.max;
+    ImVec2 c((mn.x + mx.x) / 2, (mn.y + mx.y) / 2);
+    float w = mx.x - mn.x, h = mx.y - mn.y;
+    auto rnd = [](int i, int salt) {
+        unsigned x = static_cast<unsigned>(i) * 2654435761u + static_cast<unsigned>(salt) * 40503u;
+        x ^= x >> 13;
+        x *= 0x5bd1e995u;
+        x ^= x >> 15;
+        return static_cast<float>(x % 10000) / 10000.0f;
+    };
+    if (it.object->name.find("Boost") != std::string::npos) {
+        // Speed streaks rushing out from the middle towards the edges.
+        for (int i = 0; i < 48; ++i) {
+            float a = rnd(i, 1) * 2 * kPi;
+            float life = std::fmod(t * (1.5f + rnd(i, 2)) + rnd(i, 3), 1.0f);
+            float r0 = (0.35f + 0.75f * life) * std::max(w, h) * 0.5f;
+            float r1 = r0 + std::max(w, h) * (0.05f + 0.08f * life);
+            ImVec2 d(std::cos(a), std::sin(a) * h / w);
+            dl->AddLine({c.x + d.x * r0, c.y + d.y * r0}, {c.x + d.x * r1, c.y + d.y * r1},
+                        IM_COL32(200, 240, 255, static_cast<int>(150 * life)), px(2 + 2 * life));
+        }
+        return;
+    }
+    // Sparkles twinkling across the screen.
+    for (int i = 0; i < 40; ++i) {
+        ImVec2 p(mn.x + rnd(i, 4) * w, mn.y + std::fmod(rnd(i, 5) + t * 0.05f * (0.5f + rnd(i, 6)), 1.0f) * h);
+        float tw = 0.5f + 0.5f * std::sin(t * (2 + 3 * rnd(i, 7)) + rnd(i, 8) * 6.28f);
+        float s = px(6 + 10 * rnd(i, 9)) * (0.6f + 0.4f * tw);
+        ImU32 cl = col(ImVec4(1, 0.85f + 0.15f * rnd(i, 10), 0.4f + 0.6f * rnd(i, 11), 0.85f * tw));
+        icons::draw(dl, "star", {p.x - s, p.y - s}, {p.x + s, p.y + s}, cl);
     }
 }
 

@@ -7,7 +7,8 @@
 // which is how a scrolled content row moves its children.
 //
 // What is drawn comes from the components, shaped by UiRect::style, a list of words:
-//   panel        a rounded card (the Image colour, if not plain white, fills it)
+//   panel        a rounded card (the Image colour, if not plain white, fills it); a panel as
+//                large as the screen shades the game and puts the card around its contents
 //   dim          a full-window shade (backdrop, overlay mean the same)
 //   button       a raised button; any object with a Button is one. Colours: primary (green),
 //                danger (red), gold, dark, blue (the default) or the Image colour. round: a disc
@@ -15,7 +16,14 @@
 //   lock         a shaded lock over the rect; shine: a glowing outline
 //   viewport     clips its children to its rect (mask, scroll mean the same)
 //   title, heading, big, small, hud   text sizes and outlines; left, right: text alignment
+//   control      a touch driving button, held while pressed; its role comes from its name
+//                (Left, Right, Brake, Gas). Left and right show with the touch-screen scheme only
+//   fade         an Image that fades from its colour to clear in 0.7 s each time it is shown
+//                and each time the camera cuts (the game re-shows it at every cut)
+//   effect       a full-screen effect: speed streaks (a name with "Boost"), else sparkles
+//   icon         an Image drawn as an icon: its sprite, else one guessed from the object's name
 //   hidden       layout only, nothing drawn
+// A Canvas whose render mode is not ScreenSpaceOverlay is not drawn, nor is anything under it.
 // An Image with a known sprite name draws that icon (see icons.h); otherwise an Image is a
 // rectangle of its colour, cut to its fillAmount. Text is fitted into its rect.
 #pragma once
@@ -23,6 +31,7 @@
 #include <imgui.h>
 
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -67,7 +76,11 @@ private:
         Obj target;          // the button a press here goes to (itself or an ancestor)
         bool blocks = false; // catches the mouse (images and buttons do)
         bool dimmed = false; // on or inside a button that cannot be pressed
+        bool full = false;   // covers the whole window
         int depth = 0;
+        ImVec2 contentMin, contentMax;  // its descendants' rects, when it has any
+        bool hasContent = false;
+        int control = -1;    // a touch driving button: 0 left, 1 right, 2 brake, 3 gas
     };
 
     void layout(Engine& engine);
@@ -76,7 +89,8 @@ private:
     void drawText(ImDrawList* dl, const Item& it, const std::string& style);
     void drawToasts(ImDrawList* dl, double realNow);
     bool drawAds(ImDrawList* dl, double realNow);  // true when a full-screen ad covers the game
-    void drawTouch(ImDrawList* dl, Engine& engine, bool covered);
+    void drawTouch(ImDrawList* dl, bool covered);
+    void drawEffect(ImDrawList* dl, const Item& it);
 
     ImVec2 toScreen(ImVec2 ref) const { return {origin_.x + ref.x * scale_, origin_.y + ref.y * scale_}; }
     float px(float ref) const { return ref * scale_; }
@@ -92,6 +106,11 @@ private:
     TouchControls touch_;
     bool pointerOverUi_ = false;
     int drawn_ = 0;
+    double now_ = 0;
+    std::map<std::uint64_t, double> fades_;  // fade objects -> when they were shown
+    const void* camera_ = nullptr;
+    std::uint64_t cameraSerial_ = 0;
+    double cutAt_ = -1e9;
     // The full-screen ad being shown: its length, to draw a video's progress.
     std::string adShowing_;
     double adLength_ = 0;

@@ -147,6 +147,7 @@ public:
         imgui_ = true;
 
         renderer_ = std::make_unique<Renderer>();
+        if (const char* s = std::getenv("STUNTWAY_SHADOWS"); s && std::string(s) == "0") renderer_->setShadows(false);
         ui_ = std::make_unique<UiDrawer>(fonts_);
         feed_ = std::make_unique<InputFeed>();
         mixer_ = std::make_unique<MixerBackend>(paths::dataRoot() / "audio");
