@@ -49,7 +49,7 @@ void buildTileTemplate(Engine& e, Obj row, DailyRewardsInterface& ui) {
 
 void buildDailyReward(Context& c) {
     Engine& e = c.e;
-    GameObject& root = panel(e, "DailyReward", c.canvas, {640, 380}, {1120, 540});
+    GameObject& root = overlayPanel(e, "DailyReward", c.canvas, {640, 380}, {1120, 540});
     DailyRewards& calendar = root.add<DailyRewards>();
     // The calendar lives and dies with the menu scene: every menu visit builds its own.
     calendar.isSingleton = false;
@@ -96,7 +96,7 @@ void buildDailyReward(Context& c) {
            },
            "close");
 
-    GameObject& notice = panel(e, "RewardNotice", root.id(), {640, 380}, {520, 260});
+    GameObject& notice = overlayPanel(e, "RewardNotice", root.id(), {640, 380}, {520, 260});
     label(e, "NoticeText", notice.id(), {640, 345}, {460, 60}, "Reward claimed!", "heading");
     const Obj noticeId = notice.id();
     button(e, "NoticeOkBtn", notice.id(), {640, 440}, {200, 64}, "OK", "button primary",

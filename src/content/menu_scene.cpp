@@ -145,7 +145,7 @@ void buildLoadingPanel(Context& c) {
 
 void buildExitPanel(Context& c) {
     Engine& e = c.e;
-    GameObject& p = panel(e, "exitPanel", c.canvas, {640, 340}, {620, 300});
+    GameObject& p = overlayPanel(e, "exitPanel", c.canvas, {640, 340}, {620, 300});
     label(e, "Question", p.id(), {640, 290}, {540, 70}, "Leave the game?", "heading");
     button(e, "YesBtn", p.id(), {520, 400}, {200, 68}, "Yes", "button danger",
            call(c.ref, &MainMenu::OnExit), "exit");
@@ -156,7 +156,7 @@ void buildExitPanel(Context& c) {
 
 void buildRewardPanel(Context& c) {
     Engine& e = c.e;
-    GameObject& p = panel(e, "rewardPanel", c.canvas, {640, 370}, {560, 300});
+    GameObject& p = overlayPanel(e, "rewardPanel", c.canvas, {640, 370}, {560, 300});
     label(e, "RewardText", p.id(), {640, 330}, {500, 70}, "1000 Cash Received", "heading");
     const Ref<MainMenu> menu = c.ref;
     const Obj id = p.id();
@@ -169,7 +169,7 @@ void buildRewardPanel(Context& c) {
 
 void buildShopPanel(Context& c) {
     Engine& e = c.e;
-    GameObject& p = panel(e, "shopPanel", c.canvas, {640, 385}, {960, 480});
+    GameObject& p = overlayPanel(e, "shopPanel", c.canvas, {640, 385}, {960, 480});
     const Obj id = p.id();
     label(e, "Title", id, {640, 200}, {500, 70}, "Free cash", "title");
     // Each offer names its multiplier, then plays the video; the reward is multiplier x 1000.

@@ -11,6 +11,13 @@ GameObject& panel(Engine& e, const char* name, Obj parent, glm::vec2 center, glm
     return o;
 }
 
+GameObject& overlayPanel(Engine& e, const char* name, Obj parent, glm::vec2 center,
+                         glm::vec2 size) {
+    GameObject& o = panel(e, name, parent, center, size, "panel", false);
+    o.add<Image>(glm::vec4{0.09f, 0.11f, 0.2f, 1});
+    return o;
+}
+
 GameObject& label(Engine& e, const char* name, Obj parent, glm::vec2 center, glm::vec2 size,
                   const std::string& text, const char* style) {
     GameObject& o = e.create(name, parent);
@@ -33,7 +40,7 @@ GameObject& button(Engine& e, const char* name, Obj parent, glm::vec2 center, gl
     GameObject& o = e.create(name, parent);
     o.add<UiRect>(center, size, style);
     o.add<Text>(text);
-    if (icon) o.add<Image>().sprite = icon;
+    if (icon && text.empty()) o.add<Image>().sprite = icon;
     Button& b = o.add<Button>();
     if (onClick) b.bind(std::move(onClick));
     return o;

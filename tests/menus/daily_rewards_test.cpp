@@ -224,6 +224,24 @@ expect pref DebugTime == 30
                 1e6);
 }
 
+TEST_F(DailyRewardsTest, EachMenuVisitHasItsOwnCalendar) {
+    RUN_SCRIPT(kReturningPlayer);
+    for (int visit = 0; visit < 2; ++visit) {
+        SCOPED_TRACE(visit);
+        // Leaving the menu and coming back, as after a level.
+        if (visit > 0) RUN_SCRIPT("load \"mainmenu\"\nframes 1\n");
+        ASSERT_TRUE(click("DailyRewardBtn"));
+        RUN_SCRIPT("frames 1\nexpect active MainMenu.DailyReward\n");
+        ASSERT_TRUE(DailyRewardsCore::_instance.get());
+        EXPECT_EQ(DailyRewardsCore::_instance.obj, menu()->DailyReward);
+    }
+    RUN_SCRIPT(R"(
+expect value DailyRewards.availableReward == 1
+press DailyRewardsInterface.buttonClaim
+expect pref cash == 500
+)");
+}
+
 TEST(DailyRewardRules, CashAndCountdownFormat) {
     const int cash[] = {0, 500, 700, 1000, 1500, 2000, 3000, 5000, 0};
     for (int day = 0; day <= 8; ++day) EXPECT_EQ(dailyCash(day), cash[day]) << day;
