@@ -6,21 +6,18 @@
 #include "app/runner.h"
 
 namespace sw {
-namespace {
 
 // The demo is a session script, so it walks the same paths a play-test does: a fresh install
 // accepts the privacy notice, picks classic level 1, passes the store, lets the autopilot
 // drive to the finish, watches the celebration and opens the result panel.
-const char* kConsent = R"(
+const std::vector<DemoPart>& demoParts() {
+    static const std::vector<DemoPart> parts = {
+        {R"(
 launch
 frames 2
-)";
-
-const char* kAccept = R"(
-press splash.Accept
-)";
-
-const char* kSession = R"(
+)"},
+        {"press splash.Accept\n", "active splash.privacyPanel"},
+        {R"(
 wait until scene "mainmenu" timeout 30
 wait 1
 press MainMenu.OnPlayBtnClick
@@ -42,26 +39,25 @@ wait 2
 press GamePlay.completed
 expect active GamePlay.completePanel
 wait 2
-)";
-
-RunResult run(const char* text, Session& session) {
-    return runScript(parseScript(text, "demo"), session);
+)"},
+    };
+    return parts;
 }
 
-}  // namespace
-
 int runDemo(Session& session) {
-    RunResult r = run(kConsent, session);
-    // A returning player has already accepted; only a fresh install shows the notice.
-    std::string found;
-    ScriptLine shown;
-    shown.words = {"active", "splash.privacyPanel"};
-    shown.quoted = {false, false};
-    if (r.exitCode == 0 && evaluateCondition(shown, 0, session, "demo", found))
-        r = run(kAccept, session);
-    if (r.exitCode == 0) r = run(kSession, session);
-    if (r.exitCode != 0) std::fprintf(stderr, "demo: %s\n", r.message.c_str());
-    return r.exitCode;
+    for (const DemoPart& part : demoParts()) {
+        if (part.onlyIf) {
+            Script cond = parseScript(std::string("expect ") + part.onlyIf, "demo");
+            std::string found;
+            if (!evaluateCondition(cond.lines.front(), 1, session, "demo", found)) continue;
+        }
+        RunResult r = runScript(parseScript(part.script, "demo"), session);
+        if (r.exitCode != 0) {
+            std::fprintf(stderr, "demo: %s\n", r.message.c_str());
+            return r.exitCode;
+        }
+    }
+    return 0;
 }
 
 }  // namespace sw
