@@ -40,7 +40,7 @@ GameObject& button(Engine& e, const char* name, Obj parent, glm::vec2 center, gl
     GameObject& o = e.create(name, parent);
     o.add<UiRect>(center, size, style);
     o.add<Text>(text);
-    if (icon && text.empty()) o.add<Image>().sprite = icon;
+    if (icon) o.add<Image>().sprite = icon;
     Button& b = o.add<Button>();
     if (onClick) b.bind(std::move(onClick));
     return o;

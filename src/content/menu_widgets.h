@@ -20,8 +20,7 @@ GameObject& image(Engine& e, const char* name, Obj parent, glm::vec2 center, glm
                   const char* style, glm::vec4 color = {1, 1, 1, 1});
 // An overlay panel drawn opaque, so the screen under it does not show through.
 GameObject& overlayPanel(Engine& e, const char* name, Obj parent, glm::vec2 center, glm::vec2 size);
-// A button with its caption; `icon` names an icon the window draws on a button without one
-// (the window centres both, so they would overlap).
+// A button with its caption; `icon` names an icon the window draws with it.
 GameObject& button(Engine& e, const char* name, Obj parent, glm::vec2 center, glm::vec2 size,
                    const std::string& text, const char* style, std::function<void()> onClick,
                    const char* icon = nullptr);
