@@ -33,11 +33,13 @@ void buildTileTemplate(Engine& e, Obj row, DailyRewardsInterface& ui) {
     t.showRewardName = false;
     t.colorClaim = {0.95f, 0.72f, 0.2f};
     t.imageRewardBackground = tile.ref<Image>();
-    GameObject& day = label(e, "textDay", tile.id(), {at.x, at.y - 62}, {110, 36}, "Day", "label small");
+    GameObject& day =
+        label(e, "textDay", tile.id(), {at.x, at.y - 62}, {110, 36}, "Day", "label small");
     // Its colour is also the background of a day not yet reachable.
     GameObject& icon = image(e, "imageReward", tile.id(), {at.x, at.y}, {70, 70}, "icon",
                              {0.32f, 0.38f, 0.55f, 1});
-    GameObject& amount = label(e, "textReward", tile.id(), {at.x, at.y + 60}, {110, 36}, "", "label");
+    GameObject& amount =
+        label(e, "textReward", tile.id(), {at.x, at.y + 60}, {110, 36}, "", "label");
     t.textDay = day.ref<Text>();
     t.imageReward = icon.ref<Image>();
     t.textReward = amount.ref<Text>();
@@ -80,7 +82,8 @@ void buildDailyReward(Context& c) {
     GameObject& due = e.create("TimeDue", root.id());
     due.add<UiRect>(glm::vec2{640, 510}, glm::vec2{380, 80}, "");
     label(e, "NextRewardIn", due.id(), {640, 490}, {360, 34}, "Next reward in", "label small");
-    GameObject& countdown = label(e, "textTimeDue", due.id(), {640, 525}, {360, 44}, "", "label heading");
+    GameObject& countdown =
+        label(e, "textTimeDue", due.id(), {640, 525}, {360, 44}, "", "label heading");
     ui.textTimeDue = countdown.ref<Text>();
 
     GameObject& claim = button(e, "ClaimBtn", root.id(), {640, 510}, {280, 74}, "Claim",
@@ -89,12 +92,13 @@ void buildDailyReward(Context& c) {
 
     const Obj panelId = root.id();
     const Ref<MainMenu> menu = c.ref;
-    button(e, "DailyCloseBtn", root.id(), {1160, 150}, {72, 72}, "", "button round danger",
-           [menu, panelId] {
-               if (MainMenu* m = menu.get()) m->BtnClickSound();
-               panelId.SetActive(false);
-           },
-           "close");
+    button(
+        e, "DailyCloseBtn", root.id(), {1160, 150}, {72, 72}, "", "button round danger",
+        [menu, panelId] {
+            if (MainMenu* m = menu.get()) m->BtnClickSound();
+            panelId.SetActive(false);
+        },
+        "close");
 
     GameObject& notice = overlayPanel(e, "RewardNotice", root.id(), {640, 380}, {520, 260});
     label(e, "NoticeText", notice.id(), {640, 345}, {460, 60}, "Reward claimed!", "heading");

@@ -38,9 +38,8 @@ GameObject& buildLevelPanel(Context& c, const char* name, const char* title, int
     for (int i = 0; i < count; ++i) {
         const glm::vec2 at{kFirstX + kSpacing * static_cast<float>(i), 360};
         const std::string n = std::to_string(i + 1);
-        GameObject& level =
-            button(e, ("Level " + n).c_str(), content.id(), at, {130, 130}, n, "button blue big",
-                   call(c.ref, select, i));
+        GameObject& level = button(e, ("Level " + n).c_str(), content.id(), at, {130, 130}, n,
+                                   "button blue big", call(c.ref, select, i));
         GameObject& shine = image(e, "Shine", level.id(), at, {140, 140}, "shine");
         shine.SetActive(false);
         p.shines.push_back(shine.id());
@@ -60,8 +59,9 @@ GameObject& buildLevelPanel(Context& c, const char* name, const char* title, int
 
     button(e, "BackBtn", root.id(), {260, 610}, {220, 70}, "Back", "button danger",
            call(c.ref, &MainMenu::Back_From_Levels), "back");
-    GameObject& next = button(e, "NextBtn", root.id(), {1020, 610}, {220, 70}, "Next",
-                              "button primary", call(c.ref, &MainMenu::OnLevelNextBtnClick), "next");
+    GameObject& next =
+        button(e, "NextBtn", root.id(), {1020, 610}, {220, 70}, "Next", "button primary",
+               call(c.ref, &MainMenu::OnLevelNextBtnClick), "next");
     p.nextBtn = next.ref<Button>();
 
     const std::string cover = std::string(name) + "Loading";
@@ -74,10 +74,10 @@ GameObject& buildLevelPanel(Context& c, const char* name, const char* title, int
 }  // namespace
 
 void buildLevelPanels(Context& c) {
-    c.menu.levelsPanel = buildLevelPanel<Classic_LevelsPanel>(
-                             c, "levelsPanel", "Classic levels", keys::kClassicLevels,
-                             &MainMenu::SelectLevel)
-                             .id();
+    c.menu.levelsPanel =
+        buildLevelPanel<Classic_LevelsPanel>(c, "levelsPanel", "Classic levels",
+                                             keys::kClassicLevels, &MainMenu::SelectLevel)
+            .id();
     c.menu.levelsPanel2 = buildLevelPanel<Challenging_LevelsPanel>(
                               c, "levelsPanel2", "Challenging levels", keys::kChallengingLevels,
                               &MainMenu::SelectLevel_2nd_Mode)

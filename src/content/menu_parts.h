@@ -8,8 +8,8 @@ namespace sw::menuscene {
 
 struct Context {
     Engine& e;
-    Obj canvas;      // every panel hangs under it, in drawing order
-    MainMenu& menu;  // to fill its fields during the build
+    Obj canvas;         // every panel hangs under it, in drawing order
+    MainMenu& menu;     // to fill its fields during the build
     Ref<MainMenu> ref;  // for button bindings
 };
 

@@ -33,9 +33,12 @@ glm::vec2 bannerCenter(AdPosition p) {
     switch (p) {
         case AdPosition::Bottom:
         case AdPosition::BottomLeft:
-        case AdPosition::BottomRight: return {640, 692};
-        case AdPosition::Center: return {640, 360};
-        default: return {640, 28};
+        case AdPosition::BottomRight:
+            return {640, 692};
+        case AdPosition::Center:
+            return {640, 360};
+        default:
+            return {640, 28};
     }
 }
 
@@ -53,25 +56,27 @@ void buildMainPanel(Context& c) {
 
     // The settings panel and the daily reward open from here; the menu has no handler for them.
     const Ref<MainMenu> menu = c.ref;
-    button(e, "SettingsBtn", id, {430, 510}, {190, 64}, "Settings", "button secondary",
-           [menu] {
-               if (MainMenu* m = menu.get()) {
-                   m->BtnClickSound();
-                   m->HidePanels();
-                   m->settingPanel.SetActive(true);
-               }
-           },
-           "settings");
+    button(
+        e, "SettingsBtn", id, {430, 510}, {190, 64}, "Settings", "button secondary",
+        [menu] {
+            if (MainMenu* m = menu.get()) {
+                m->BtnClickSound();
+                m->HidePanels();
+                m->settingPanel.SetActive(true);
+            }
+        },
+        "settings");
     button(e, "ShopBtn", id, {640, 510}, {190, 64}, "Shop", "button gold",
            call(c.ref, &MainMenu::OnShopBtnClick), "shop");
-    button(e, "DailyRewardBtn", id, {850, 510}, {190, 64}, "Daily", "button reward",
-           [menu] {
-               if (MainMenu* m = menu.get()) {
-                   m->BtnClickSound();
-                   m->DailyReward.SetActive(true);
-               }
-           },
-           "gift");
+    button(
+        e, "DailyRewardBtn", id, {850, 510}, {190, 64}, "Daily", "button reward",
+        [menu] {
+            if (MainMenu* m = menu.get()) {
+                m->BtnClickSound();
+                m->DailyReward.SetActive(true);
+            }
+        },
+        "gift");
 
     button(e, "MoreGamesBtn", id, {180, 300}, {200, 60}, "More games", "button dark",
            call(c.ref, &MainMenu::MoreGames), "info");
@@ -97,17 +102,20 @@ void buildSettingsPanel(Context& c) {
     const Obj id = p.id();
     label(e, "Title", id, {640, 200}, {500, 70}, "Settings", "title");
 
-    GameObject& sound = button(e, "SoundBtn", id, {590, 300}, {340, 72}, "Sound",
-                               "button blue", call(ref, &Setting_Script::Sound_ON_OFF), "sound");
-    GameObject& on = label(e, "soundOnBtn", sound.id(), {850, 300}, {120, 60}, "ON", "label heading");
-    GameObject& off = label(e, "soundOffBtn", sound.id(), {850, 300}, {120, 60}, "OFF", "label heading");
+    GameObject& sound = button(e, "SoundBtn", id, {590, 300}, {340, 72}, "Sound", "button blue",
+                               call(ref, &Setting_Script::Sound_ON_OFF), "sound");
+    GameObject& on =
+        label(e, "soundOnBtn", sound.id(), {850, 300}, {120, 60}, "ON", "label heading");
+    GameObject& off =
+        label(e, "soundOffBtn", sound.id(), {850, 300}, {120, 60}, "OFF", "label heading");
     off.SetActive(false);
     s.soundOnBtn = on.id();
     s.soundOffBtn = off.id();
 
     GameObject& steer = button(e, "SteeringBtn", id, {590, 400}, {340, 72}, "Steering",
                                "button blue", call(ref, &Setting_Script::ChangeControl), "gear");
-    GameObject& btns = label(e, "btnsCtrlON", steer.id(), {850, 400}, {140, 60}, "Buttons", "label");
+    GameObject& btns =
+        label(e, "btnsCtrlON", steer.id(), {850, 400}, {140, 60}, "Buttons", "label");
     GameObject& tilt = label(e, "tiltCtrlON", steer.id(), {850, 400}, {140, 60}, "Tilt", "label");
     tilt.SetActive(false);
     s.btnsCtrlON = btns.id();
@@ -136,8 +144,8 @@ void buildLoadingPanel(Context& c) {
     Engine& e = c.e;
     GameObject& p = panel(e, "loadingPanel", c.canvas, {640, 360}, {1280, 720});
     label(e, "LoadingText", p.id(), {640, 320}, {600, 80}, "Loading...", "title");
-    GameObject& bar = image(e, "loadingImg", p.id(), {640, 430}, {640, 32}, "bar",
-                            {0.35f, 0.85f, 0.45f, 1});
+    GameObject& bar =
+        image(e, "loadingImg", p.id(), {640, 430}, {640, 32}, "bar", {0.35f, 0.85f, 0.45f, 1});
     bar.get<Image>()->fillAmount = 0;
     c.menu.loadingImg = bar.ref<Image>();
     c.menu.loadingPanel = p.id();
@@ -178,15 +186,17 @@ void buildShopPanel(Context& c) {
     for (int i = 0; i < 3; ++i) {
         const int n = offers[i];
         const std::string amount = std::to_string(n * 1000);
-        button(e, ("OfferBtn" + std::to_string(n)).c_str(), id,
-               {400 + 240.0f * static_cast<float>(i), 380}, {210, 150}, amount + " Cash",
-               "button reward", [menu, n] {
-                   if (MainMenu* m = menu.get()) {
-                       m->SetRewardNum(n);
-                       m->WatchVideo();
-                   }
-               },
-               "video");
+        button(
+            e, ("OfferBtn" + std::to_string(n)).c_str(), id,
+            {400 + 240.0f * static_cast<float>(i), 380}, {210, 150}, amount + " Cash",
+            "button reward",
+            [menu, n] {
+                if (MainMenu* m = menu.get()) {
+                    m->SetRewardNum(n);
+                    m->WatchVideo();
+                }
+            },
+            "video");
     }
     button(e, "ShopCloseBtn", id, {1080, 180}, {72, 72}, "", "button round danger",
            call(c.ref, &MainMenu::HideShopPanel), "close");
@@ -228,8 +238,9 @@ void buildMainMenuScene(Engine& e) {
     buildRewardPanel(c);
     buildDailyReward(c);
 
-    GameObject& bannerBg = widgets::image(e, "BannerBg", canvas.id(), bannerCenter(s.bannerPosition),
-                                          {1280, 56}, "backdrop", {0.02f, 0.03f, 0.08f, 0.85f});
+    GameObject& bannerBg =
+        widgets::image(e, "BannerBg", canvas.id(), bannerCenter(s.bannerPosition), {1280, 56},
+                       "backdrop", {0.02f, 0.03f, 0.08f, 0.85f});
     GameObject& rectBg = widgets::image(e, "RectBG", canvas.id(), {125, 615}, {250, 210},
                                         "backdrop", {0.02f, 0.03f, 0.08f, 0.85f});
     // The menu's start switches them on and off with their ads.

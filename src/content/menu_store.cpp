@@ -63,8 +63,8 @@ Obj buildDisplay(Engine& e, Obj parent, const Showroom& car, int index) {
     glass.size = {1.5f, 0.5f, 1.9f};
     glass.material = material("showroom glass", {0.15f, 0.2f, 0.25f, 1});
 
-    const glm::vec3 wheels[4] = {{-0.9f, -0.3f, 1.3f}, {0.9f, -0.3f, 1.3f}, {0.9f, -0.3f, -1.3f},
-                                 {-0.9f, -0.3f, -1.3f}};
+    const glm::vec3 wheels[4] = {
+        {-0.9f, -0.3f, 1.3f}, {0.9f, -0.3f, 1.3f}, {0.9f, -0.3f, -1.3f}, {-0.9f, -0.3f, -1.3f}};
     for (const glm::vec3& at : wheels) {
         GameObject& w = e.create("wheel", root.id());
         w.transform.setLocalPosition(at);
@@ -114,9 +114,9 @@ void buildStore(Context& c) {
                                "button reward", call(c.ref, &MainMenu::WatchVideo2), "video");
     store.FreeTryBtn = trial.id();
 
-    GameObject& start = button(e, "StartBtn", root.id(), {640, 600}, {280, 74}, "Play",
-                               "button primary", call(c.ref, &MainMenu::OnStorePlayBtnClick),
-                               "play");
+    GameObject& start =
+        button(e, "StartBtn", root.id(), {640, 600}, {280, 74}, "Play", "button primary",
+               call(c.ref, &MainMenu::OnStorePlayBtnClick), "play");
     store.startBtn = start.id();
 
     button(e, "BackBtn", root.id(), {190, 640}, {200, 64}, "Back", "button danger",

@@ -13,7 +13,7 @@ namespace sw::calendar {
 enum class DailyRewardState { UNCLAIMED_AVAILABLE = 0, UNCLAIMED_UNAVAILABLE = 1, CLAIMED = 2 };
 
 class DailyRewardUI : public Behaviour {
-public:
+  public:
     bool showRewardName = false;
     Ref<Text> textDay;
     Ref<Text> textReward;
@@ -33,7 +33,7 @@ public:
 
     static void describe(Describe<DailyRewardUI>& d);
 
-private:
+  private:
     glm::vec3 colorUnclaimed{1, 1, 1};  // imageReward's colour when the tile was created
 };
 

@@ -41,7 +41,8 @@ void DailyRewards::CheckRewards() {
     const auto parsed = parseRoundTrip(stored, now.utcOffsetMinutes);
     if (!parsed) {
         // Not a time this game writes: rather than stop the calendar, start it over.
-        logError("stored \"" + std::string(keys::kLastRewardTime) + "\" = \"" + stored.substr(0, 64) +
+        logError("stored \"" + std::string(keys::kLastRewardTime) + "\" = \"" +
+                 stored.substr(0, 64) +
                  "\" is not a round-trip time; the daily rewards start again at day 1");
         lastRewardTime = {kNeverMicros, 0};
         availableReward = 1;

@@ -23,7 +23,7 @@ struct Reward {
 inline constexpr std::int64_t kNeverMicros = -62135596800LL * 1000000LL;  // 0001-01-01
 
 class DailyRewards : public DailyRewardsCore {
-public:
+  public:
     std::vector<Reward> rewards;
     device::LocalTime lastRewardTime{kNeverMicros, 0};
     int availableReward = 0;  // the day claimable now, 0 = none

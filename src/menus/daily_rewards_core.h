@@ -17,7 +17,7 @@ namespace sw::calendar {
 // A multicast event whose handlers are keyed by their owner, so an owner can unsubscribe.
 template <class... Args>
 class GameEvent {
-public:
+  public:
     using Handler = std::function<void(Args...)>;
     void subscribe(const void* owner, Handler h) {
         unsubscribe(owner);
@@ -33,12 +33,12 @@ public:
     }
     std::size_t size() const { return handlers_.size(); }
 
-private:
+  private:
     std::vector<std::pair<const void*, Handler>> handlers_;
 };
 
 class DailyRewardsCore : public Behaviour {
-public:
+  public:
     bool isSingleton = true;
     std::string errorMessage;
     bool isErrorConnect = false;  // nothing in the game sets it
@@ -58,7 +58,7 @@ public:
 
     static void describe(Describe<DailyRewardsCore>& d);
 
-protected:
+  protected:
     template <class C>
     static void describeCore(Describe<C>& d);
 };

@@ -92,7 +92,8 @@ void DailyRewardsInterface::placeTile(GameObject& tile, int day, int days) const
     const UiRect* tileRect = tmpl ? tmpl->get<UiRect>() : nullptr;
     if (!rowRect || !tileRect || days <= 0) return;
     const float slot = rowRect->size.x / static_cast<float>(days);
-    const float x = rowRect->center.x - rowRect->size.x / 2 + slot * (static_cast<float>(day) - 0.5f);
+    const float x =
+        rowRect->center.x - rowRect->size.x / 2 + slot * (static_cast<float>(day) - 0.5f);
     glm::vec3 p = tmpl->transform.localPosition();
     p.x += x - tileRect->center.x;
     tile.transform.setLocalPosition(p);
@@ -158,8 +159,8 @@ void DailyRewardsInterface::CheckTimeDifference() {
     if (readyToClaim) return;
     DailyRewards* dr = dailyRewards.get();
     if (!dr) return;
-    const std::int64_t remaining = dr->lastRewardTime.unixMicros - dr->now.unixMicros -
-                                   dr->debugTime + kMicrosPerDay;
+    const std::int64_t remaining =
+        dr->lastRewardTime.unixMicros - dr->now.unixMicros - dr->debugTime + kMicrosPerDay;
     if (remaining <= 0) {
         readyToClaim = true;
         UpdateUI();

@@ -17,7 +17,7 @@ SW_COMPONENT_NAME(calendar::DailyRewardUI, "DailyRewardUI")
 namespace sw::calendar {
 
 class DailyRewardsInterface : public Behaviour {
-public:
+  public:
     Obj canvas;
     Obj dailyRewardPrefab;  // a day tile carrying DailyRewardUI; kept inactive in its row
     Ref<Button> buttonClaim;
@@ -40,7 +40,7 @@ public:
 
     static void describe(Describe<DailyRewardsInterface>& d);
 
-private:
+  private:
     void InitializeDailyRewardsUI();
     void CheckTimeDifference();
     void OnClaimButton();

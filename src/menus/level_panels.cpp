@@ -17,11 +17,16 @@ void setInteractable(Obj o, bool on) {
 
 // Scroll offsets of the row of level buttons, in the content's local units.
 bool contentOffset(int p, float& x) {
-    if (p <= 4) x = 0;
-    else if (p <= 7) x = -750;
-    else if (p <= 10) x = -1150;
-    else if (p <= 12) x = -1400;
-    else return false;  // the row already shows the last levels
+    if (p <= 4)
+        x = 0;
+    else if (p <= 7)
+        x = -750;
+    else if (p <= 10)
+        x = -1150;
+    else if (p <= 12)
+        x = -1400;
+    else
+        return false;  // the row already shows the last levels
     return true;
 }
 
@@ -104,8 +109,6 @@ void Classic_LevelsPanel::Start() { instance = gameObject().ref<Classic_LevelsPa
 void Classic_LevelsPanel::describe(Describe<Classic_LevelsPanel>& d) { describeCommon(d); }
 
 void Challenging_LevelsPanel::Start() { instance = gameObject().ref<Challenging_LevelsPanel>(); }
-void Challenging_LevelsPanel::describe(Describe<Challenging_LevelsPanel>& d) {
-    describeCommon(d);
-}
+void Challenging_LevelsPanel::describe(Describe<Challenging_LevelsPanel>& d) { describeCommon(d); }
 
 }  // namespace sw

@@ -11,7 +11,7 @@
 namespace sw {
 
 class LevelsPanelBase : public Behaviour {
-public:
+  public:
     std::vector<Obj> levels;
     std::vector<Obj> lockedImg;
     std::vector<Obj> shines;
@@ -27,13 +27,13 @@ public:
     void OnEnable() override;
     void Update() override;
 
-protected:
+  protected:
     explicit LevelsPanelBase(bool classic) : classic_(classic) {}
     int progress() const;  // p, read from the store (checked against the level count)
     template <class C>
     static void describeCommon(Describe<C>& d);
 
-private:
+  private:
     int progressKeyValue() const;  // the raw stored value, unchecked
     int levelCount() const;
 
@@ -46,7 +46,7 @@ private:
 };
 
 class Classic_LevelsPanel : public LevelsPanelBase {
-public:
+  public:
     Classic_LevelsPanel() : LevelsPanelBase(true) {}
     static inline Ref<Classic_LevelsPanel> instance;
     void Start() override;
@@ -54,7 +54,7 @@ public:
 };
 
 class Challenging_LevelsPanel : public LevelsPanelBase {
-public:
+  public:
     Challenging_LevelsPanel() : LevelsPanelBase(false) {}
     static inline Ref<Challenging_LevelsPanel> instance;
     void Start() override;

@@ -15,7 +15,7 @@
 namespace sw {
 
 class MainMenu : public Behaviour {
-public:
+  public:
     Obj mainPanel;
     Obj settingPanel;
     Obj modePanel;
@@ -88,7 +88,7 @@ public:
     void setLinks(std::string developerPage, std::string storePage,
                   const std::vector<std::string>& promo);
 
-private:
+  private:
     Routine LoadYourAsyncScene();
     void openPromo(int index);
 

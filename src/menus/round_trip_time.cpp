@@ -66,8 +66,8 @@ void civilFromDays(std::int64_t days, int& year, int& month, int& day) {
 }
 
 std::string formatRoundTrip(device::LocalTime t) {
-    const std::int64_t wall = t.unixMicros + static_cast<std::int64_t>(t.utcOffsetMinutes) * 60 *
-                                                 kMicrosPerSecond;
+    const std::int64_t wall =
+        t.unixMicros + static_cast<std::int64_t>(t.utcOffsetMinutes) * 60 * kMicrosPerSecond;
     const std::int64_t days = floorDiv(wall, kMicrosPerDay);
     std::int64_t inDay = wall - days * kMicrosPerDay;
     int y = 0, mo = 0, d = 0;

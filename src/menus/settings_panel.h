@@ -8,7 +8,7 @@
 namespace sw {
 
 class Setting_Script : public Behaviour {
-public:
+  public:
     Obj soundOnBtn;
     Obj soundOffBtn;
     Obj btnsCtrlON;

@@ -52,7 +52,8 @@ Routine splash::LoadYourAsyncScene() {
 void splash::Update() {
     if (!asyncLoad) return;
     if (Image* bar = loadingImg.get())
-        bar->fillAmount = stepLoadingFill(bar->fillAmount, asyncLoad->progress, gametime::deltaTime());
+        bar->fillAmount =
+            stepLoadingFill(bar->fillAmount, asyncLoad->progress, gametime::deltaTime());
 }
 
 void splash::describe(Describe<splash>& d) {

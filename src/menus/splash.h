@@ -15,7 +15,7 @@ namespace sw {
 int qualityForMemory(int memoryMB);
 
 class splash : public Behaviour {
-public:
+  public:
     Obj privacyPanel;
     Obj loadingPanel;
     Ref<Image> loadingImg;
@@ -29,7 +29,7 @@ public:
 
     static void describe(Describe<splash>& d);
 
-private:
+  private:
     Routine LoadScene();
     Routine LoadYourAsyncScene();
 

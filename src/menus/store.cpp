@@ -28,7 +28,8 @@ void Store_Script::hidePlayers() {
 void Store_Script::showCar(int c) {
     hidePlayers();
     if (c < 0 || c > kLastCar) return;
-    if (static_cast<std::size_t>(c) < players.size()) players[static_cast<std::size_t>(c)].SetActive(true);
+    if (static_cast<std::size_t>(c) < players.size())
+        players[static_cast<std::size_t>(c)].SetActive(true);
     if (owned(c)) {
         buyBtn.SetActive(false);
         FreeTryBtn.SetActive(false);
@@ -79,7 +80,8 @@ void Store_Script::OnEnable() {
     MainMenu::FreeTry = false;
     const int c = keys::currentCar();
     hidePlayers();
-    if (static_cast<std::size_t>(c) < players.size()) players[static_cast<std::size_t>(c)].SetActive(true);
+    if (static_cast<std::size_t>(c) < players.size())
+        players[static_cast<std::size_t>(c)].SetActive(true);
     num = c;
     buyBtn.SetActive(false);
     FreeTryBtn.SetActive(false);

@@ -10,7 +10,7 @@
 namespace sw {
 
 class Store_Script : public Behaviour {
-public:
+  public:
     std::vector<Obj> players;
     Obj startBtn;
     Obj buyBtn;
@@ -30,7 +30,7 @@ public:
 
     static void describe(Describe<Store_Script>& d);
 
-private:
+  private:
     void showCar(int c);
 };
 

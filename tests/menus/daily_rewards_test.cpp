@@ -1,8 +1,9 @@
+#include "menus/daily_rewards.h"
+
 #include <string>
 
 #include "menu_fixture.h"
 #include "menus/daily_reward_ui.h"
-#include "menus/daily_rewards.h"
 #include "menus/daily_rewards_interface.h"
 #include "menus/round_trip_time.h"
 #include "platform/prefs.h"
@@ -24,7 +25,7 @@ expect active MainMenu.DailyReward
 )";
 
 class DailyRewardsTest : public MenuTest {
-protected:
+  protected:
     // A claim `hours` before the device's clock now, as the game would have stored it.
     static std::string claimedHoursAgo(double hours) {
         device::LocalTime t = device::now();
@@ -92,9 +93,9 @@ TEST_F(DailyRewardsTest, TheDayClaimableFollowsTheLastClaim) {
     struct Case {
         int lastReward;
         double hoursAgo;
-        int day;             // claimable now, 0 = none
-        int cash;            // paid by the claim
-        const char* log;     // written when the calendar worked it out, or nullptr
+        int day;          // claimable now, 0 = none
+        int cash;         // paid by the claim
+        const char* log;  // written when the calendar worked it out, or nullptr
         std::vector<DailyRewardState> tiles;
     };
     const Case cases[] = {
@@ -108,7 +109,8 @@ TEST_F(DailyRewardsTest, TheDayClaimableFollowsTheLastClaim) {
         {3, 10, 0, 0, " Last claim was 10 hours ago.", {C, C, C, U, U, U, U}},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE("day " + std::to_string(c.lastReward) + ", " + std::to_string(c.hoursAgo) + " h");
+        SCOPED_TRACE("day " + std::to_string(c.lastReward) + ", " + std::to_string(c.hoursAgo) +
+                     " h");
         timeline().clear();
         prefs::setInt("cash", 0);
         prefs::setInt("LastReward", c.lastReward);

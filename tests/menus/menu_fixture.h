@@ -31,14 +31,14 @@ wait until scene "mainmenu" timeout 10
 frames 1
 )";
 
-#define RUN_SCRIPT(text)                                    \
-    do {                                                    \
-        const ::sw::RunResult r_ = runText(text);           \
-        ASSERT_EQ(r_.exitCode, 0) << r_.message;            \
+#define RUN_SCRIPT(text)                          \
+    do {                                          \
+        const ::sw::RunResult r_ = runText(text); \
+        ASSERT_EQ(r_.exitCode, 0) << r_.message;  \
     } while (0)
 
 class MenuTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         timeline().clear();
         device::setClockBase({kClockBase, 0});
@@ -47,7 +47,8 @@ protected:
     void TearDown() override { device::setMemoryMB(4096); }
 
     RunResult runText(const std::string& text) {
-        return runScript(parseScript(text, ::testing::UnitTest::GetInstance()->current_test_info()->name()), s);
+        return runScript(
+            parseScript(text, ::testing::UnitTest::GetInstance()->current_test_info()->name()), s);
     }
 
     GameObject* named(const char* name) {

@@ -11,25 +11,30 @@ namespace sw::test {
 namespace {
 
 // Ways into the panels the rows start from.
-const std::string kToLevels1 = "press MainMenu.OnPlayBtnClick\npress MainMenu.Select_Mode1\nwait 0.1\n";
-const std::string kToLevels2 = "press MainMenu.OnPlayBtnClick\npress MainMenu.Select_Mode2\nwait 0.1\n";
+const std::string kToLevels1 =
+    "press MainMenu.OnPlayBtnClick\npress MainMenu.Select_Mode1\nwait 0.1\n";
+const std::string kToLevels2 =
+    "press MainMenu.OnPlayBtnClick\npress MainMenu.Select_Mode2\nwait 0.1\n";
 const std::string kToStoreFrom1 =
     kToLevels1 + "press MainMenu.SelectLevel 2\npress MainMenu.OnLevelNextBtnClick\nframes 1\n";
 const std::string kToStoreFrom2 =
-    kToLevels2 + "press MainMenu.SelectLevel_2nd_Mode 1\npress MainMenu.OnLevelNextBtnClick\nframes 1\n";
+    kToLevels2 +
+    "press MainMenu.SelectLevel_2nd_Mode 1\npress MainMenu.OnLevelNextBtnClick\nframes 1\n";
 const std::string kToGarage = "press MainMenu.OnGarageBtnClick\nframes 1\n";
 
 struct Row {
     const char* name;
-    const char* openFirst;  // a scene button clicked before the script, or nullptr
-    std::string script;     // run in the menu of a returning player
+    const char* openFirst;        // a scene button clicked before the script, or nullptr
+    std::string script;           // run in the menu of a returning player
     std::set<std::string> shown;  // the panels of HidePanels that are active afterwards
 };
 
 const std::vector<Row>& rows() {
     static const std::vector<Row> r = {
         {"play opens the mode panel", nullptr, "press MainMenu.OnPlayBtnClick\n", {"modePanel"}},
-        {"garage opens the store with an interstitial", nullptr, R"(
+        {"garage opens the store with an interstitial",
+         nullptr,
+         R"(
 press MainMenu.OnGarageBtnClick
 expect value MainMenu.IsGarage == true
 expect active AdsManager.AdLoadingCanvas
@@ -37,84 +42,114 @@ wait 1.3
 expect inactive AdsManager.AdLoadingCanvas
 )",
          {"storePanel"}},
-        {"back key on the main panel asks to quit with the rectangle banner", nullptr, R"(
+        {"back key on the main panel asks to quit with the rectangle banner",
+         nullptr,
+         R"(
 expect inactive MainMenu.RectBG
 key escape
 expect active MainMenu.RectBG
 )",
          {"exitPanel"}},
-        {"yes on the exit panel quits", nullptr, "key escape\npress MainMenu.OnExit\n", {"exitPanel"}},
-        {"no on the exit panel returns and hides the rectangle banner", nullptr, R"(
+        {"yes on the exit panel quits",
+         nullptr,
+         "key escape\npress MainMenu.OnExit\n",
+         {"exitPanel"}},
+        {"no on the exit panel returns and hides the rectangle banner",
+         nullptr,
+         R"(
 key escape
 press MainMenu.NotExit
 expect inactive MainMenu.RectBG
 )",
          {"mainPanel"}},
-        {"back key on the exit panel returns and hides the rectangle banner", nullptr, R"(
+        {"back key on the exit panel returns and hides the rectangle banner",
+         nullptr,
+         R"(
 key escape
 key escape
 expect inactive MainMenu.RectBG
 )",
          {"mainPanel"}},
-        {"settings back button returns to the main panel", "SettingsBtn", R"(
+        {"settings back button returns to the main panel",
+         "SettingsBtn",
+         R"(
 expect active MainMenu.settingPanel
 press MainMenu.Back_From_settings_and_rate
 expect inactive MainMenu.RectBG
 )",
          {"mainPanel"}},
-        {"back key on the settings panel returns to the main panel", "SettingsBtn",
-         "key escape\nexpect inactive MainMenu.RectBG\n", {"mainPanel"}},
-        {"classic sets mode 1", nullptr, R"(
+        {"back key on the settings panel returns to the main panel",
+         "SettingsBtn",
+         "key escape\nexpect inactive MainMenu.RectBG\n",
+         {"mainPanel"}},
+        {"classic sets mode 1",
+         nullptr,
+         R"(
 press MainMenu.OnPlayBtnClick
 press MainMenu.Select_Mode1
 expect value MainMenu.mode1 == true
 expect value MainMenu.mode2 == false
 )",
          {"levelsPanel"}},
-        {"challenging sets mode 2", nullptr, R"(
+        {"challenging sets mode 2",
+         nullptr,
+         R"(
 press MainMenu.OnPlayBtnClick
 press MainMenu.Select_Mode2
 expect value MainMenu.mode1 == false
 expect value MainMenu.mode2 == true
 )",
          {"levelsPanel2"}},
-        {"a level button stores the level and enables next", nullptr, kToLevels1 + R"(
+        {"a level button stores the level and enables next",
+         nullptr,
+         kToLevels1 + R"(
 expect not interactable Classic_LevelsPanel.nextBtn
 press MainMenu.SelectLevel 3
 expect value MainMenu.levelNum == 3
 expect interactable Classic_LevelsPanel.nextBtn
 )",
          {"levelsPanel"}},
-        {"a mode-2 level button stores its level and enables next", nullptr, kToLevels2 + R"(
+        {"a mode-2 level button stores its level and enables next",
+         nullptr,
+         kToLevels2 + R"(
 press MainMenu.SelectLevel_2nd_Mode 4
 expect value MainMenu.levelNum2 == 4
 expect interactable Challenging_LevelsPanel.nextBtn
 expect value MainMenu.levelNum == 0
 )",
          {"levelsPanel2"}},
-        {"next on level select opens the store", nullptr,
+        {"next on level select opens the store",
+         nullptr,
          kToLevels1 + "press MainMenu.SelectLevel 0\npress MainMenu.OnLevelNextBtnClick\n",
          {"storePanel"}},
-        {"back on level select clears both modes", nullptr, kToLevels1 + R"(
+        {"back on level select clears both modes",
+         nullptr,
+         kToLevels1 + R"(
 press MainMenu.Back_From_Levels
 expect value MainMenu.mode1 == false
 expect value MainMenu.mode2 == false
 )",
          {"modePanel"}},
-        {"back key on level select keeps the mode, so next reopens it", nullptr, kToLevels2 + R"(
+        {"back key on level select keeps the mode, so next reopens it",
+         nullptr,
+         kToLevels2 + R"(
 key escape
 expect active MainMenu.modePanel
 expect value MainMenu.mode2 == true
 press MainMenu.Mode_NextBtnClick
 )",
          {"levelsPanel2"}},
-        {"back key on the mode panel does nothing", nullptr, R"(
+        {"back key on the mode panel does nothing",
+         nullptr,
+         R"(
 press MainMenu.OnPlayBtnClick
 key escape
 expect inactive MainMenu.RectBG
 )",
          {"modePanel"}},
-        {"store play on the level path loads the level after 3 s", nullptr, kToStoreFrom1 + R"(
+        {"store play on the level path loads the level after 3 s",
+         nullptr,
+         kToStoreFrom1 + R"(
 press MainMenu.OnStorePlayBtnClick
 expect active AdsManager.AdLoadingCanvas
 wait 2.9
@@ -124,54 +159,67 @@ wait 0.15
 expect fill MainMenu.loadingImg > 0
 )",
          {"loadingPanel"}},
-        {"store back on the level path returns to that level select, reset", nullptr,
+        {"store back on the level path returns to that level select, reset",
+         nullptr,
          kToStoreFrom1 + R"(
 press MainMenu.Back_From_store
 expect not interactable Classic_LevelsPanel.nextBtn
 expect inactive Classic_LevelsPanel.shines[2]
 )",
          {"levelsPanel"}},
-        {"back key in the store returns to the mode-2 level select", nullptr, kToStoreFrom2 + R"(
+        {"back key in the store returns to the mode-2 level select",
+         nullptr,
+         kToStoreFrom2 + R"(
 key escape
 expect not interactable Challenging_LevelsPanel.nextBtn
 expect inactive Challenging_LevelsPanel.shines[1]
 )",
          {"levelsPanel2"}},
-        {"store play from the garage goes to the mode panel", nullptr, kToGarage + R"(
+        {"store play from the garage goes to the mode panel",
+         nullptr,
+         kToGarage + R"(
 press MainMenu.OnStorePlayBtnClick
 expect value MainMenu.IsGarage == false
 )",
          {"modePanel"}},
-        {"store back from the garage goes to the main panel", nullptr, kToGarage + R"(
+        {"store back from the garage goes to the main panel",
+         nullptr,
+         kToGarage + R"(
 press MainMenu.Back_From_store
 expect value MainMenu.IsGarage == false
 )",
          {"mainPanel"}},
-        {"back key in the garage goes to the main panel", nullptr,
-         kToGarage + "key escape\nexpect value MainMenu.IsGarage == false\n", {"mainPanel"}},
-        {"the shop opens over the main panel and closes", nullptr, R"(
+        {"back key in the garage goes to the main panel",
+         nullptr,
+         kToGarage + "key escape\nexpect value MainMenu.IsGarage == false\n",
+         {"mainPanel"}},
+        {"the shop opens over the main panel and closes",
+         nullptr,
+         R"(
 press MainMenu.OnShopBtnClick
 expect active MainMenu.shopPanel
 expect active MainMenu.mainPanel
 press MainMenu.HideShopPanel
 )",
          {"mainPanel"}},
-        {"the shop opens over the store", nullptr, kToGarage + "press MainMenu.OnShopBtnClick\n",
+        {"the shop opens over the store",
+         nullptr,
+         kToGarage + "press MainMenu.OnShopBtnClick\n",
          {"storePanel", "shopPanel"}},
     };
     return r;
 }
 
-const char* const kPanels[] = {"mainPanel",   "settingPanel", "modePanel",    "levelsPanel",
-                               "levelsPanel2", "storePanel",  "loadingPanel", "exitPanel",
-                               "rewardPanel", "shopPanel"};
+const char* const kPanels[] = {"mainPanel",    "settingPanel", "modePanel",    "levelsPanel",
+                               "levelsPanel2", "storePanel",   "loadingPanel", "exitPanel",
+                               "rewardPanel",  "shopPanel"};
 
 Obj panelField(MainMenu& m, const std::string& name) {
-    Obj MainMenu::*fields[] = {&MainMenu::mainPanel,   &MainMenu::settingPanel,
-                               &MainMenu::modePanel,   &MainMenu::levelsPanel,
+    Obj MainMenu::*fields[] = {&MainMenu::mainPanel,    &MainMenu::settingPanel,
+                               &MainMenu::modePanel,    &MainMenu::levelsPanel,
                                &MainMenu::levelsPanel2, &MainMenu::storePanel,
                                &MainMenu::loadingPanel, &MainMenu::exitPanel,
-                               &MainMenu::rewardPanel, &MainMenu::shopPanel};
+                               &MainMenu::rewardPanel,  &MainMenu::shopPanel};
     for (std::size_t i = 0; i < std::size(kPanels); ++i)
         if (name == kPanels[i]) return m.*fields[i];
     return {};
@@ -219,9 +267,9 @@ expect timescale == 1
         if (inMenu && (e.kind == "ad" || (e.kind == "panel" && e.text.starts_with("BannerBg"))))
             menuStart.push_back(e.kind + " " + e.text);
     }
-    const std::vector<std::string> want = {
-        "ad show banner ca-app-pub-0000000000000000/1000000001", "panel BannerBg shown",
-        "ad hide rect ca-app-pub-0000000000000000/1000000002"};
+    const std::vector<std::string> want = {"ad show banner ca-app-pub-0000000000000000/1000000001",
+                                           "panel BannerBg shown",
+                                           "ad hide rect ca-app-pub-0000000000000000/1000000002"};
     ASSERT_GE(menuStart.size(), want.size());
     EXPECT_EQ(std::vector<std::string>(menuStart.begin(), menuStart.begin() + 3), want);
     EXPECT_TRUE(device::neverSleep());
@@ -239,9 +287,8 @@ TEST_F(MenuStartTest, ReturnsIntoTheLevelSelectOfTheModeAfterALevel) {
         bool mode1, mode2;
         const char* panel;
     };
-    const Case cases[] = {{true, false, "levelsPanel"},
-                          {false, true, "levelsPanel2"},
-                          {false, false, "modePanel"}};
+    const Case cases[] = {
+        {true, false, "levelsPanel"}, {false, true, "levelsPanel2"}, {false, false, "modePanel"}};
     RUN_SCRIPT(kReturningPlayer);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.panel);

@@ -1,6 +1,6 @@
-#include <gtest/gtest.h>
-
 #include "menus/round_trip_time.h"
+
+#include <gtest/gtest.h>
 
 namespace sw {
 namespace {
@@ -28,7 +28,8 @@ TEST(RoundTripTime, FormatsLocalWallTimeWithItsOffset) {
 }
 
 TEST(RoundTripTime, ParsesWhatItWritesBackToTheSameInstant) {
-    const std::int64_t micros[] = {kBase, kBase + 1, kBase + 86399999999, 0, -1, 253402214400000000};
+    const std::int64_t micros[] = {kBase, kBase + 1, kBase + 86399999999,
+                                   0,     -1,        253402214400000000};
     const int offsets[] = {0, 60, -300, 345, 840, -720};
     for (std::int64_t m : micros)
         for (int o : offsets) {
@@ -94,7 +95,7 @@ TEST(RoundTripTime, CivilDaysAgreeBothWays) {
         int y, m, d;
         std::int64_t days;
     };
-    const Case cases[] = {{1970, 1, 1, 0}, {1969, 12, 31, -1}, {2000, 2, 29, 11016},
+    const Case cases[] = {{1970, 1, 1, 0},     {1969, 12, 31, -1}, {2000, 2, 29, 11016},
                           {2027, 1, 1, 20819}, {1, 1, 1, -719162}, {9999, 12, 31, 2932896}};
     for (const Case& c : cases) {
         EXPECT_EQ(daysFromCivil(c.y, c.m, c.d), c.days) << c.y << "-" << c.m << "-" << c.d;

@@ -10,7 +10,9 @@ namespace {
 using SettingsTest = MenuTest;
 
 TEST_F(SettingsTest, FreshInstallShowsSoundOnAndButtonSteering) {
-    RUN_SCRIPT("launch\nframes 1\npress splash.Accept\nwait until scene \"mainmenu\" timeout 10\nframes 1\n");
+    RUN_SCRIPT(
+        "launch\nframes 1\npress splash.Accept\nwait until scene \"mainmenu\" timeout 10\nframes "
+        "1\n");
     ASSERT_TRUE(click("SettingsBtn"));
     RUN_SCRIPT(R"(
 expect active MainMenu.settingPanel
@@ -37,7 +39,8 @@ expect active Setting_Script.soundOffBtn
         long last = -1;
         const auto& es = timeline().entries();
         for (std::size_t i = 0; i < es.size(); ++i)
-            if (es[i].kind == "audio" && es[i].text == "MainMenu plays click") last = static_cast<long>(i);
+            if (es[i].kind == "audio" && es[i].text == "MainMenu plays click")
+                last = static_cast<long>(i);
         return last;
     }();
     EXPECT_LT(click, indexOf("audio", "master volume 0"));

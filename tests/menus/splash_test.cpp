@@ -1,7 +1,8 @@
+#include "menus/splash.h"
+
 #include <cmath>
 
 #include "menu_fixture.h"
-#include "menus/splash.h"
 #include "platform/prefs.h"
 
 namespace sw::test {
@@ -104,8 +105,8 @@ TEST_F(SplashTest, QualityFollowsTheDeviceMemory) {
         int memoryMB;
         int quality;  // 0: the build's level is kept
     };
-    const Case cases[] = {{512, 0},   {1023, 0}, {1024, 1}, {3071, 1},
-                          {3072, 2},  {4095, 2}, {4096, 3}, {16384, 3}};
+    const Case cases[] = {{512, 0},  {1023, 0}, {1024, 1}, {3071, 1},
+                          {3072, 2}, {4095, 2}, {4096, 3}, {16384, 3}};
     constexpr int kBuildDefault = 5;
     for (const Case& c : cases) {
         EXPECT_EQ(qualityForMemory(c.memoryMB), c.quality) << c.memoryMB;

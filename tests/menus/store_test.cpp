@@ -1,7 +1,8 @@
+#include "menus/store.h"
+
 #include <string>
 
 #include "menu_fixture.h"
-#include "menus/store.h"
 #include "platform/prefs.h"
 
 namespace sw::test {
