@@ -11,7 +11,7 @@ int g_memory = 4096;
 int g_quality = 0;
 bool g_neverSleep = false;
 std::function<void(const std::string&)> g_opener;
-LocalTime g_base{1798797600000000, 0};  // 2027-01-01 09:00 UTC, a fixed day for headless runs
+LocalTime g_base{1798797600000000, 0};  // 2027-01-01 10:00 UTC, a fixed day for headless runs
 double g_elapsed = 0;
 }  // namespace
 
