@@ -34,6 +34,12 @@ protected:
         folder = gameBinary().parent_path() / "window_shots" / info->name();
     }
 
+    // Scripts keep their progress in the run's folder, which every run starts afresh; never in
+    // the player's own data folder.
+    GameRun playScript(const fs::path& file, const std::vector<Screen>& screens) {
+        return play({"--script", file.string(), "--data", (folder / "data").string()}, screens);
+    }
+
     GameRun play(std::vector<std::string> args, const std::vector<Screen>& screens) {
         GameRun run = runWindowed(display, folder, std::move(args), screens, kTimeout);
         for (const std::string& f : run.frames) std::printf("[ window   ] %s\n", f.c_str());
@@ -86,25 +92,53 @@ set MainMenu.levelNum 0
 load "gameplay 1"
 )";
 
-// A classic level from its intro through driving and the finish to the result panel.
-TEST_F(WindowScreens, LevelFromIntroToResult) {
+// The demo as a player watches it: the splash, the menu (a fresh install opens the daily
+// reward over it), the store, a classic level from its intro through driving and the finish to
+// the celebration and the result panel.
+TEST_F(WindowScreens, DemoSession) {
     std::vector<Screen> screens = {
+        {"splash", 1.0, "scene \"splash\""},
+        {"menu", 0.8, "active MainMenu.mainPanel"},
+        {"store", 0.8, "active MainMenu.storePanel"},
         {"intro", 1.0, "state Start"},
         {"driving", 4.0, "state Playing"},
         {"finish", 0.5, "active GamePlay.CompletedTxt"},
         {"celebration", 1.0, "active GamePlay.completeEffect"},
         {"result", 0.5, "active GamePlay.completePanel"},
     };
-    fs::path s = script("level", std::string(kLevelStart) + R"(wait until state Playing timeout 60
-drive autopilot
-wait until active GamePlay.completeEffect timeout 300
+    GameRun run = play({"--demo"}, screens);
+    expectScreens(run, screens,
+                  {"splash", "mainmenu", "mainmenu", "gameplay 1", "gameplay 1", "gameplay 1", "gameplay 1", "gameplay 1"});
+}
+
+// A returning player's way to a level, with no daily reward over the menus: the menu, the
+// mode choice, the classic level select (after its interstitial) and the store.
+TEST_F(WindowScreens, MenusOfAReturningPlayer) {
+    std::vector<Screen> screens = {
+        {"menu", 1.0, "active MainMenu.mainPanel"},
+        {"mode", 1.0, "active MainMenu.modePanel"},
+        {"levels", 4.7, "active MainMenu.levelsPanel"},
+        {"store", 1.5, "active MainMenu.storePanel"},
+    };
+    fs::path s = script("menus", R"(prefs set once 1
+prefs set control "btn"
+prefs set cash 2500
+launch
+frames 2
+press splash.Accept
+wait until scene "mainmenu" timeout 30
 wait 1.5
-press GamePlay.completed
-wait until active GamePlay.completePanel timeout 10
+press MainMenu.OnPlayBtnClick
+wait 1.5
+press MainMenu.Select_Mode1
 wait 1
+press MainMenu.SelectLevel 0
+wait 5
+press MainMenu.OnLevelNextBtnClick
+wait 2
 )");
-    GameRun run = play({"--script", s.string()}, screens);
-    expectScreens(run, screens, std::vector<std::string>(screens.size(), "gameplay 1"));
+    GameRun run = playScript(s, screens);
+    expectScreens(run, screens, std::vector<std::string>(screens.size(), "mainmenu"));
 }
 
 // Three falls off the course: the continue panel with its ring.
@@ -115,14 +149,14 @@ drive offtrack
 wait until active GamePlay.continuePanel timeout 200
 wait 1
 )");
-    GameRun run = play({"--script", s.string()}, screens);
+    GameRun run = playScript(s, screens);
     expectScreens(run, screens, {"gameplay 1"});
 }
 
 // A script that fails in the window fails the run, as it does headless.
 TEST_F(WindowScreens, FailedExpectationEndsTheRunWithExitOne) {
     fs::path s = script("failing", "launch\nwait 0.5\nexpect scene \"nowhere\"\n");
-    GameRun run = play({"--script", s.string()}, {});
+    GameRun run = playScript(s, {});
     ASSERT_FALSE(run.timedOut);
     EXPECT_EQ(run.exitCode, 1) << run.err;
     EXPECT_NE(run.err.find("failing.script:3: expected scene \"nowhere\""), std::string::npos) << run.err;
