@@ -26,6 +26,7 @@ Engine::Engine() {
     slots_.emplace_back();  // slot 0 stays empty: Obj{0, 0} is the null handle
     slots_[0].generation = 0;
     behaviours_.reserve(1024);
+    runnable_.reserve(1024);
     routines_.reserve(256);
     pendingStart_.reserve(256);
     destroyQueue_.reserve(64);
@@ -162,7 +163,8 @@ void Engine::wakeBuilt(std::size_t from) {
 }
 
 void Engine::noteLive(Component& c) {
-    if (auto* b = dynamic_cast<Behaviour*>(&c)) {
+    auto* b = dynamic_cast<Behaviour*>(&c);
+    if (b) {
         if (!b->awoken_ && c.object_->activeInHierarchy() && !c.object_->destroying_) {
             b->awoken_ = true;
             b->Awake();
@@ -171,12 +173,18 @@ void Engine::noteLive(Component& c) {
     bool live = c.isLive();
     if (live == c.lastLive_) return;
     c.lastLive_ = live;
+    if (b) noteRunnable(*b);
     c.onLiveChanged(live);
 }
 
 void Engine::behaviourAttached(Behaviour& b) {
     b.engineSlot_ = behaviours_.size();
     behaviours_.push_back(&b);
+    runnable_.push_back(0);
+}
+
+void Engine::noteRunnable(const Behaviour& b) {
+    if (b.engineSlot_ < runnable_.size()) runnable_[b.engineSlot_] = b.lastLive_ && b.started_;
 }
 
 void Engine::behaviourLiveChanged(Behaviour& b, bool live) {
@@ -201,14 +209,20 @@ void Engine::destroyNow(GameObject& o) {
     // By index: an OnDestroy may still add a component to its own object.
     for (std::size_t i = 0; i < o.components_.size(); ++i) {
         Component* c = o.components_[i].get();
+        auto* b = dynamic_cast<Behaviour*>(c);
         if (c->lastLive_) {
             c->lastLive_ = false;
+            if (b) noteRunnable(*b);
             c->onLiveChanged(false);
         }
-        if (auto* b = dynamic_cast<Behaviour*>(c)) {
+        if (b) {
             if (b->awoken_) b->OnDestroy();
             stopRoutines(*b);
-            if (b->engineSlot_ < behaviours_.size()) behaviours_[b->engineSlot_] = nullptr;
+            if (b->engineSlot_ < behaviours_.size()) {
+                behaviours_[b->engineSlot_] = nullptr;
+                runnable_[b->engineSlot_] = 0;
+                behavioursDirty_ = true;
+            }
             // Enabled more than once before its first frame, it is queued more than once.
             std::replace(pendingStart_.begin(), pendingStart_.end(), b, static_cast<Behaviour*>(nullptr));
         }
@@ -231,6 +245,7 @@ template <class F>
 void Engine::forEachBehaviour(F&& f) {
     std::size_t n = behaviours_.size();
     for (std::size_t i = 0; i < n; ++i) {
+        if (!runnable_[i]) continue;
         Behaviour* b = behaviours_[i];
         if (b && b->lastLive_ && b->started_) f(*b);
     }
@@ -241,6 +256,7 @@ void Engine::runStarts() {
         Behaviour* b = pendingStart_[i];
         if (!b || b->started_ || !b->lastLive_) continue;
         b->started_ = true;
+        noteRunnable(*b);
         b->Start();
     }
     pendingStart_.clear();
@@ -298,9 +314,19 @@ void Engine::endOfFrame() {
                         routines_.end());
         routinesDirty_ = false;
     }
-    behaviours_.erase(std::remove(behaviours_.begin(), behaviours_.end(), nullptr),
-                      behaviours_.end());
-    for (std::size_t i = 0; i < behaviours_.size(); ++i) behaviours_[i]->engineSlot_ = i;
+    if (behavioursDirty_) {
+        std::size_t kept = 0;
+        for (std::size_t i = 0; i < behaviours_.size(); ++i) {
+            if (!behaviours_[i]) continue;
+            behaviours_[kept] = behaviours_[i];
+            runnable_[kept] = runnable_[i];
+            behaviours_[kept]->engineSlot_ = kept;
+            ++kept;
+        }
+        behaviours_.resize(kept);
+        runnable_.resize(kept);
+        behavioursDirty_ = false;
+    }
 }
 
 void Engine::setTimeScale(float s) {

@@ -122,6 +122,7 @@ private:
 
     void behaviourLiveChanged(Behaviour& b, bool live);
     void behaviourAttached(Behaviour& b);
+    void noteRunnable(const Behaviour& b);
     void noteLive(Component& c);
     void wakeBuilt(std::size_t from);
     void runStarts();
@@ -139,6 +140,10 @@ private:
     std::vector<Slot> slots_;
     std::vector<std::uint32_t> freeSlots_;
     std::vector<Behaviour*> behaviours_;  // creation order; nulls compacted at end of frame
+    // Per entry of behaviours_: live and started. A level holds hundreds of behaviours on
+    // inactive objects; the frame passes skip them without touching each one.
+    std::vector<std::uint8_t> runnable_;
+    bool behavioursDirty_ = false;  // an entry was nulled since the last compaction
     std::vector<Behaviour*> pendingStart_;
     std::vector<Obj> built_;  // objects created while a scene or copy is being built
     std::vector<RoutineSlot> routines_;
