@@ -1,0 +1,120 @@
+// A level of "gameplay 1" while the autopilot drives: one whole frame of the game, against the
+// bare Bullet step of the same world at the same number of steps per frame (at 60 frames a
+// second, 5 steps of 0.02 s every 6 frames); and classic level 0 from the hand-over to the
+// finish, in simulated seconds per wall second.
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+
+#include "alloc_count.h"
+#include "level_session.h"
+#include "physics/bullet_world.h"
+#include "platform/engine.h"
+#include "platform/timeline.h"
+
+namespace sw::bench {
+namespace {
+
+// Long enough for the car to be on its way and every start-up allocation behind.
+constexpr double kWarmUpSeconds = 2;
+
+// The measured frame, apart so that a profiler can collect it alone:
+//   valgrind --tool=callgrind --collect-atstart=no --toggle-collect='*measuredFrame*' ...
+[[gnu::noinline]] void measuredFrame(Session& session) { session.frame(); }
+
+// Frames that put nothing on the timeline and stay in play are steady: the allocation count
+// is taken over those. Frames with an event (a checkpoint, a boost, the finish) are counted
+// apart. A finished or failed level starts again outside the timing.
+void GameplayFrame(benchmark::State& state) {
+    LevelSession level;
+    level.warmUp(kWarmUpSeconds);
+    const bool trace = std::getenv("STUNTWAY_TRACE_ALLOCS") != nullptr;
+    std::uint64_t steadyFrames = 0, steadyAllocs = 0, eventFrames = 0, eventAllocs = 0;
+    for (auto _ : state) {
+        const std::size_t lines = timeline().entries().size();
+        const std::uint64_t before = allocations();
+        if (trace) traceAllocations(true);
+        measuredFrame(level.session());
+        if (trace) traceAllocations(false);
+        const std::uint64_t made = allocations() - before;
+        if (timeline().entries().size() == lines && level.playing()) {
+            ++steadyFrames;
+            steadyAllocs += made;
+        } else {
+            ++eventFrames;
+            eventAllocs += made;
+        }
+        if (!level.playing()) {
+            state.PauseTiming();
+            level.restart();
+            level.warmUp(kWarmUpSeconds);
+            state.ResumeTiming();
+        }
+    }
+    state.counters["allocs/frame"] =
+        steadyFrames ? static_cast<double>(steadyAllocs) / static_cast<double>(steadyFrames) : 0;
+    state.counters["event frames"] = static_cast<double>(eventFrames);
+    state.counters["allocs/event"] =
+        eventFrames ? static_cast<double>(eventAllocs) / static_cast<double>(eventFrames) : 0;
+}
+BENCHMARK(GameplayFrame)->Unit(benchmark::kMicrosecond);
+
+// Without the car's own update the chassis settles on the road, where it stays in contact:
+// every so often the level starts again and the car is driven a little, so the bare world
+// keeps looking like the one the game steps.
+void BareStep(benchmark::State& state) {
+    LevelSession level;
+    level.warmUp(kWarmUpSeconds);
+    auto* world = dynamic_cast<BulletWorld*>(level.session().engine().physics());
+    if (!world) {
+        state.SkipWithError("the session has no Bullet world");
+        return;
+    }
+    const double frame = level.session().frameSeconds();
+    double accumulator = 0;
+    int frames = 0;
+    for (auto _ : state) {
+        accumulator += frame;
+        while (accumulator + 1e-7 >= Engine::kFixedStep) {
+            accumulator -= Engine::kFixedStep;
+            world->stepBare(Engine::kFixedStep);
+        }
+        if (++frames == 600) {
+            state.PauseTiming();
+            frames = 0;
+            level.restart();
+            level.warmUp(kWarmUpSeconds);
+            world = dynamic_cast<BulletWorld*>(level.session().engine().physics());
+            state.ResumeTiming();
+        }
+    }
+}
+BENCHMARK(BareStep)->Unit(benchmark::kMicrosecond);
+
+// From the hand-over to the finish; the scene load is measured on its own.
+void ClassicLevelRun(benchmark::State& state) {
+    LevelSession level;
+    double simulated = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        level.restart();
+        state.ResumeTiming();
+        int frames = 0;
+        while (level.playing() && frames < 60 * 600) {
+            level.session().frame();
+            ++frames;
+        }
+        if (!level.complete()) {
+            state.SkipWithError("the autopilot did not finish classic level 0");
+            return;
+        }
+        simulated += frames * level.session().frameSeconds();
+    }
+    state.counters["sim/wall"] = benchmark::Counter(simulated, benchmark::Counter::kIsRate);
+    state.counters["level s"] =
+        benchmark::Counter(simulated, benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(ClassicLevelRun)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace
+}  // namespace sw::bench

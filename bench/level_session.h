@@ -1,0 +1,32 @@
+// A headless game session on a level of "gameplay 1", brought to the state the benchmarks
+// measure: the intro skipped and the autopilot driving.
+#pragma once
+
+#include <string>
+
+#include "app/session.h"
+
+namespace sw::bench {
+
+class LevelSession {
+public:
+    // `mode1`: a classic level, else a challenging one.
+    explicit LevelSession(int level = 0, bool mode1 = true);
+
+    Session& session() { return session_; }
+    // Loads the level afresh and starts driving (the same steps as the constructor).
+    void restart();
+    bool playing() const;
+    bool complete() const;
+    // Runs frames until `seconds` of real time have passed or the level is no longer played.
+    void warmUp(double seconds);
+
+private:
+    Session session_;
+    std::string setup_;
+};
+
+// Runs `script` on `session`; throws with the runner's message when it does not succeed.
+void runOrThrow(Session& session, const std::string& script, const std::string& name);
+
+}  // namespace sw::bench
