@@ -1,0 +1,1506 @@
+#!/usr/bin/env python3
+"""Builds the shipped level layouts: data/levels/classic_01..15.json, challenging_01..10.json and
+index.json (format: data/levels/README.md).
+
+A course is laid like a road by a turtle: it keeps the position, heading and height of the road's
+centre line and lays pieces one after another (straights, curves, ramps up and down, jumps over
+pits, narrow bridges, platforms, tunnels, stunt props). Every piece also extends the racing line
+the autopilot drives, with a target speed, so the line always follows the road it was laid with.
+The levels themselves are short recipes at the bottom of this file.
+
+    tools/make_levels.py            writes the files
+    tools/make_levels.py --check    fails when a written file differs from what it would write
+
+Standard library only; the output is deterministic.
+"""
+import json
+import math
+import os
+import sys
+
+ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+OUT = os.path.join(ROOT, "data", "levels")
+
+G = 9.81  # the physics world's gravity
+LINE_Y = 0.6  # racing line above the road surface
+CAR_Y = 0.3  # start and respawn poses above the road surface
+MAX_LINE_STEP = 25.0  # longest stretch of racing line without a point
+
+
+def r2(v):
+    v = round(v, 2)
+    return 0.0 if v == 0 else v
+
+
+def vec(*v):
+    return [r2(x) for x in v]
+
+
+def heading_dir(h):
+    a = math.radians(h)
+    return math.sin(a), math.cos(a)
+
+
+def look_rotation(frm, to):
+    """Euler angles (pitch, yaw, 0) for a camera at `frm` looking at `to`."""
+    dx, dy, dz = to[0] - frm[0], to[1] - frm[1], to[2] - frm[2]
+    yaw = math.degrees(math.atan2(dx, dz)) % 360
+    pitch = math.degrees(math.atan2(-dy, math.hypot(dx, dz)))
+    return vec(pitch, yaw, 0)
+
+
+PALETTES = {
+    "classic": {
+        "road": [0.23, 0.23, 0.26], "edge": [0.85, 0.85, 0.85], "ramp": [0.95, 0.45, 0.1],
+        "bridge": [0.55, 0.36, 0.2], "water": [0.15, 0.35, 0.6], "rock": [0.42, 0.38, 0.33],
+        "boost": [0.1, 0.9, 1.0], "wall": [0.8, 0.2, 0.15], "prop": [0.7, 0.7, 0.75],
+        "plate": [0.3, 0.6, 0.95], "lamp": [1, 0.1, 0.1], "green": [0.2, 0.9, 0.3],
+        "gold": [1.0, 0.8, 0.1],
+    },
+    "challenging": {
+        "road": [0.3, 0.27, 0.24], "edge": [0.95, 0.75, 0.3], "ramp": [0.85, 0.15, 0.2],
+        "bridge": [0.45, 0.45, 0.5], "water": [0.35, 0.2, 0.1], "rock": [0.3, 0.22, 0.18],
+        "boost": [0.2, 1.0, 0.4], "wall": [0.9, 0.5, 0.1], "prop": [0.6, 0.55, 0.65],
+        "plate": [0.9, 0.3, 0.6], "lamp": [1, 0.15, 0.1], "green": [0.3, 1.0, 0.5],
+        "gold": [1.0, 0.75, 0.2],
+    },
+}
+TEXTURES = {"road": "stripes", "ramp": "checker", "bridge": "stripes", "boost": "stripes",
+            "wall": "checker", "prop": "checker", "plate": "checker", "belt": "stripes",
+            "sign": "checker"}
+
+
+class Course:
+    """One level being laid. Units: metres, degrees, km/h."""
+
+    def __init__(self, name, mode, comment, width=12.0):
+        self.name = name
+        self.mode = mode
+        self.comment = comment
+        self.pal = PALETTES[mode]
+        self.x = self.z = self.y = 0.0
+        self.h = 0.0  # heading: 0 = +z, 90 = +x
+        self.width = width
+        self.objects = []
+        self.line = []  # [x, y, z, speed]
+        self.checkpoints = []
+        self.fails = []
+        self.stars = []
+        self.finish = None
+        self.road = []  # footprints of the solid course, for bounds and overlap checks
+        self.features = []  # points the intro's overview shot may look at
+        self.count = {}
+        self.materials = {}
+        self.used = set()
+        self.distance = 0.0
+        self.add_line(0)
+
+    # ------------------------------------------------------------------ helpers
+
+    def mat(self, name, color=None, texture=None, alpha=1):
+        if name not in self.materials:
+            c = list(color if color is not None else self.pal[name]) + [alpha]
+            m = {"name": name, "color": [r2(v) for v in c]}
+            t = texture if texture is not None else TEXTURES.get(name)
+            if t:
+                m["texture"] = t
+            self.materials[name] = m
+        return name
+
+    def uid(self, base):
+        n = self.count.get(base, 0) + 1
+        self.count[base] = n
+        return "%s%d" % (base, n)
+
+    def here(self, ahead=0.0, side=0.0, up=0.0):
+        dx, dz = heading_dir(self.h)
+        return [self.x + dx * ahead + dz * side, self.y + up, self.z + dz * ahead - dx * side]
+
+    def add(self, obj):
+        self.objects.append(obj)
+        for b in obj.get("behaviours", []):
+            self.used.add(b["class"])
+        for c in obj.get("children", []):
+            for b in c.get("behaviours", []):
+                self.used.add(b["class"])
+        return obj
+
+    def road_box(self, name, centre, width, length, material):
+        """A slab of road; a little longer than its stretch, so that pieces overlap at the seams."""
+        return self.box(name, centre, [width, 1, length + 0.2], material)
+
+    def box(self, name, pos, size, material, rot=None, **extra):
+        o = {"name": name, "type": "box", "position": vec(*pos), "rotation": vec(*(rot or [0, self.h, 0])),
+             "size": vec(*size), "material": self.mat(material)}
+        o.update(extra)
+        return o
+
+    def add_line(self, speed, up=0.0, ahead=0.0):
+        p = self.here(ahead=ahead, up=LINE_Y + up)
+        if self.line and math.dist(self.line[-1][:3], p) < 0.5:
+            self.line[-1][3] = speed
+            return
+        self.line.append(p + [speed])
+
+    def slow_to(self, speed):
+        """A slower piece starts slow: the point where it begins takes its speed."""
+        last = self.line[-1]
+        if speed > 0 and (last[3] == 0 or speed < last[3]):
+            last[3] = speed
+
+    def footprint(self, centre, length, width, top, bottom, heading=None):
+        self.road.append({"c": centre, "l": length, "w": width, "top": top, "bottom": bottom,
+                          "h": self.h if heading is None else heading, "at": self.distance})
+
+    def advance(self, length, speed, up=0.0):
+        """Moves the turtle along its heading and lays racing line points on the way."""
+        self.slow_to(speed)
+        steps = max(1, int(math.ceil(length / MAX_LINE_STEP)))
+        start = self.here()
+        dx, dz = heading_dir(self.h)
+        for i in range(1, steps + 1):
+            f = i / steps
+            self.x, self.z = start[0] + dx * length * f, start[2] + dz * length * f
+            self.y = start[1] + up * f
+            self.add_line(speed)
+        self.distance += length
+
+    # ------------------------------------------------------------------ road pieces
+
+    def straight(self, length, speed, width=None, material="road", name=None):
+        w = width or self.width
+        centre = self.here(ahead=length / 2, up=-0.5)
+        self.add(self.road_box(name or self.uid("Road"), centre, w, length, material))
+        self.footprint(centre, length, w, self.y, self.y - 1)
+        self.advance(length, speed)
+        return self
+
+    def curve(self, angle, radius, speed, width=None, material="road"):
+        """Turns by `angle` degrees (positive: right) along an arc of `radius`."""
+        w = width or self.width
+        n = max(2, int(math.ceil(abs(angle) / 9.0)))
+        step = angle / n
+        chord = 2 * radius * math.sin(math.radians(abs(step)) / 2)
+        overlap = w * math.tan(math.radians(abs(step)) / 2) + 0.3
+        base = self.uid("Curve")
+        self.slow_to(speed)
+        for i in range(n):
+            self.h += step / 2
+            centre = self.here(ahead=chord / 2, up=-0.5)
+            self.add(self.box("%s_%d" % (base, i + 1), centre, [w, 1, chord + overlap], material))
+            self.footprint(centre, chord + overlap, w, self.y, self.y - 1)
+            dx, dz = heading_dir(self.h)
+            self.x += dx * chord
+            self.z += dz * chord
+            self.h += step / 2
+            self.add_line(speed)
+            self.distance += chord
+        self.h %= 360
+        return self
+
+    def slope(self, length, rise, speed, width=None, material="ramp"):
+        """A wedge the car drives up (rise > 0) or down (rise < 0) to a new road height."""
+        w = width or self.width
+        hgt = abs(rise)
+        low = self.y if rise > 0 else self.y + rise
+        centre = self.here(ahead=length / 2)
+        centre[1] = low + hgt / 2
+        yaw = self.h if rise > 0 else (self.h + 180) % 360
+        o = self.box(self.uid("Slope"), centre, [w, hgt, length], material, rot=[0, yaw, 0])
+        o["type"] = "ramp"
+        self.add(o)
+        self.footprint(centre, length, w, max(self.y, self.y + rise), low)
+        self.advance(length, speed, up=rise)
+        return self
+
+    def bridge(self, length, width, speed, material="bridge", rails=False):
+        self.straight(length, speed, width=width, material=material, name=self.uid("Bridge"))
+        return self
+
+    def jump(self, speed, ramp_len=10.0, ramp_h=2.0, gap=None, landing=40.0, drop=0.0,
+             margin=(5.0, 12.0), name="Jump"):
+        """A launch ramp, a pit and a landing road `drop` metres lower than the approach.
+
+        The gap is sized from the flight at the approach speed: the car carries `margin[0]`
+        metres beyond the far edge at 90 % of the speed, and lands at least `margin[1]` metres
+        before the landing road ends at 110 %.
+        """
+        v = speed / 3.6
+        a = math.atan2(ramp_h, ramp_len)
+
+        def reach(v):
+            vy, vx = v * math.sin(a), v * math.cos(a)
+            d = ramp_h + drop
+            t = (vy + math.sqrt(vy * vy + 2 * G * d)) / G
+            return vx * t
+
+        short, far = reach(0.9 * v), reach(1.1 * v)
+        if gap is None:
+            gap = max(3.0, math.floor((short - margin[0]) * 10) / 10)
+        if gap > short - margin[0] + 0.01:
+            raise ValueError("%s: a %.1f m gap is too wide at %d km/h (reach %.1f m)" % (name, gap, speed, short))
+        landing = max(landing, far - gap + margin[1])
+        base = self.uid(name)
+        y0 = self.y
+        centre = self.here(ahead=ramp_len / 2)
+        centre[1] = y0 + ramp_h / 2
+        o = self.box(base + "_Ramp", centre, [self.width * 0.75, ramp_h, ramp_len], "ramp")
+        o["type"] = "ramp"
+        self.add(o)
+        self.footprint(centre, ramp_len, self.width * 0.75, y0 + ramp_h, y0)
+        self.features.append(self.here(ahead=ramp_len + gap / 2, up=ramp_h))
+        self.advance(ramp_len, speed, up=ramp_h)
+        self.pit(base, gap, drop=drop + ramp_h)
+        self.advance(gap, speed, up=-ramp_h - drop)
+        self.straight(landing, speed, name=base + "_Landing")
+        return self
+
+
+
+    # ------------------------------------------------------------------ stunt pieces
+
+    def pit(self, base, length, width=None, drop=0.0):
+        """Rocks far below a gap in the road, and a fail volume the car meets as soon as it
+        drops in."""
+        w = (width or self.width) + 8
+        y0 = self.y - drop
+        c = self.here(ahead=length / 2)
+        self.add(self.box(base + "_PitFloor", [c[0], y0 - 14.5, c[2]], [w, 1, length + 2], "rock"))
+        self.footprint([c[0], y0 - 14.5, c[2]], length + 2, w, y0 - 14, y0 - 15)
+        self.fails.append({"name": base + "_Pit", "position": vec(c[0], y0 - 7.5, c[2]),
+                           "rotation": vec(0, self.h, 0), "size": vec(w, 12, length + 0.5)})
+
+    def hidden_bridge(self, length, speed, lead=45.0, width=None):
+        """A gap whose bridge appears when the car drives over a switch `lead` metres before it."""
+        base = self.uid("Appear")
+        w = width or self.width * 0.6
+        self.volume(base + "_Switch", -lead, 2.0, [{"class": "Activator", "fields": {"objs": [base + "_Bridge"]}}],
+                    width=self.width)
+        self.pit(base, length)
+        centre = self.here(ahead=length / 2, up=-0.5)
+        self.add(self.road_box(base + "_Bridge", centre, w, length, "bridge") | {"active": False})
+        self.footprint(centre, length, w, self.y, self.y - 1)
+        self.advance(length, speed)
+        return self
+
+    def rising_bridge(self, length, speed, depth=10.0, rate=0.35, width=None):
+        """A bridge over a pit that rises into place from below as the level starts."""
+        base = self.uid("Riser")
+        w = width or self.width * 0.6
+        self.pit(base, length)
+        centre = self.here(ahead=length / 2, up=-0.5)
+        self.add(self.box(base, [centre[0], centre[1] - depth, centre[2]], [w, 1, length + 0.2], "bridge",
+                          behaviours=[{"class": "PlaneScript", "fields": {"distance": depth, "speed": rate, "isY": True}}]))
+        self.footprint(centre, length, w, self.y, self.y - 1 - depth)
+        self.features.append(self.here(ahead=length / 2))
+        self.advance(length, speed)
+        return self
+
+    def shrink_tunnel(self, length, speed, roof=0.75, coins=4):
+        """A tunnel too low for the car: a shrink zone before it makes the car small enough to
+        pass, and coins rain into a chest by the entrance. The car leaves at 0.8 of its size."""
+        base = self.uid("Tunnel")
+        lead, tail = 14.0, 10.0
+        w = self.width
+        self.mat("shrink", [0.3, 0.9, 0.4], alpha=0.35)
+        zone = self.box(base + "_Shrink", self.here(ahead=(length + lead + tail) / 2, up=1.5),
+                        [w, 3, length + lead + tail], "shrink", solid=False, trigger=True,
+                        behaviours=[{"class": "ScaleHandler", "fields": {"particles": base + "_Sparkle"}}])
+        zone["children"] = [{"name": base + "_Sparkle", "type": "box", "position": [0, 1.4, 0],
+                             "size": vec(w, 0.1, length + lead + tail), "material": "shrink", "solid": False}]
+        self.add(zone)
+        mid = lead + length / 2
+        self.add(self.box(base + "_Roof", self.here(ahead=mid, up=roof + 0.25), [w + 1, 0.5, length], "wall"))
+        for side in (-1, 1):
+            self.add(self.box(base + "_Wall%s" % ("L" if side < 0 else "R"),
+                              self.here(ahead=mid, side=side * (w / 2 + 0.25), up=(roof + 0.5) / 2),
+                              [0.5, roof + 0.5, length], "wall"))
+        # The chest that collects the coins: its Trigger also lets shrink zones act.
+        chest = self.here(ahead=4, side=-(w / 2 + 4))
+        self.mat("gold")
+        self.add(self.box(base + "_Chest", [chest[0], chest[1] + 0.5, chest[2]], [3, 1, 3], "prop", solid=False))
+        self.add(self.box(base + "_Spark", [chest[0], chest[1] + 1.3, chest[2]], [0.4, 0.4, 0.4], "gold",
+                          solid=False))
+        self.add({"name": base + "_Collector", "type": "empty", "position": vec(chest[0], chest[1] + 1.5, chest[2]),
+                  "size": [3, 3, 3], "trigger": True,
+                  "behaviours": [{"class": "Trigger", "fields": {"particles": base + "_Spark", "Is_Scale": True,
+                                                                 "source": "StartingCams", "clip": "coin"}}]})
+        names = []
+        for i in range(coins):
+            n = "%s_Coin%d" % (base, i + 1)
+            names.append(n)
+            self.add(self.box(n, [chest[0] + (i % 2 - 0.5) * 0.8, chest[1] + 9 + 1.5 * i, chest[2] + (i // 2 - 0.5) * 0.8],
+                              [0.6, 0.15, 0.6], "gold", tag="coin", body={"mass": 2, "kinematic": True}))
+        self.volume(base + "_CoinSwitch", 1, 2.0, [{"class": "StartRoll", "fields": {"roll_objs": names}}])
+        self.straight(lead + length + tail, speed, name=base + "_Road")
+        return self
+
+    def rockfall(self, speed, boulders=3, spacing=28.0, lead=70.0, height=12.0, first_side=1):
+        """Boulders held high over the road drop when the car passes a switch: a slalom."""
+        base = self.uid("Rockfall")
+        length = lead + spacing * boulders + 30
+        w = self.width
+        centre = self.here(ahead=length / 2, up=-0.5)
+        self.add(self.road_box(base + "_Road", centre, w, length, "road"))
+        self.footprint(centre, length, w, self.y, self.y - 1)
+        names = []
+        side = first_side
+        offset = w / 2 - 2.5
+        for i in range(boulders):
+            n = "%s_Boulder%d" % (base, i + 1)
+            names.append(n)
+            self.add(self.box(n, self.here(ahead=lead + spacing * (i + 0.5), side=side * offset, up=height),
+                              [2.2, 2.2, 2.2], "rock", body={"mass": 300, "kinematic": True}))
+            side = -side
+        self.volume(base + "_Switch", 2, 2.0, [{"class": "StartRoll", "fields": {"roll_objs": names}}])
+        # The line: straight until the boulders, then round each on the other side.
+        start = self.here()
+        dx, dz = heading_dir(self.h)
+        pts = [(a, 0.0) for a in range(25, int(lead) - 10, 25)] + [(lead - 10, 0.0)]
+        side = first_side
+        for i in range(boulders):
+            pts.append((lead + spacing * (i + 0.5), -side * (offset - 0.5)))
+            side = -side
+        pts += [(lead + spacing * boulders + 5, 0.0), (length, 0.0)]
+        for a, sd in pts:
+            self.line.append([start[0] + dx * a + dz * sd, start[1] + LINE_Y, start[2] + dz * a - dx * sd, speed])
+        self.x, self.z = start[0] + dx * length, start[2] + dz * length
+        self.distance += length
+        return self
+
+    def lift(self, drop, speed, length=18.0, rate=0.6):
+        """A platform that takes the car down to a lower road. The deck the car drives onto is
+        swapped for the lift as the car arrives; the lift then sinks with the car on it."""
+        base = self.uid("Lift")
+        w = self.width
+        y0 = self.y
+        centre = self.here(ahead=length / 2, up=-0.5)
+        self.add(self.road_box(base + "_Deck", centre, w, length, "plate"))
+        self.footprint(centre, length, w, y0, y0 - 1)
+        lift = self.box(base, centre, [w, 1, length + 0.2], "plate", active=False,
+                        behaviours=[{"class": "PlaneScript", "fields": {"distance": -drop, "speed": rate, "isY": True}}])
+        lift["children"] = [{"name": base + "_Hold", "type": "empty", "position": [0, 2, 0],
+                             "size": vec(w, 3, length), "trigger": True, "behaviours": [{"class": "MakeChild"}]}]
+        self.add(lift)
+        self.volume(base + "_Switch", 5, 2.0, [{"class": "Activator", "fields": {"objs": [base]}},
+                                              {"class": "DeActivator", "fields": {"objs": [base + "_Deck"]}}])
+        self.features.append(self.here(ahead=length / 2))
+        self.add_line(speed)
+        self.advance(length, speed)
+        # The shaft: the lift waits at the bottom, level with the lower road.
+        self.y = y0 - drop
+        self.line[-1][1] = self.y + LINE_Y
+        return self
+
+    def spin_plate(self, size, speed, rate=20.0):
+        """A turntable set into a wide pad: it carries the car round while it crosses, and the
+        pad leaves room to straighten out."""
+        base = self.uid("Spinner")
+        margin = 6.0
+        length = size + 2 * margin
+        centre = self.here(ahead=length / 2, up=-0.5)
+        pad = max(self.width, size + 10)
+        self.add(self.road_box(base + "_Pad", centre, pad, length, "road"))
+        self.footprint(centre, length, pad, self.y, self.y - 1)
+        plate = self.box(base, self.here(ahead=length / 2, up=0.01), [size, 0.04, size], "plate", solid=False,
+                         behaviours=[{"class": "RotateObject", "fields": {"Yaxis": True, "IsInFixedUpdate": True,
+                                                                         "speed": rate}}])
+        plate["children"] = [{"name": base + "_Hold", "type": "empty", "position": [0, 1.5, 0],
+                              "size": vec(size, 3, size), "trigger": True,
+                              "behaviours": [{"class": "MakeChild"}]}]
+        self.add(plate)
+        self.advance(length, speed)
+        return self
+
+    # ------------------------------------------------------------------ things on the road
+    # These stand at the turtle (or `ahead` of it) and do not move it.
+
+    def volume(self, name, ahead, length, behaviours, width=None, height=4.0, material=None, up=0.0):
+        w = width or self.width
+        c = self.here(ahead=ahead, up=height / 2 + up)
+        if material:
+            o = self.box(name, c, [w, height, length], material, solid=False, trigger=True)
+        else:
+            o = {"name": name, "type": "empty", "position": vec(*c), "rotation": vec(0, self.h, 0),
+                 "size": vec(w, height, length), "trigger": True}
+        o["behaviours"] = behaviours
+        return self.add(o)
+
+    def boost(self, ahead=0.0, seconds=1.5, cam=True):
+        """A boost pad: full throttle and a higher top speed for `seconds` of real time."""
+        name = self.uid("BoostPad")
+        self.mat("boost")
+        pad = self.box(name, self.here(ahead=ahead, up=0.03), [6, 0.06, 4], "boost", solid=False,
+                       behaviours=[{"class": "ChangeOffset", "fields": {"_mat": "boost", "isy": True, "speed": 2}}])
+        pad["children"] = [{"name": name + "Volume", "type": "empty", "position": [0, 1.2, 0], "size": [6, 2.4, 4],
+                            "trigger": True,
+                            "behaviours": [{"class": "BoostTrigger", "fields": {"canCam": cam, "stopBoost_time": seconds}}]}]
+        self.add(pad)
+        return self
+
+    def slowmo(self, ahead=0.0, scale=0.5, length=3.0):
+        """Slow motion for three seconds of real time from the moment the car drives in."""
+        self.mat("slow", [0.6, 0.3, 0.9], alpha=0.35)
+        self.volume(self.uid("SlowZone"), ahead, length,
+                    [{"class": "TimeTrigger", "fields": {"time_scale": scale}}], material="slow", height=3.0)
+        return self
+
+    def camera_zone(self, ahead, length, distance=0.0, height=0.0, rotation=0.0, top=True, let_go=False,
+                    tall=12.0):
+        fields = {"Distance": distance, "Height": height, "Rotation": rotation, "isTopAngle": top}
+        if let_go:
+            fields["isTargetNull"] = True
+        self.volume(self.uid("CamZone"), ahead, length, [{"class": "ChangeCameraAngle", "fields": fields}],
+                    width=self.width + 6, height=tall, up=-2)
+        return self
+
+    def gate(self, ahead, lead=40.0):
+        """A wall across the road that drops away, and green lights that come on, when the car
+        drives over the switch `lead` metres before it."""
+        base = self.uid("Gate")
+        wall, sign = base + "_Wall", base + "_Sign"
+        left, right = base + "_LightL", base + "_LightR"
+        w = self.width
+        self.add(self.box(wall, self.here(ahead=ahead, up=1.5), [w, 3, 1], "wall"))
+        self.add(self.box(sign, self.here(ahead=ahead, up=4.0), [w * 0.6, 1, 0.3], "wall", solid=False))
+        for n, side in ((left, -1), (right, 1)):
+            self.add(self.box(n, self.here(ahead=ahead, side=side * (w / 2 + 0.6), up=2.5), [0.5, 5, 0.5],
+                              "green", solid=False, active=False))
+        self.volume(base + "_Switch", ahead - lead, 2.0,
+                    [{"class": "DeActivator", "fields": {"objs": [wall, sign]}},
+                     {"class": "Activator", "fields": {"objs": [left, right]}}])
+        return self
+
+    def sign(self, ahead, side, text_material="sign"):
+        """A board beside the road that turns to face the player's car."""
+        self.mat("sign", [1, 1, 1])
+        self.add(self.box(self.uid("Sign"), self.here(ahead=ahead, side=side, up=3.0), [3, 2, 0.2], "sign",
+                          solid=False, behaviours=[{"class": "LookAtObj", "fields": {"tag": "Player"}}]))
+        return self
+
+    def windmill(self, ahead, side, speed=60):
+        base = self.uid("Windmill")
+        self.add(self.box(base + "_Mast", self.here(ahead=ahead, side=side, up=3.0), [0.6, 6, 0.6], "prop",
+                          solid=False))
+        self.add(self.box(base + "_Blades", self.here(ahead=ahead - 0.6, side=side, up=6.0), [0.5, 9, 0.3],
+                          "prop", solid=False,
+                          behaviours=[{"class": "RotateObject",
+                                       "fields": {"Zaxis": True, "IsInFixedUpdate": True, "speed": speed}}]))
+        return self
+
+    def belt(self, ahead, length, side):
+        """A scrolling stripe beside the road."""
+        self.mat("belt", [0.95, 0.85, 0.2])
+        self.add(self.box(self.uid("Belt"), self.here(ahead=ahead + length / 2, side=side, up=0.05),
+                          [1.5, 0.1, length], "belt", solid=False,
+                          behaviours=[{"class": "ChangeOffset", "fields": {"_mat": "belt", "isy": True, "speed": 3}}]))
+        return self
+
+    def stop_board(self, ahead):
+        """Lamps over the road that light up while the player brakes."""
+        base = self.uid("StopBoard")
+        self.mat("lamp")
+        board = self.box(base, self.here(ahead=ahead, up=6.0), [self.width * 0.7, 1.6, 0.3], "prop", solid=False,
+                         behaviours=[{"class": "Lights_Handler", "fields": {"brakeLights": [base + "_L", base + "_R"]}}])
+        board["rotation"] = vec(0, self.h, 0)
+        q = self.width * 0.25
+        board["children"] = [
+            {"name": base + "_L", "type": "box", "position": [-q, 0, -0.2], "size": [1, 1, 0.1], "material": "lamp",
+             "solid": False, "active": False},
+            {"name": base + "_R", "type": "box", "position": [q, 0, -0.2], "size": [1, 1, 0.1], "material": "lamp",
+             "solid": False, "active": False},
+        ]
+        self.add(board)
+        return self
+
+    def finish_view(self, ahead, spot_side=14.0):
+        """From the volume on, the chase camera drifts towards a fixed spot beside the finish, where a
+        camera prop watches the car."""
+        spot = self.here(ahead=ahead + 60, side=spot_side, up=8)
+        self.add({"name": "CamSpot", "type": "empty", "position": vec(*spot), "tag": "CamPos"})
+        self.add(self.box("TvCamera", [spot[0], spot[1] - 1.5, spot[2]], [0.8, 0.8, 1.6], "prop", solid=False,
+                          behaviours=[{"class": "LookAtObj", "fields": {"tag": "Player"}}]))
+        self.volume("FinalView", ahead, 2.0, [{"class": "CameraTrigger"}])
+        return self
+
+    def air_show(self, ahead, side=-30.0, height=30.0):
+        """A stunt plane that flies across the course on its own (and answers the arrow keys)."""
+        pos = self.here(ahead=ahead, side=side, up=height)
+        yaw = (self.h + 90) % 360
+        parts = [("PropOff", [0, 0, 2.6], [2.4, 0.2, 0.1], True), ("PropOn", [0, 0, 2.6], [2.6, 0.2, 0.1], False),
+                 ("Smoke", [0, 0, -4], [0.6, 0.6, 3], False), ("WingFR", [2, 0, 1], [3, 0.1, 1], True),
+                 ("WingFL", [-2, 0, 1], [3, 0.1, 1], True), ("WingBR", [0.9, 0, -2.2], [1.4, 0.1, 0.6], True),
+                 ("WingBL", [-0.9, 0, -2.2], [1.4, 0.1, 0.6], True), ("Tail", [0, 0.6, -2.2], [0.1, 1, 0.6], True)]
+        self.add({"name": "Plane", "type": "box", "position": vec(*pos), "rotation": vec(0, yaw, 0),
+                  "size": [1.2, 1, 5], "material": self.mat("plate"), "solid": False,
+                  "children": [{"name": "Plane" + n, "type": "box", "position": p, "size": s,
+                                "material": self.mat("prop"), "solid": False, "active": a}
+                               for n, p, s, a in parts]})
+        self.add({"name": "PlanePilot", "type": "empty",
+                  "behaviours": [{"class": "EdgePlaneControl", "fields": {
+                      "plane": "Plane", "propOff": "PlanePropOff", "propOn": "PlanePropOn", "smoke": "PlaneSmoke",
+                      "WingFR": "PlaneWingFR", "WingFL": "PlaneWingFL", "WingBR": "PlaneWingBR",
+                      "WingBL": "PlaneWingBL", "tail": "PlaneTail"}}]})
+        return self
+
+    # ------------------------------------------------------------------ places
+
+    def checkpoint(self, ahead=0.0):
+        p = self.here(ahead=ahead, up=CAR_Y)
+        cp = {"position": vec(*p), "rotation": vec(0, self.h, 0)}
+        if self.width < 11:
+            cp["size"] = vec(self.width + 2, 4, 2)
+        self.checkpoints.append(cp)
+        return self
+
+    def star(self, ahead=0.0, up=1.2):
+        self.stars.append({"position": vec(*self.here(ahead=ahead, up=up)),
+                           "behaviours": [{"class": "RotateObject",
+                                           "fields": {"Yaxis": True, "IsInUpdate": True, "speed": 90}}]})
+        self.used.add("RotateObject")
+        return self
+
+    def finish_line(self, runout=30.0, speed=40):
+        self.finish = {"position": vec(*self.here(up=1.5)), "rotation": vec(0, self.h, 0),
+                       "size": vec(self.width, 4, 4)}
+        self.straight(runout, speed, name="RunOut")
+        # Stop short of the end of the run-out.
+        self.line[-1][3] = speed
+        return self
+
+    # ------------------------------------------------------------------ output
+
+    def build(self):
+        assert self.finish, self.name + ": no finish"
+        self.check_overlaps()
+        xs = [p["c"][0] for p in self.road] + [p[0] for p in self.line]
+        zs = [p["c"][2] for p in self.road] + [p[2] for p in self.line]
+        lo_x, hi_x, lo_z, hi_z = min(xs) - 40, max(xs) + 40, min(zs) - 40, max(zs) + 40
+        cx, cz = (lo_x + hi_x) / 2, (lo_z + hi_z) / 2
+        sx, sz = hi_x - lo_x, hi_z - lo_z
+        lowest = min(p["bottom"] for p in self.road)
+        below = min(-20.0, lowest - 6)
+        fails = [{"name": "FallBelow", "position": vec(cx, below, cz), "size": vec(sx, 10, sz)}]
+        ey = below + 25
+        fails += [
+            {"name": "EdgeWest", "position": vec(lo_x - 20, ey, cz), "size": vec(4, 60, sz + 40)},
+            {"name": "EdgeEast", "position": vec(hi_x + 20, ey, cz), "size": vec(4, 60, sz + 40)},
+            {"name": "EdgeSouth", "position": vec(cx, ey, lo_z - 20), "size": vec(sx + 40, 60, 4)},
+            {"name": "EdgeNorth", "position": vec(cx, ey, hi_z + 20), "size": vec(sx + 40, 60, 4)},
+        ]
+        water = self.box("Water", [cx, below - 10, cz], [sx + 300, 1, sz + 300], "water",
+                         rot=[0, 0, 0], solid=False)
+        objects = self.objects + [water,
+                                  {"name": "StarMeter", "type": "empty",
+                                   "behaviours": [{"class": "StarCalculator"}]}]
+        self.used.add("StarCalculator")
+        level = {
+            "name": self.name,
+            "comment": self.comment,
+            "materials": list(self.materials.values()),
+            "start": {"position": vec(0, CAR_Y, 0), "rotation": vec(0, 0, 0)},
+            "objects": objects,
+            "checkpoints": [{"position": vec(0, CAR_Y, 0), "rotation": vec(0, 0, 0)}] + self.checkpoints,
+            "fails": fails + self.fails,
+            "finish": self.finish,
+            "intro": {"cameras": self.intro_cameras()},
+            "racingLine": [{"point": vec(*p[:3]), "speed": p[3]} for p in self.line],
+            "stars": self.stars,
+        }
+        return level
+
+    def intro_cameras(self):
+        t = 2.0 if self.mode == "classic" else 1.5
+        # 1: the car on the start line from ahead and to the side.
+        c1 = [9.0, 3.5, 14.0]
+        # 2: high over the course's biggest feature (or its middle), from the outside.
+        if self.features:
+            target = self.features[len(self.features) // 2]
+        else:
+            mid = self.line[len(self.line) // 2]
+            target = mid[:3]
+        xs = [p[0] for p in self.line]
+        cx = (min(xs) + max(xs)) / 2
+        side = 1 if target[0] >= cx else -1
+        c2 = [target[0] + side * 40, target[1] + 28, target[2] - 30]
+        # 3: behind the car, looking down the first straight.
+        c3 = [0.0, 3.0, -14.0]
+        return [
+            {"position": vec(*c1), "rotation": look_rotation(c1, [0, 0.8, 0]), "time": t},
+            {"position": vec(*c2), "rotation": look_rotation(c2, target), "time": t},
+            {"position": vec(*c3), "rotation": look_rotation(c3, [0, 0.5, 12]), "time": t},
+        ]
+
+    def check_overlaps(self):
+        """No piece of road may cross another laid well before or after it at a similar height."""
+        def corners(p):
+            dx, dz = heading_dir(p["h"])
+            hl, hw = p["l"] / 2, p["w"] / 2
+            return [(p["c"][0] + dx * a + dz * b, p["c"][2] + dz * a - dx * b)
+                    for a, b in ((hl, hw), (hl, -hw), (-hl, -hw), (-hl, hw))]
+
+        def separated(a, b):
+            for poly in (a, b):
+                for i in range(4):
+                    x1, z1 = poly[i]
+                    x2, z2 = poly[(i + 1) % 4]
+                    nx, nz = z2 - z1, x1 - x2
+                    pa = [nx * x + nz * z for x, z in a]
+                    pb = [nx * x + nz * z for x, z in b]
+                    if max(pa) < min(pb) or max(pb) < min(pa):
+                        return True
+            return False
+
+        polys = [corners(p) for p in self.road]
+        for i, a in enumerate(self.road):
+            for j in range(i + 1, len(self.road)):
+                b = self.road[j]
+                if b["at"] - (a["at"] + a["l"]) < 40:
+                    continue  # neighbours along the road
+                if a["bottom"] > b["top"] + 5 or b["bottom"] > a["top"] + 5:
+                    continue
+                if not separated(polys[i], polys[j]):
+                    raise ValueError("%s: road at %.0f m crosses road at %.0f m" % (self.name, a["at"], b["at"]))
+
+
+def verify(level):
+    """The checks a player would make walking the course: the racing line runs on the road from
+    the start through the finish, checkpoints and stars lie on it, and a fall from any piece of
+    the course ends in a fail volume."""
+    name = level["name"]
+
+    def yaw_only(o):
+        r = o.get("rotation", [0, 0, 0])
+        if abs(r[0]) > 1e-6 or abs(r[2]) > 1e-6:
+            raise ValueError("%s: %s is tilted" % (name, o["name"]))
+        return r[1]
+
+    def over(o, p, size=None):
+        size = size or o["size"]
+        a = math.radians(yaw_only(o))
+        dx, dz = p[0] - o["position"][0], p[2] - o["position"][2]
+        lx = dx * math.cos(a) - dz * math.sin(a)
+        lz = dx * math.sin(a) + dz * math.cos(a)
+        return abs(lx) <= size[0] / 2 and abs(lz) <= size[2] / 2
+
+    solids = [o for o in level["objects"] if o.get("type", "box") in ("box", "ramp") and o.get("solid", True)
+              and not o.get("trigger", False)]
+
+    def on_road(p):
+        return any(over(o, p) for o in solids)
+
+    line = [e["point"] for e in level["racingLine"]]
+    samples = []
+    for a, b in zip(line, line[1:]):
+        n = max(1, int(math.dist(a, b)))
+        samples += [[a[i] + (b[i] - a[i]) * k / n for i in range(3)] for k in range(n)]
+    samples.append(line[-1])
+    for p in samples:
+        if not on_road(p):
+            raise ValueError("%s: the racing line leaves the road at %.1f, %.1f" % (name, p[0], p[2]))
+    if level["checkpoints"][0]["position"] != level["start"]["position"]:
+        raise ValueError(name + ": no checkpoint at the start")
+    for cp in level["checkpoints"]:
+        if not on_road(cp["position"]):
+            raise ValueError("%s: a checkpoint at %s is off the road" % (name, cp["position"]))
+    fin = level["finish"]
+    if not on_road(fin["position"]) or not any(over(fin, p) for p in samples):
+        raise ValueError(name + ": the finish is off the racing line")
+    for st in level["stars"]:
+        if min(math.hypot(p[0] - st["position"][0], p[2] - st["position"][2]) for p in samples) > 1.2:
+            raise ValueError("%s: a star at %s is off the racing line" % (name, st["position"]))
+    for o in solids:
+        a = math.radians(yaw_only(o))
+        bottom = o["position"][1] - o["size"][1] / 2
+        for sx in (-0.5, 0.5):
+            for sz in (-0.5, 0.5):
+                lx, lz = sx * o["size"][0], sz * o["size"][2]
+                corner = [o["position"][0] + lx * math.cos(a) + lz * math.sin(a), 0,
+                          o["position"][2] - lx * math.sin(a) + lz * math.cos(a)]
+                if not any(over(f, corner) and f["position"][1] + f["size"][1] / 2 < bottom
+                           for f in level["fails"]):
+                    raise ValueError("%s: nothing catches a fall from %s" % (name, o["name"]))
+
+
+def dump(level):
+    """One object per line, as the hand-written courses are."""
+    out = ["{"]
+    keys = list(level.keys())
+    for k in keys:
+        v = level[k]
+        last = k == keys[-1]
+        if isinstance(v, list) and v and k in ("materials", "objects", "checkpoints", "fails", "racingLine", "stars"):
+            out.append('  "%s": [' % k)
+            for i, e in enumerate(v):
+                out.append("    " + json.dumps(e) + ("," if i + 1 < len(v) else ""))
+            out.append("  ]" + ("" if last else ","))
+        elif k == "intro":
+            out.append('  "intro": {"cameras": [')
+            cams = v["cameras"]
+            for i, c in enumerate(cams):
+                out.append("    " + json.dumps(c) + ("," if i + 1 < len(cams) else ""))
+            out.append("  ]}" + ("" if last else ","))
+        else:
+            out.append("  %s: %s" % (json.dumps(k), json.dumps(v)) + ("" if last else ","))
+    out.append("}")
+    return "\n".join(out) + "\n"
+
+
+def start_area(c, length=20.0):
+    """Road behind the start line, so the car has room behind it and the intro has ground."""
+    c.add(c.road_box("StartArea", [0, -0.5, -length / 2], c.width, length, "road"))
+    c.footprint([0, -0.5, -length / 2], length, c.width, 0, -1)
+
+
+# ---------------------------------------------------------------------- the levels
+
+def classic_01():
+    c = Course("Sunday Drive", "classic", "The first level: a wide road, two easy bends and a boost pad.")
+    start_area(c)
+    c.straight(50, 55).star(-20)
+    c.boost(-5).straight(90, 70).sign(-40, -9)
+    c.curve(60, 55, 50)
+    c.straight(50, 60).star(-25)
+    c.curve(-70, 60, 50).windmill(0, 12)
+    c.straight(70, 60).star(-30).stop_board(-5)
+    c.finish_line()
+    return c
+
+
+def classic_02():
+    c = Course("First Hops", "classic", "Two small jumps over shallow pits, with a high camera over the second.")
+    start_area(c)
+    c.straight(70, 50).star(-30)
+    c.jump(45, ramp_h=1.5).star(-20)
+    c.curve(45, 60, 50)
+    c.straight(60, 55).checkpoint(-55).belt(-55, 40, -7.5)
+    c.camera_zone(0, 40, distance=3, height=2, rotation=25)
+    c.jump(50).star(-25)
+    c.curve(-60, 50, 45).sign(-5, 10)
+    c.straight(60, 55).star(-30).stop_board(-5)
+    c.finish_line()
+    return c
+
+
+def classic_03():
+    c = Course("Plank Walk", "classic", "Wooden bridges, each narrower than the last; the camera swings to the side on the second.")
+    start_area(c)
+    c.straight(60, 50).star(-25)
+    c.bridge(40, 7, 40).star(-20)
+    c.straight(40, 50).checkpoint(-35)
+    c.curve(50, 50, 45)
+    c.straight(40, 50).windmill(-20, -11)
+    c.camera_zone(0, 45, distance=1, height=1, rotation=28, top=False)
+    c.bridge(45, 6, 38).star(-22)
+    c.straight(35, 50).checkpoint(-30)
+    c.curve(-80, 45, 42)
+    c.straight(30, 45)
+    c.jump(45, ramp_h=1.5)
+    c.bridge(35, 5.5, 36).star(-18)
+    c.straight(40, 45).stop_board(-5)
+    c.finish_line()
+    return c
+
+
+def classic_04():
+    c = Course("Open Sesame", "classic", "Walls across the road drop away as the car comes; a bridge appears over a pit.")
+    start_area(c)
+    c.straight(50, 50)
+    c.straight(80, 60).gate(-20).star(-45)
+    c.curve(-45, 55, 48)
+    c.straight(60, 55).checkpoint(-55).sign(-30, 10)
+    c.hidden_bridge(24, 45).star(-12)
+    c.straight(50, 55).checkpoint(-45)
+    c.curve(70, 45, 42)
+    c.straight(90, 60).gate(-25, lead=50).star(-60)
+    c.curve(-50, 60, 48)
+    c.straight(50, 55).star(-25).stop_board(-5)
+    c.finish_line()
+    return c
+
+
+def classic_05():
+    c = Course("Up and Over", "classic", "A climb to a road on stilts, a rising bridge, and a slow-motion leap back down.")
+    start_area(c)
+    c.straight(60, 55).star(-30)
+    c.slope(30, 6, 45)
+    c.straight(40, 50).checkpoint(-35)
+    c.curve(60, 45, 40)
+    c.straight(30, 45).star(-15)
+    c.rising_bridge(30, 40).star(-15)
+    c.straight(40, 50).checkpoint(-35)
+    c.curve(-60, 50, 42)
+    c.straight(60, 62)
+    c.slowmo(-12, 0.45).camera_zone(-5, 45, distance=4, height=3, rotation=32)
+    c.jump(62, ramp_len=10, ramp_h=2, drop=6).star(-25)
+    c.curve(40, 60, 50)
+    c.straight(50, 55).star(-25).stop_board(-5)
+    c.finish_line()
+    return c
+
+
+def classic_06():
+    c = Course("Merry-Go-Round", "classic", "Turntables that carry the car round as it crosses, windmills, a boost and a jump.")
+    start_area(c)
+    c.straight(60, 50).windmill(-30, 11).windmill(-10, -11, speed=-45)
+    c.spin_plate(10, 30).star(-11)
+    c.straight(50, 50).checkpoint(-45)
+    c.curve(-60, 50, 42)
+    c.straight(100, 60).boost(-90).star(-50)
+    c.curve(45, 60, 48)
+    c.straight(40, 45).checkpoint(-35)
+    c.spin_plate(12, 28, rate=-24).star(-12)
+    c.straight(60, 55)
+    c.jump(55).star(-30)
+    c.curve(-40, 60, 48)
+    c.straight(40, 50).stop_board(-5)
+    c.finish_line()
+    return c
+
+
+def classic_07():
+    c = Course("Tight Squeeze", "classic", "A tunnel too low for the car: drive through the green glow to shrink. Coins rain into the chest.")
+    start_area(c)
+    c.straight(70, 50).star(-30)
+    c.shrink_tunnel(24, 40).star(-20)
+    c.straight(50, 50).checkpoint(-45)
+    c.curve(70, 45, 42)
+    c.straight(40, 45).sign(-20, -9)
+    c.bridge(40, 5.5, 36).star(-20)
+    c.straight(40, 50).checkpoint(-35)
+    c.curve(-50, 55, 45)
+    c.straight(80, 58).gate(-20).star(-50)
+    c.jump(50).star(-20)
+    c.straight(30, 50).stop_board(-5)
+    c.finish_line()
+    return c
+
+
+def classic_08():
+    c = Course("Rockslide", "classic", "Boulders fall onto the road as the car comes: weave between them.")
+    start_area(c)
+    c.straight(40, 50)
+    c.rockfall(50).star(-20)
+    c.checkpoint(-5)
+    c.curve(-60, 50, 45)
+    c.straight(30, 50)
+    c.slope(25, 5, 45)
+    c.straight(50, 50).checkpoint(-45).star(-20)
+    c.curve(50, 40, 40)
+    c.slope(25, -5, 45)
+    c.straight(40, 50).checkpoint(-35)
+    c.rockfall(48, boulders=4, spacing=24, first_side=-1).star(-15)
+    c.curve(45, 55, 46)
+    c.straight(50, 55)
+    c.jump(55).star(-25)
+    c.straight(20, 50).stop_board(-5)
+    c.finish_line()
+    return c
+
+
+def classic_09():
+    c = Course("Air Show", "classic", "A stunt plane overhead, a long slow-motion drop jump and a camera crew at the finish.")
+    start_area(c)
+    c.air_show(120, side=-60, height=35)
+    c.straight(60, 55).star(-25)
+    c.slope(30, 7, 45)
+    c.straight(60, 55).checkpoint(-55)
+    c.curve(50, 55, 45).star(0)
+    c.straight(70, 72)
+    c.slowmo(-12, 0.4).camera_zone(-6, 60, distance=-1, height=0, rotation=0, let_go=True, tall=20)
+    c.jump(72, ramp_len=12, ramp_h=2.5, drop=7).star(-30)
+    c.checkpoint(-20)
+    c.curve(-70, 50, 42)
+    c.straight(50, 50).checkpoint(-45)
+    c.bridge(40, 5.5, 38).star(-20)
+    c.straight(30, 50).finish_view(-25)
+    c.straight(40, 50).stop_board(-5)
+    c.finish_line()
+    return c
+
+
+def classic_10():
+    c = Course("Switchback Ridge", "classic", "A narrow road along a ridge: tight bends high above the water.", width=8)
+    start_area(c)
+    c.straight(50, 50)
+    c.slope(30, 6, 40)
+    c.straight(30, 45).checkpoint(-25).star(-10)
+    c.curve(90, 32, 32)
+    c.straight(30, 42)
+    c.curve(-90, 32, 32).star(0)
+    c.straight(40, 45).checkpoint(-35)
+    c.bridge(40, 5, 35).star(-20)
+    c.straight(30, 42)
+    c.curve(-100, 34, 32)
+    c.straight(40, 45).checkpoint(-35).windmill(-20, 8)
+    c.curve(70, 36, 34).star(0)
+    c.slope(30, -6, 40)
+    c.straight(40, 50).checkpoint(-35)
+    c.jump(50, ramp_h=1.8).star(-20)
+    c.straight(20, 45).stop_board(-5)
+    c.finish_line()
+    return c
+
+
+def classic_11():
+    c = Course("Going Down", "classic", "A lift down into the quarry, a bridge that appears, a drop jump and a turntable.")
+    start_area(c)
+    c.straight(50, 50)
+    c.slope(35, 8, 42)
+    c.straight(40, 45).checkpoint(-35).star(-15)
+    c.lift(8, 9)
+    c.straight(40, 45).checkpoint(-35).star(-15)
+    c.curve(-60, 45, 40)
+    c.straight(60, 55).sign(-30, 9)
+    c.hidden_bridge(26, 45, lead=50).star(-13)
+    c.straight(50, 55).checkpoint(-45)
+    c.curve(60, 50, 42)
+    c.straight(50, 55)
+    c.slope(25, 4, 45)
+    c.straight(40, 60)
+    c.jump(60, drop=4).star(-25)
+    c.checkpoint(-20)
+    c.spin_plate(12, 30, rate=22).star(-12)
+    c.straight(40, 50).stop_board(-5)
+    c.finish_line()
+    return c
+
+
+def classic_12():
+    c = Course("Double Dare", "classic", "Boost, then two jumps in a row; a tunnel to squeeze through and a third leap at the end.")
+    start_area(c)
+    c.straight(50, 50)
+    c.straight(110, 62).boost(-100).star(-60)
+    c.jump(62, landing=30)
+    c.jump(58, landing=40).star(-25)
+    c.checkpoint(-20)
+    c.curve(80, 45, 42)
+    c.straight(40, 45).checkpoint(-35)
+    c.shrink_tunnel(26, 40).star(-12)
+    c.straight(40, 50).checkpoint(-35)
+    c.curve(-90, 45, 40)
+    c.straight(70, 66)
+    c.slowmo(-10, 0.5).camera_zone(-5, 45, distance=4, height=3, rotation=30)
+    c.jump(66, ramp_len=12, ramp_h=2.5).star(-25)
+    c.curve(40, 55, 48)
+    c.straight(40, 50).stop_board(-5)
+    c.finish_line()
+    return c
+
+
+def classic_13():
+    c = Course("Tightrope", "classic", "Long narrow bridges, one of them bending, a gate and a rockfall.")
+    start_area(c)
+    c.straight(60, 50).star(-30)
+    c.bridge(60, 5, 36).star(-30)
+    c.straight(40, 50).checkpoint(-35)
+    c.curve(60, 48, 40)
+    c.straight(50, 50).checkpoint(-45)
+    c.camera_zone(0, 70, distance=2, height=1.5, rotation=25, top=False)
+    c.curve(-50, 60, 34, width=6, material="bridge").star(0)
+    c.bridge(30, 5, 34)
+    c.straight(40, 50).checkpoint(-35)
+    c.straight(70, 55).gate(-15).star(-40)
+    c.rockfall(48, first_side=-1).star(-20)
+    c.checkpoint(-5)
+    c.curve(70, 45, 40)
+    c.straight(40, 45)
+    c.bridge(50, 4.5, 32).star(-25)
+    c.straight(40, 45).stop_board(-5)
+    c.finish_line()
+    return c
+
+
+def classic_14():
+    c = Course("Gauntlet", "classic", "Everything at once: gates, a tunnel, falling rocks, a turntable, a lift and jumps.")
+    start_area(c)
+    c.straight(70, 60).gate(-20).star(-45)
+    c.shrink_tunnel(22, 40).star(-15)
+    c.straight(40, 50).checkpoint(-35)
+    c.curve(-60, 50, 42)
+    c.rockfall(50).star(-20)
+    c.checkpoint(-5)
+    c.curve(70, 45, 40)
+    c.straight(40, 45)
+    c.spin_plate(12, 28, rate=24).star(-12)
+    c.straight(40, 50).checkpoint(-35)
+    c.slope(35, 8, 40)
+    c.straight(30, 40)
+    c.lift(8, 9)
+    c.straight(40, 45).checkpoint(-35)
+    c.curve(-80, 45, 40)
+    c.straight(60, 62)
+    c.slowmo(-10, 0.5).camera_zone(-5, 45, distance=4, height=3, rotation=30)
+    c.jump(62, ramp_len=12, ramp_h=2.5).star(-25)
+    c.bridge(40, 5, 36).star(-20)
+    c.straight(30, 45).stop_board(-5)
+    c.finish_line()
+    return c
+
+
+def classic_15():
+    c = Course("Grand Finale", "classic", "The last classic course: the air show, a big drop jump, the lift, the tunnel and a camera crew.")
+    start_area(c)
+    c.air_show(90, side=50, height=40)
+    c.straight(60, 55).boost(-50, cam=False).star(-25)
+    c.straight(60, 65)
+    c.jump(65).star(-25)
+    c.checkpoint(-20)
+    c.curve(60, 50, 45)
+    c.slope(30, 7, 42)
+    c.straight(40, 50).checkpoint(-35)
+    c.bridge(50, 5, 35).star(-25)
+    c.curve(-70, 40, 38)
+    c.straight(40, 45).checkpoint(-35)
+    c.lift(7, 9)
+    c.straight(40, 45).checkpoint(-35)
+    c.shrink_tunnel(24, 40).star(-12)
+    c.curve(80, 45, 40)
+    c.straight(40, 50).checkpoint(-35)
+    c.rockfall(50, boulders=4, spacing=24).star(-15)
+    c.slope(30, 6, 42)
+    c.straight(70, 74)
+    c.slowmo(-12, 0.4).camera_zone(-6, 60, distance=-1, rotation=0, let_go=True, tall=20)
+    c.jump(74, ramp_len=12, ramp_h=2.5, drop=6).star(-30)
+    c.checkpoint(-20)
+    c.curve(-60, 55, 45)
+    c.straight(40, 50).finish_view(-30)
+    c.hidden_bridge(20, 45, lead=40).star(-10)
+    c.straight(40, 45).stop_board(-5)
+    c.finish_line()
+    return c
+
+
+# Challenging levels race the clock: shorter intros, faster lines, less room to spare.
+
+def challenging_01():
+    c = Course("Rush Hour", "challenging", "A fast run: long sweepers, boost pads and a jump.", width=10)
+    start_area(c)
+    c.straight(100, 75).boost(-90).star(-50)
+    c.curve(60, 70, 60)
+    c.straight(80, 75).checkpoint(-75)
+    c.curve(-80, 65, 58).star(0)
+    c.straight(100, 78).boost(-90, cam=False)
+    c.jump(70, ramp_len=12, ramp_h=2).star(-30)
+    c.checkpoint(-30)
+    c.curve(70, 60, 55)
+    c.straight(90, 72).star(-45)
+    c.curve(-110, 60, 55)
+    c.straight(100, 78).boost(-90).checkpoint(-95).sign(-50, 8)
+    c.curve(100, 70, 58).star(0)
+    c.straight(60, 70).stop_board(-5)
+    c.finish_line()
+    return c
+
+
+def challenging_02():
+    c = Course("Narrow Margin", "challenging", "Quick bridges and two gates, against the clock.", width=10)
+    start_area(c)
+    c.straight(80, 70).star(-40)
+    c.bridge(45, 5.5, 45).star(-22)
+    c.straight(50, 65).checkpoint(-45)
+    c.curve(70, 50, 50)
+    c.straight(90, 70).gate(-20).star(-50)
+    c.curve(-60, 55, 52)
+    c.straight(40, 60).checkpoint(-35)
+    c.bridge(50, 5, 42).star(-25)
+    c.straight(40, 62)
+    c.jump(60).star(-25)
+    c.checkpoint(-20)
+    c.curve(-120, 55, 50)
+    c.straight(60, 66).checkpoint(-55)
+    c.bridge(55, 5, 42).star(-27)
+    c.straight(50, 66).gate(-15, lead=35)
+    c.curve(60, 60, 52).star(0)
+    c.straight(40, 65).stop_board(-5)
+    c.finish_line()
+    return c
+
+
+def challenging_03():
+    c = Course("Leap of Faith", "challenging", "Four jumps, each longer, the last in slow motion.", width=10)
+    start_area(c)
+    c.straight(90, 60).star(-40)
+    c.jump(60).star(-20)
+    c.checkpoint(-25)
+    c.curve(-60, 60, 52)
+    c.straight(80, 68)
+    c.jump(68, ramp_len=12, ramp_h=2.2).star(-20)
+    c.checkpoint(-25)
+    c.curve(80, 55, 50)
+    c.straight(60, 65).checkpoint(-55)
+    c.curve(-70, 60, 52).star(0)
+    c.straight(90, 72)
+    c.jump(72, ramp_len=12, ramp_h=2.5, drop=3).star(-20)
+    c.checkpoint(-25)
+    c.curve(-100, 55, 50)
+    c.straight(60, 62).checkpoint(-55)
+    c.curve(120, 60, 52).star(0)
+    c.straight(50, 62)
+    c.slope(30, 5, 50)
+    c.straight(100, 76).checkpoint(-95)
+    c.slowmo(-12, 0.45).camera_zone(-6, 60, distance=4, height=3, rotation=30)
+    c.jump(76, ramp_len=14, ramp_h=3, drop=5).star(-30)
+    c.curve(40, 70, 58)
+    c.straight(80, 62).stop_board(-5)
+    c.finish_line()
+    return c
+
+
+def challenging_04():
+    c = Course("Spin Cycle", "challenging", "Three turntables, a shrink tunnel and boosts between them.", width=10)
+    start_area(c)
+    c.straight(70, 65).star(-35)
+    c.spin_plate(10, 34, rate=22).star(-11)
+    c.straight(100, 72).boost(-90).checkpoint(-95)
+    c.curve(70, 55, 52)
+    c.straight(50, 60).checkpoint(-45)
+    c.shrink_tunnel(24, 45).star(-12)
+    c.straight(60, 65)
+    c.curve(-80, 55, 50).star(0)
+    c.straight(50, 60).checkpoint(-45)
+    c.spin_plate(12, 32, rate=-26).star(-12)
+    c.straight(80, 68).windmill(-40, -9).windmill(-20, 9)
+    c.curve(-110, 55, 50)
+    c.straight(70, 68).checkpoint(-65).star(-30)
+    c.spin_plate(12, 32, rate=28).star(-12)
+    c.straight(60, 66).checkpoint(-55)
+    c.curve(130, 60, 52)
+    c.straight(60, 66).checkpoint(-55)
+    c.bridge(45, 5, 42).star(-22)
+    c.straight(60, 70).boost(-50, cam=False).stop_board(-5)
+    c.finish_line()
+    return c
+
+
+def challenging_05():
+    c = Course("Quarry", "challenging", "Rockfalls, a lift into the pit and a climb back out.", width=10)
+    start_area(c)
+    c.straight(60, 65)
+    c.rockfall(55).star(-20)
+    c.checkpoint(-5)
+    c.curve(-60, 55, 50)
+    c.slope(35, 8, 50)
+    c.straight(40, 55).checkpoint(-35)
+    c.lift(8, 10)
+    c.straight(60, 60).checkpoint(-55).star(-30)
+    c.curve(80, 50, 48)
+    c.rockfall(55, boulders=4, spacing=26, first_side=-1).star(-20)
+    c.checkpoint(-5)
+    c.curve(-70, 55, 50)
+    c.slope(30, 5, 50)
+    c.straight(70, 66)
+    c.jump(66, drop=5).star(-25)
+    c.checkpoint(-20)
+    c.curve(120, 55, 50)
+    c.straight(50, 60).checkpoint(-45)
+    c.rockfall(58, boulders=3, spacing=30).star(-15)
+    c.curve(-90, 60, 52)
+    c.straight(90, 62).stop_board(-5)
+    c.finish_line()
+    return c
+
+
+def challenging_06():
+    c = Course("Sky Road", "challenging", "A narrow road on stilts under the air show, with jumps between its spans.", width=8)
+    start_area(c)
+    c.air_show(150, side=-50, height=40)
+    c.straight(60, 60)
+    c.slope(35, 8, 50)
+    c.straight(60, 62).checkpoint(-55).star(-30)
+    c.curve(70, 50, 45)
+    c.straight(60, 60)
+    c.jump(60).star(-20)
+    c.checkpoint(-25)
+    c.curve(-90, 45, 42).star(0)
+    c.bridge(50, 5, 45)
+    c.straight(40, 60).checkpoint(-35)
+    c.curve(80, 50, 45)
+    c.straight(70, 68)
+    c.slowmo(-12, 0.45).camera_zone(-6, 60, distance=-1, rotation=0, let_go=True, tall=20)
+    c.jump(68, ramp_len=12, ramp_h=2.5, drop=8).star(-25)
+    c.checkpoint(-25)
+    c.curve(-70, 55, 48)
+    c.straight(60, 62).gate(-15).checkpoint(-55)
+    c.curve(60, 55, 48)
+    c.slope(30, 6, 48)
+    c.bridge(50, 5, 44).star(-25)
+    c.straight(50, 60).checkpoint(-45)
+    c.curve(-100, 50, 46)
+    c.straight(60, 62).star(-30)
+    c.jump(62, ramp_h=2.2).star(-20)
+    c.checkpoint(-25)
+    c.curve(110, 50, 46)
+    c.bridge(60, 5, 44).star(-30)
+    c.straight(40, 60).checkpoint(-35)
+    c.curve(-70, 55, 48)
+    c.slope(30, 6, 48)
+    c.straight(60, 62).checkpoint(-55)
+    c.curve(60, 55, 48).star(0)
+    c.bridge(50, 4.5, 42)
+    c.straight(40, 60).checkpoint(-35)
+    c.curve(-90, 50, 46)
+    c.straight(60, 64)
+    c.jump(64, ramp_h=2.2).star(-20)
+    c.checkpoint(-25)
+    c.curve(70, 55, 48)
+    c.bridge(50, 4.5, 42).star(-25)
+    c.straight(40, 60)
+    c.slope(40, -12, 50)
+    c.straight(60, 62).stop_board(-5)
+    c.finish_line()
+    return c
+
+
+def challenging_07():
+    c = Course("Deep Drop", "challenging", "Down, down and down: two lifts, bridges that appear and drop jumps.", width=10)
+    start_area(c)
+    c.straight(50, 60)
+    c.slope(40, 10, 50)
+    c.straight(50, 62).checkpoint(-45)
+    c.jump(62, drop=5).star(-25)
+    c.checkpoint(-20)
+    c.curve(70, 50, 48)
+    c.straight(50, 60).sign(-25, -8)
+    c.hidden_bridge(24, 50, lead=45).star(-12)
+    c.straight(50, 60).checkpoint(-45)
+    c.curve(-80, 50, 48)
+    c.straight(40, 55)
+    c.lift(7, 10)
+    c.straight(60, 62).checkpoint(-55).star(-30)
+    c.curve(60, 55, 50)
+    c.slope(35, 7, 50)
+    c.straight(60, 66)
+    c.slowmo(-10, 0.5).camera_zone(-5, 50, distance=4, height=3, rotation=30)
+    c.jump(66, ramp_len=12, ramp_h=2.5, drop=7).star(-25)
+    c.checkpoint(-20)
+    c.curve(-60, 55, 50)
+    c.straight(50, 60)
+    c.hidden_bridge(26, 50, lead=45).star(-13)
+    c.straight(40, 60).checkpoint(-35)
+    c.curve(-110, 50, 48)
+    c.slope(35, 8, 50)
+    c.straight(50, 60).checkpoint(-45)
+    c.lift(8, 10)
+    c.straight(60, 62).checkpoint(-55).star(-30)
+    c.curve(100, 55, 50)
+    c.slope(30, 5, 50)
+    c.straight(60, 64)
+    c.jump(64, drop=5).star(-25)
+    c.checkpoint(-20)
+    c.curve(-50, 60, 52)
+    c.straight(50, 60).checkpoint(-45)
+    c.hidden_bridge(28, 50, lead=45).star(-14)
+    c.straight(40, 60)
+    c.curve(90, 55, 50)
+    c.straight(50, 60).checkpoint(-45)
+    c.bridge(45, 5, 42).star(-22)
+    c.straight(60, 62).stop_board(-5)
+    c.finish_line()
+    return c
+
+
+def challenging_08():
+    c = Course("Marathon", "challenging", "A long course through every kind of trouble.", width=10)
+    start_area(c)
+    c.straight(100, 75).boost(-90).star(-50)
+    c.curve(50, 70, 58)
+    c.straight(60, 65).checkpoint(-55)
+    c.bridge(45, 5.5, 45).star(-22)
+    c.curve(-80, 55, 50)
+    c.straight(60, 65).checkpoint(-55)
+    c.jump(65).star(-25)
+    c.curve(70, 55, 50)
+    c.straight(40, 60).checkpoint(-35)
+    c.shrink_tunnel(24, 45).star(-12)
+    c.curve(-60, 60, 52)
+    c.rockfall(55).star(-20)
+    c.checkpoint(-5)
+    c.curve(70, 55, 50)
+    c.straight(50, 60).checkpoint(-45)
+    c.spin_plate(12, 32, rate=24).star(-12)
+    c.straight(60, 66).gate(-15)
+    c.curve(-80, 55, 50)
+    c.straight(60, 60).checkpoint(-55)
+    c.slope(35, 7, 50)
+    c.straight(40, 55)
+    c.lift(7, 10)
+    c.straight(60, 62).checkpoint(-55)
+    c.curve(-100, 60, 52)
+    c.straight(100, 74).boost(-90, cam=False).star(-40)
+    c.jump(70, ramp_len=12).star(-25)
+    c.checkpoint(-25)
+    c.curve(110, 55, 50)
+    c.bridge(50, 5, 44).star(-25)
+    c.straight(50, 62).checkpoint(-45)
+    c.curve(-60, 60, 52)
+    c.straight(50, 60).checkpoint(-45)
+    c.shrink_tunnel(24, 45).star(-12)
+    c.curve(-90, 55, 50)
+    c.rockfall(56, boulders=4, spacing=24).star(-15)
+    c.checkpoint(-5)
+    c.curve(100, 55, 50)
+    c.straight(50, 60).checkpoint(-45)
+    c.spin_plate(12, 32, rate=-26).star(-12)
+    c.straight(60, 70).stop_board(-5)
+    c.finish_line()
+    return c
+
+
+def challenging_09():
+    c = Course("Knife Edge", "challenging", "Narrow bridges, the narrowest bending, and two tunnels.", width=9)
+    start_area(c)
+    c.straight(70, 65).star(-35)
+    c.bridge(60, 5, 44).star(-30)
+    c.straight(40, 60).checkpoint(-35)
+    c.curve(-70, 50, 46)
+    c.straight(40, 58).checkpoint(-35)
+    c.shrink_tunnel(24, 45).star(-12)
+    c.curve(80, 50, 46)
+    c.straight(40, 58).checkpoint(-35)
+    c.camera_zone(0, 80, distance=2, height=1.5, rotation=25, top=False)
+    c.curve(-60, 60, 38, width=6, material="bridge").star(0)
+    c.bridge(40, 4.5, 38)
+    c.straight(40, 58).checkpoint(-35)
+    c.curve(70, 50, 46)
+    c.straight(60, 66)
+    c.jump(64).star(-25)
+    c.checkpoint(-20)
+    c.curve(-80, 50, 46)
+    c.bridge(50, 4.5, 40).star(-25)
+    c.straight(40, 58).checkpoint(-35)
+    c.shrink_tunnel(22, 45).star(-11)
+    c.curve(60, 55, 48)
+    c.straight(40, 58).checkpoint(-35)
+    c.bridge(60, 4.5, 40).star(-30)
+    c.curve(-110, 50, 46)
+    c.straight(50, 60).checkpoint(-45)
+    c.camera_zone(0, 80, distance=2, height=1.5, rotation=-25, top=False)
+    c.curve(70, 60, 38, width=6, material="bridge").star(0)
+    c.bridge(50, 4.5, 38)
+    c.straight(40, 58).checkpoint(-35)
+    c.curve(100, 50, 46)
+    c.straight(50, 62)
+    c.jump(62).star(-25)
+    c.checkpoint(-20)
+    c.curve(-80, 55, 48)
+    c.bridge(60, 4.5, 40).star(-30)
+    c.straight(40, 58).checkpoint(-35)
+    c.curve(-40, 60, 50)
+    c.straight(50, 60).checkpoint(-45)
+    c.shrink_tunnel(24, 45).star(-12)
+    c.curve(90, 50, 46)
+    c.straight(40, 58).checkpoint(-35)
+    c.bridge(60, 4.5, 40).star(-30)
+    c.curve(-90, 50, 46)
+    c.straight(60, 62)
+    c.jump(62).star(-25)
+    c.checkpoint(-20)
+    c.curve(60, 55, 48)
+    c.bridge(50, 4.5, 40).star(-25)
+    c.straight(50, 62).stop_board(-5)
+    c.finish_line()
+    return c
+
+
+def challenging_10():
+    c = Course("The Last Run", "challenging", "The final challenge: every stunt in the book, with the clock running.", width=10)
+    start_area(c)
+    c.air_show(100, side=40, height=45)
+    c.straight(100, 75).boost(-90).star(-50)
+    c.jump(70, ramp_len=12).star(-25)
+    c.checkpoint(-25)
+    c.curve(70, 55, 50)
+    c.straight(50, 60).checkpoint(-45)
+    c.bridge(50, 5, 44).star(-25)
+    c.curve(-80, 55, 50)
+    c.rockfall(55).star(-20)
+    c.checkpoint(-5)
+    c.curve(60, 55, 50)
+    c.straight(40, 60).checkpoint(-35)
+    c.shrink_tunnel(24, 45).star(-12)
+    c.curve(-70, 55, 50)
+    c.straight(50, 60).checkpoint(-45)
+    c.spin_plate(12, 32, rate=-24).star(-12)
+    c.straight(40, 60)
+    c.slope(35, 8, 50)
+    c.straight(40, 55).checkpoint(-35)
+    c.lift(8, 10)
+    c.straight(50, 60).checkpoint(-45)
+    c.curve(80, 50, 48)
+    c.straight(60, 62).gate(-15)
+    c.hidden_bridge(24, 50, lead=45).star(-12)
+    c.straight(40, 60).checkpoint(-35)
+    c.curve(-110, 55, 50)
+    c.straight(60, 62).checkpoint(-55)
+    c.bridge(50, 4.5, 42).star(-25)
+    c.curve(100, 55, 50)
+    c.straight(50, 62).checkpoint(-45)
+    c.rockfall(56, boulders=4, spacing=24, first_side=-1).star(-15)
+    c.checkpoint(-5)
+    c.curve(-90, 55, 50)
+    c.straight(50, 60).checkpoint(-45)
+    c.spin_plate(12, 32, rate=26).star(-12)
+    c.straight(50, 62)
+    c.jump(62).star(-25)
+    c.checkpoint(-20)
+    c.curve(100, 55, 50)
+    c.straight(50, 60).checkpoint(-45)
+    c.shrink_tunnel(24, 45).star(-12)
+    c.curve(-80, 55, 50)
+    c.bridge(50, 4.5, 42).star(-25)
+    c.straight(40, 60).checkpoint(-35)
+    c.curve(-60, 60, 52)
+    c.slope(30, 6, 50)
+    c.straight(70, 72)
+    c.slowmo(-12, 0.4).camera_zone(-6, 60, distance=-1, rotation=0, let_go=True, tall=20)
+    c.jump(72, ramp_len=12, ramp_h=2.5, drop=6).star(-30)
+    c.checkpoint(-20)
+    c.curve(60, 55, 50)
+    c.straight(50, 60).finish_view(-30)
+    c.straight(40, 60).stop_board(-5)
+    c.finish_line()
+    return c
+
+
+CLASSIC = [classic_01, classic_02, classic_03, classic_04, classic_05, classic_06, classic_07, classic_08,
+           classic_09, classic_10, classic_11, classic_12, classic_13, classic_14, classic_15]
+CHALLENGING = [challenging_01, challenging_02, challenging_03, challenging_04, challenging_05, challenging_06,
+               challenging_07, challenging_08, challenging_09, challenging_10]
+
+
+def main():
+    check = "--check" in sys.argv
+    written = {}
+    for prefix, recipes in (("classic", CLASSIC), ("challenging", CHALLENGING)):
+        for i, recipe in enumerate(recipes):
+            level = recipe().build()
+            verify(level)
+            written["%s_%02d.json" % (prefix, i + 1)] = dump(level)
+    classic = ["classic_%02d.json" % (i + 1) for i in range(15)]
+    challenging = ["challenging_%02d.json" % (i + 1) for i in range(10)]
+    # While the set is being written, empty slots keep the test courses.
+    classic = [f if f in written else "classic_test_%d.json" % (i % 2 + 1) for i, f in enumerate(classic)]
+    challenging = [f if f in written else "challenging_test_%d.json" % (i % 2 + 1) for i, f in enumerate(challenging)]
+    written["index.json"] = json.dumps({"classic": classic, "challenging": challenging}, indent=2) + "\n"
+    stale = []
+    for name, text in written.items():
+        path = os.path.join(OUT, name)
+        if check:
+            try:
+                with open(path) as f:
+                    if f.read() != text:
+                        stale.append(name)
+            except OSError:
+                stale.append(name)
+        else:
+            with open(path, "w") as f:
+                f.write(text)
+    if stale:
+        print("out of date: " + ", ".join(stale) + " (run tools/make_levels.py)")
+        return 1
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
