@@ -534,16 +534,40 @@ void UiDrawer::drawText(ImDrawList* dl, const Item& it, const std::string& style
         for (const auto& l : lines) m = std::max(m, f->CalcTextSizeA(s, 1e9f, 0, l.c_str()).x);
         return m;
     };
-    std::vector<std::string> lines = wrap(f, size, t.text, 1e9f);
-    float floor = size * 0.6f;
-    while (widest(size, lines) > maxW && size > floor) size *= 0.92f;
-    if (widest(size, lines) > maxW) lines = wrap(f, size, t.text, maxW);
-    float lineH = size * 1.08f;
-    while (lineH * static_cast<float>(lines.size()) > h * 1.05f && size > px(9)) {
-        size *= 0.92f;
-        lineH = size * 1.08f;
-        lines = wrap(f, size, t.text, maxW);
+    // The largest size (down from the style's) at which the text, wrapped at spaces, fits;
+    // remembered, since labels rarely change.
+    char dims[48];
+    std::snprintf(dims, sizeof dims, "\x1f%.1f|%.1f|%.2f", static_cast<double>(w), static_cast<double>(h),
+                  static_cast<double>(size));
+    std::string key = t.text + dims;
+    auto cached = fits_.find(key);
+    if (cached == fits_.end()) {
+        Fit fit;
+        // Captions stay on one line while a little smaller still reads well.
+        bool oneLine = false;
+        if (it.object->get<Button>() || hasWord(style, "button")) {
+            std::vector<std::string> single = wrap(f, size, t.text, 1e9f);
+            for (float s = size; s >= size * 0.72f; s *= 0.95f)
+                if (widest(s, single) <= maxW && s * 1.08f * static_cast<float>(single.size()) <= h * 1.05f) {
+                    fit.lines = single;
+                    size = s;
+                    oneLine = true;
+                    break;
+                }
+        }
+        for (int i = 0; i < 40 && !oneLine; ++i) {
+            fit.lines = wrap(f, size, t.text, maxW);
+            bool fits = widest(size, fit.lines) <= maxW && size * 1.08f * static_cast<float>(fit.lines.size()) <= h * 1.05f;
+            if (fits || size <= px(9)) break;
+            size *= 0.94f;
+        }
+        fit.size = size;
+        if (fits_.size() > 2048) fits_.clear();
+        cached = fits_.emplace(std::move(key), std::move(fit)).first;
     }
+    const std::vector<std::string>& lines = cached->second.lines;
+    size = cached->second.size;
+    float lineH = size * 1.08f;
     f = fonts_.pick(size);
 
     float alpha = it.dimmed ? 0.6f : 1.0f;

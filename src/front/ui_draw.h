@@ -32,6 +32,7 @@
 
 #include <cstdint>
 #include <map>
+#include <unordered_map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -106,6 +107,11 @@ private:
     TouchControls touch_;
     bool pointerOverUi_ = false;
     int drawn_ = 0;
+    struct Fit {
+        float size = 0;
+        std::vector<std::string> lines;
+    };
+    std::unordered_map<std::string, Fit> fits_;  // text and rect -> how it fits
     double now_ = 0;
     std::map<std::uint64_t, double> fades_;  // fade objects -> when they were shown
     const void* camera_ = nullptr;

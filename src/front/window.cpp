@@ -113,6 +113,7 @@ public:
         fixedStep_ = envFlag("STUNTWAY_FIXED_STEP");
         frameStats_ = envFlag("STUNTWAY_FRAME_STATS");
         showcase_ = envFlag("STUNTWAY_SHOWCASE");
+        readout_ = envFlag("STUNTWAY_READOUT");
         if (const char* s = std::getenv("STUNTWAY_SHOTS"); s && *s) shots_ = std::make_unique<Shots>(s);
 
         SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");

@@ -10,6 +10,7 @@
 //   STUNTWAY_FIXED_STEP=1 every frame advances the game by the session's fixed frame time, as
 //                         headless runs do, whatever the real frame time (no vsync).
 //   STUNTWAY_FRAME_STATS=1 prints frame-time statistics per screen when the window closes.
+//   STUNTWAY_READOUT=1    starts with the F3 frame-time readout shown
 //   STUNTWAY_SHADOWS=0    no shadow map (slow software renderers)
 //   STUNTWAY_SHOWCASE=1   opens a scene with every shape and widget instead of the game.
 #pragma once
