@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <stdexcept>
 
 #include "platform/physics.h"
@@ -245,6 +246,16 @@ template <class F>
 void Engine::forEachBehaviour(F&& f) {
     std::size_t n = behaviours_.size();
     for (std::size_t i = 0; i < n; ++i) {
+        // Most entries sleep: skip them eight at a time. Re-read each round, as `f` may add
+        // behaviours (and so move the list).
+        if (i + 8 <= n) {
+            std::uint64_t eight;
+            std::memcpy(&eight, runnable_.data() + i, sizeof eight);
+            if (eight == 0) {
+                i += 7;
+                continue;
+            }
+        }
         if (!runnable_[i]) continue;
         Behaviour* b = behaviours_[i];
         if (b && b->lastLive_ && b->started_) f(*b);
