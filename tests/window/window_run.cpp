@@ -167,7 +167,7 @@ void TestDisplay::release() {
 }
 
 GameRun runWindowed(const std::string& display, const fs::path& folder, std::vector<std::string> args,
-                    const std::vector<Screen>& screens, int timeoutSeconds) {
+                    const std::vector<Screen>& screens, int timeoutSeconds, const std::vector<std::string>& extraEnv) {
     GameRun run;
     fs::remove_all(folder);
     fs::create_directories(folder);
@@ -180,8 +180,10 @@ GameRun runWindowed(const std::string& display, const fs::path& folder, std::vec
     std::vector<char*> argv;
     for (auto& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
-    std::vector<std::string> env = childEnv({"DISPLAY=" + display, "STUNTWAY_SHOTS=" + (folder / "shots.txt").string(),
-                                             "STUNTWAY_FIXED_STEP=1"});
+    std::vector<std::string> extra = {"DISPLAY=" + display, "STUNTWAY_SHOTS=" + (folder / "shots.txt").string(),
+                                      "STUNTWAY_FIXED_STEP=1"};
+    extra.insert(extra.end(), extraEnv.begin(), extraEnv.end());
+    std::vector<std::string> env = childEnv(extra);
     std::vector<char*> envp;
     for (auto& e : env) envp.push_back(e.data());
     envp.push_back(nullptr);

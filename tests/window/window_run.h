@@ -48,7 +48,8 @@ private:
 // Runs `stuntway ARGS` on `display`, game frames at the fixed 60 Hz step, screenshots into
 // `folder`; kills it after `timeoutSeconds`.
 GameRun runWindowed(const std::string& display, const std::filesystem::path& folder,
-                    std::vector<std::string> args, const std::vector<Screen>& screens, int timeoutSeconds);
+                    std::vector<std::string> args, const std::vector<Screen>& screens, int timeoutSeconds,
+                    const std::vector<std::string>& extraEnv = {});
 
 std::string readText(const std::filesystem::path& file);
 

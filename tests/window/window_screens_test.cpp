@@ -6,6 +6,7 @@
 // the frame rate per screen at 1280x720 on this machine's renderer (a note, not a limit).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 
@@ -40,8 +41,9 @@ protected:
         return play({"--script", file.string(), "--data", (folder / "data").string()}, screens);
     }
 
-    GameRun play(std::vector<std::string> args, const std::vector<Screen>& screens) {
-        GameRun run = runWindowed(display, folder, std::move(args), screens, kTimeout);
+    GameRun play(std::vector<std::string> args, const std::vector<Screen>& screens,
+                 const std::vector<std::string>& env = {}) {
+        GameRun run = runWindowed(display, folder, std::move(args), screens, kTimeout, env);
         for (const std::string& f : run.frames) std::printf("[ window   ] %s\n", f.c_str());
         return run;
     }
@@ -86,6 +88,39 @@ protected:
     fs::path folder;
 };
 
+// Share of the pixels in columns [x0, x1) that are clearly of one hue, between the HUD rows.
+double share(const RgbImage& img, int x0, int x1, bool (*pick)(int r, int g, int b)) {
+    long hits = 0, all = 0;
+    for (int y = 120; y < std::min(img.height, 560); ++y)
+        for (int x = x0; x < x1; ++x) {
+            const std::uint8_t* p = &img.rgb[(static_cast<std::size_t>(y) * static_cast<std::size_t>(img.width) +
+                                              static_cast<std::size_t>(x)) * 3];
+            hits += pick(p[0], p[1], p[2]) ? 1 : 0;
+            ++all;
+        }
+    return all ? static_cast<double>(hits) / static_cast<double>(all) : 0;
+}
+
+// The renderer on its own scene of every shape and pattern, not the game's: the sky above, the
+// ground below, and left on screen is the world's -x (the red ball), right its +x (the yellow
+// capsule and crate), so a mirrored or upside-down view shows.
+TEST_F(WindowScreens, ShowcaseIsUprightAndNotMirrored) {
+    std::vector<Screen> screens = {{"course", 2.5, "scene \"showcase\""}};
+    GameRun run = play({"--data", (folder / "data").string()}, screens, {"STUNTWAY_SHOWCASE=1"});
+    expectScreens(run, screens, {"showcase"});
+    RgbImage img = readPng(folder / "course.png");
+    ASSERT_EQ(img.width, 1280);
+    auto at = [&](int x, int y) { return &img.rgb[(static_cast<std::size_t>(y) * 1280 + static_cast<std::size_t>(x)) * 3]; };
+    const std::uint8_t* sky = at(640, 150);
+    EXPECT_GT(sky[2], sky[0] + 40) << "no blue sky at the top";
+    const std::uint8_t* ground = at(60, 420);
+    EXPECT_GT(ground[1], ground[2]) << "no grass at the bottom left";
+    auto red = [](int r, int g, int b) { return r > 120 && r > 2 * g && r > 2 * b; };
+    auto yellow = [](int r, int g, int b) { return r > 120 && g > 100 && b < r / 2; };
+    EXPECT_GT(share(img, 0, 640, red), 10 * share(img, 640, 1280, red)) << "the red ball is not on the left";
+    EXPECT_GT(share(img, 640, 1280, yellow), share(img, 0, 640, yellow)) << "the capsule is not on the right";
+}
+
 const char* kLevelStart = R"(launch
 set MainMenu.mode1 true
 set MainMenu.levelNum 0
@@ -97,6 +132,7 @@ load "gameplay 1"
 // the celebration and the result panel.
 TEST_F(WindowScreens, DemoSession) {
     std::vector<Screen> screens = {
+        {"consent", 0.02, "active splash.privacyPanel"},
         {"splash", 1.0, "scene \"splash\""},
         {"menu", 0.8, "active MainMenu.mainPanel"},
         {"store", 0.8, "active MainMenu.storePanel"},
@@ -108,7 +144,7 @@ TEST_F(WindowScreens, DemoSession) {
     };
     GameRun run = play({"--demo"}, screens);
     expectScreens(run, screens,
-                  {"splash", "mainmenu", "mainmenu", "gameplay 1", "gameplay 1", "gameplay 1", "gameplay 1", "gameplay 1"});
+                  {"splash", "splash", "mainmenu", "mainmenu", "gameplay 1", "gameplay 1", "gameplay 1", "gameplay 1", "gameplay 1"});
 }
 
 // A returning player's way to a level, with no daily reward over the menus: the menu, the
