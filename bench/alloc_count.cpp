@@ -2,8 +2,6 @@
 // benchmark library may allocate from its own threads: the counter is atomic.
 #include "alloc_count.h"
 
-#include <LinearMath/btAlignedAllocator.h>
-
 #include <execinfo.h>
 #include <unistd.h>
 
@@ -47,18 +45,10 @@ void* orThrow(void* p) {
     return p;
 }
 
-void* bulletAlloc(std::size_t size) {
-    count();
-    return std::malloc(size);
-}
-
-void bulletFree(void* p) { std::free(p); }
-
 }  // namespace
 
 namespace sw::bench {
 std::uint64_t allocations() { return g_allocations.load(std::memory_order_relaxed); }
-void countBulletAllocations() { btAlignedAllocSetCustom(bulletAlloc, bulletFree); }
 void traceAllocations(bool on) {
     if (on) {
         // The first backtrace loads the unwinder, which allocates: not while tracing.

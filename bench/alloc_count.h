@@ -1,6 +1,6 @@
-// Heap allocations made by this process since it started: every form of operator new, and
-// Bullet's own aligned allocator (which bypasses operator new), counted by the replacements in
-// alloc_count.cpp.
+// Heap allocations made by this process since it started: every form of operator new, counted
+// by the replacements in alloc_count.cpp. Bullet's blocks come from the physics layer's pool,
+// which takes them from operator new, so they count too.
 #pragma once
 
 #include <cstdint>
@@ -8,8 +8,6 @@
 namespace sw::bench {
 
 std::uint64_t allocations();
-// Routes Bullet's btAlignedAlloc through the counter; call before any Bullet object exists.
-void countBulletAllocations();
 
 // While on, every counted allocation also prints its call stack to stderr (raw addresses:
 // symbolize them with addr2line on a build with debug info). For hunting allocations down.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "physics/bullet_alloc.h"
 #include "physics/world_impl.h"
 #include "platform/engine.h"
 
@@ -119,6 +120,10 @@ BulletWorld::Impl::Impl(Engine& e) : engine(&e) {
     world.setForceUpdateAllAabbs(false);
     world.getPairCache()->setOverlapFilterCallback(&filter);
     world.getSolverInfo().m_numIterations = 10;
+    // A pickup removed mid-level must not grow these in a steady frame.
+    freeColliders.reserve(256);
+    freeBodies.reserve(64);
+    leaving.reserve(16);
 }
 
 BulletWorld::Impl::~Impl() {
@@ -640,7 +645,8 @@ void BulletWorld::Impl::postSync() {
 
 // ---------------------------------------------------------------- BulletWorld
 
-BulletWorld::BulletWorld(Engine& engine) : impl_(std::make_unique<Impl>(engine)) {
+BulletWorld::BulletWorld(Engine& engine)
+    : impl_((installBulletAllocator(), std::make_unique<Impl>(engine))) {
     engine.setPhysics(this);
     // Colliders and bodies that went live before the world existed.
     engine.forEachObject([this](GameObject& o) {
@@ -689,20 +695,25 @@ void BulletWorld::removeCollider(Collider& c, bool notify) {
     bool toSelf = !c.gameObject().destroying() &&
                   !(c.enabled() && c.gameObject().activeInHierarchy());
     std::vector<PairKey> leaving;
+    leaving.swap(m.leaving);
+    leaving.clear();
     m.takePairs(id, leaving);
     m.freeCollider(id);
-    if (!notify) return;
-    for (const PairKey& k : leaving) {
-        std::uint32_t other = k.a == id ? k.b : k.a;
-        std::uint32_t otherGen = k.a == id ? k.gb : k.ga;
-        ColliderRec* o = m.collider(other);
-        if (!o || o->gen != otherGen) continue;
-        m.sendSide(Impl::Event::Exit, *o->c, other, otherGen, o->body, c, 0, 0);
-        if (!toSelf) continue;
-        o = m.collider(other);
-        if (!o || o->gen != otherGen) continue;
-        m.sendSide(Impl::Event::Exit, c, 0, 0, bodyId, *o->c, other, otherGen);
+    if (notify) {
+        for (const PairKey& k : leaving) {
+            std::uint32_t other = k.a == id ? k.b : k.a;
+            std::uint32_t otherGen = k.a == id ? k.gb : k.ga;
+            ColliderRec* o = m.collider(other);
+            if (!o || o->gen != otherGen) continue;
+            m.sendSide(Impl::Event::Exit, *o->c, other, otherGen, o->body, c, 0, 0);
+            if (!toSelf) continue;
+            o = m.collider(other);
+            if (!o || o->gen != otherGen) continue;
+            m.sendSide(Impl::Event::Exit, c, 0, 0, bodyId, *o->c, other, otherGen);
+        }
     }
+    leaving.clear();
+    m.leaving.swap(leaving);
 }
 
 void BulletWorld::refreshCollider(Collider& c) {

@@ -120,6 +120,7 @@ struct BulletWorld::Impl {
     std::vector<PairKey> triggerPairs, touching;
     // Scratch, kept to avoid allocating in steady steps.
     std::vector<PairKey> fresh, touchNow, touchAny, started;
+    std::vector<PairKey> leaving;  // of a collider being removed (a nested removal makes its own)
     struct Event {
         enum Kind { Enter, Stay, Exit } kind;
         PairKey key;

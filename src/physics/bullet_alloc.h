@@ -1,0 +1,12 @@
+// Bullet's heap traffic, kept off the system heap in steady steps: its allocator recycles freed
+// blocks by size. Contact pairs come and go as the car moves, and each new pair of a compound
+// shape allocates small arrays that its end frees again.
+#pragma once
+
+namespace sw {
+
+// Idempotent. Takes effect only before Bullet has allocated anything (BulletWorld calls it
+// first thing); sanitizer builds leave Bullet on the plain heap, where ASan sees its blocks.
+void installBulletAllocator();
+
+}  // namespace sw
