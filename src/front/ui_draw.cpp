@@ -141,6 +141,16 @@ ImFont* UiFonts::pick(float px) const {
     return best ? best : ImGui::GetFont();
 }
 
+void UiDrawer::reset() {
+    items_.clear();
+    pressed_ = Obj{};
+    closePressed_ = false;
+    touch_ = {};
+    fades_.clear();
+    camera_ = nullptr;
+    cameraSerial_ = 0;
+}
+
 bool UiDrawer::mouseIn(ImVec2 mn, ImVec2 mx) const {
     ImVec2 m = ImGui::GetIO().MousePos;
     return m.x >= mn.x && m.x <= mx.x && m.y >= mn.y && m.y <= mx.y;

@@ -64,6 +64,9 @@ public:
     // clicks reach the game at the end, after drawing.
     void frame(Engine& engine, double realNow);
 
+    // A relaunch: handles of the old game's objects mean nothing in the new one.
+    void reset();
+
     const TouchControls& touch() const { return touch_; }
     // The mouse is over something the player can press (widgets, ads, touch buttons).
     bool pointerOverUi() const { return pointerOverUi_; }

@@ -251,6 +251,11 @@ public:
             draw(shot);
             if (frameStats_ || shots_) stats_.add(screenName(), realDt * 1000, gameMs);
         }
+        if (opt_.script && stepper_ && !stepper_->finished()) {
+            // Closed before the script ended: not every expectation was checked.
+            std::fprintf(stderr, "%s: the window was closed before the script ended\n", stepper_->where().c_str());
+            exitCode = 1;
+        }
         finishStats();
         return exitCode;
     }
@@ -259,6 +264,7 @@ private:
     void relaunched() {
         mixer_->stopAll();
         feed_->releaseAll();
+        ui_->reset();
     }
 
     std::string screenName() {
