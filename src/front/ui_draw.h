@@ -64,6 +64,10 @@ public:
     // clicks reach the game at the end, after drawing.
     void frame(Engine& engine, double realNow);
 
+    void setFonts(UiFonts fonts) {
+        fonts_ = fonts;
+        fits_.clear();
+    }
     // A relaunch: handles of the old game's objects mean nothing in the new one.
     void reset();
 

@@ -6,6 +6,7 @@
 #include <imgui_impl_sdl.h>
 
 #include <algorithm>
+#include <cmath>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -85,9 +86,13 @@ device::LocalTime wallClock() {
     return {us, static_cast<int>(local.tm_gmtoff / 60)};
 }
 
-UiFonts loadFonts() {
+// Fonts baked for the UI's scale (the window against the 1280x720 layout), so large windows
+// get sharp text rather than magnified glyphs.
+UiFonts loadFonts(float scale) {
     ImGuiIO& io = ImGui::GetIO();
+    io.Fonts->Clear();
     UiFonts f;
+    for (float& px : f.pixels) px *= scale;
     const char* candidates[] = {"/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf",
                                 "/usr/share/fonts/truetype/noto/NotoSans-Bold.ttf",
                                 "/usr/share/fonts/truetype/liberation/LiberationSans-Bold.ttf"};
@@ -105,6 +110,13 @@ UiFonts loadFonts() {
         f.pixels[i] = 13;
     }
     return f;
+}
+
+float fontScaleFor(SDL_Window* w) {
+    int ww = 0, wh = 0;
+    SDL_GetWindowSize(w, &ww, &wh);
+    float s = std::min(static_cast<float>(ww) / kWidth, static_cast<float>(wh) / kHeight);
+    return std::clamp(std::round(s * 4) / 4, 1.0f, 3.0f);
 }
 
 class WindowApp {
@@ -142,7 +154,8 @@ public:
         io.LogFilename = nullptr;
         ImGui::StyleColorsDark();
         ImGui::GetStyle().WindowRounding = 8;
-        fonts_ = loadFonts();
+        fontScale_ = fontScaleFor(window_);
+        fonts_ = loadFonts(fontScale_);
         ImGui_ImplSDL2_InitForOpenGL(window_, context_);
         ImGui_ImplOpenGL3_Init("#version 330 core");
         imgui_ = true;
@@ -316,7 +329,18 @@ private:
         return running;
     }
 
+    void refreshFonts() {
+        float s = fontScaleFor(window_);
+        if (s == fontScale_) return;
+        fontScale_ = s;
+        fonts_ = loadFonts(s);
+        ImGui_ImplOpenGL3_DestroyFontsTexture();
+        ImGui_ImplOpenGL3_CreateFontsTexture();
+        ui_->setFonts(fonts_);
+    }
+
     void draw(const std::optional<std::string>& shot) {
+        refreshFonts();
         int w = 0, h = 0;
         SDL_GL_GetDrawableSize(window_, &w, &h);
         RenderStats rs;
@@ -362,6 +386,7 @@ private:
     bool imgui_ = false;
     std::string rendererName_;
     UiFonts fonts_;
+    float fontScale_ = 1;
     std::unique_ptr<Renderer> renderer_;
     std::unique_ptr<UiDrawer> ui_;
     std::unique_ptr<InputFeed> feed_;
