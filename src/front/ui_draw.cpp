@@ -635,32 +635,38 @@ bool UiDrawer::drawAds(ImDrawList* dl, double realNow) {
             case AdPosition::Center: break;
         }
         ImVec2 mn(l, top), mx(l + s.x, top + s.y);
+        dl->PushClipRect(mn, mx, true);
         dl->AddRectFilled(mn, mx, IM_COL32(250, 250, 252, 255));
         dl->AddRect(mn, mx, IM_COL32(160, 160, 170, 255));
+        bool big = !b.size.standardBanner && s.y > px(120);
+        const char* title = "Test ad: Mega Ramp Racers";
         float fs = std::min(px(20), s.y * 0.3f);
         ImFont* f = fonts_.pick(fs);
+        if (big) fs *= std::min(1.0f, (s.x - px(16)) / std::max(1.0f, f->CalcTextSizeA(fs, 1e9f, 0, title).x));
         // The badge every ad carries, then a plain house ad.
         ImVec2 badge(mn.x + px(4), mn.y + px(4));
-        dl->AddRectFilled(badge, {badge.x + fs * 1.6f, badge.y + fs * 1.1f}, IM_COL32(250, 190, 40, 255), px(3));
-        dl->AddText(f, fs * 0.8f, {badge.x + fs * 0.3f, badge.y + fs * 0.12f}, IM_COL32(30, 30, 30, 255), "Ad");
-        bool big = !b.size.standardBanner && s.y > px(120);
+        float bs = std::min(fs, px(18));
+        dl->AddRectFilled(badge, {badge.x + bs * 1.6f, badge.y + bs * 1.1f}, IM_COL32(250, 190, 40, 255), px(3));
+        dl->AddText(f, bs * 0.8f, {badge.x + bs * 0.3f, badge.y + bs * 0.12f}, IM_COL32(30, 30, 30, 255), "Ad");
+        ImVec2 cta;
         if (big) {
-            ImVec2 art(mn.x + px(10), mn.y + fs * 1.6f);
-            ImVec2 artMax(mx.x - px(10), mn.y + s.y * 0.62f);
+            ImVec2 art(mn.x + px(8), mn.y + bs * 1.5f);
+            ImVec2 artMax(mx.x - px(8), mn.y + s.y * 0.58f);
             dl->AddRectFilledMultiColor(art, artMax, IM_COL32(40, 120, 220, 255), IM_COL32(90, 40, 200, 255),
                                         IM_COL32(230, 80, 60, 255), IM_COL32(250, 170, 40, 255));
             icons::draw(dl, "car", {art.x + (artMax.x - art.x) * 0.3f, art.y}, {artMax.x - (artMax.x - art.x) * 0.3f, artMax.y},
                         IM_COL32(255, 255, 255, 230));
-            dl->AddText(f, fs, {mn.x + px(12), artMax.y + px(8)}, IM_COL32(30, 30, 40, 255), "Test ad: Mega Ramp Racers");
-            dl->AddText(f, fs * 0.75f, {mn.x + px(12), artMax.y + px(8) + fs * 1.2f}, IM_COL32(110, 110, 120, 255),
+            dl->AddText(f, fs, {mn.x + px(8), artMax.y + px(6)}, IM_COL32(30, 30, 40, 255), title);
+            dl->AddText(f, fs * 0.7f, {mn.x + px(8), artMax.y + px(8) + fs * 1.15f}, IM_COL32(110, 110, 120, 255),
                         b.unitId.c_str());
+            cta = ImVec2(mx.x - px(8) - fs * 4.4f, mx.y - px(8) - fs * 1.5f);
         } else {
-            dl->AddText(f, fs, {badge.x + fs * 2.0f, mn.y + s.y * 0.5f - fs * 0.55f}, IM_COL32(30, 30, 40, 255),
-                        "Test ad: Mega Ramp Racers");
+            dl->AddText(f, fs, {badge.x + bs * 2.0f, mn.y + s.y * 0.5f - fs * 0.55f}, IM_COL32(30, 30, 40, 255), title);
+            cta = ImVec2(mx.x - px(10) - fs * 4.4f, mn.y + s.y * 0.5f - fs * 0.75f);
         }
-        ImVec2 cta(mx.x - px(10) - fs * 4.2f, big ? mx.y - px(10) - fs * 1.6f : mn.y + s.y * 0.5f - fs * 0.75f);
-        dl->AddRectFilled(cta, {cta.x + fs * 4.2f, cta.y + fs * 1.5f}, IM_COL32(30, 150, 70, 255), px(6));
+        dl->AddRectFilled(cta, {cta.x + fs * 4.4f, cta.y + fs * 1.5f}, IM_COL32(30, 150, 70, 255), px(6));
         dl->AddText(f, fs * 0.8f, {cta.x + fs * 0.75f, cta.y + fs * 0.3f}, IM_COL32(255, 255, 255, 255), "INSTALL");
+        dl->PopClipRect();
     }
 
     std::optional<FullScreenAd> full = sdk.fullScreen();
