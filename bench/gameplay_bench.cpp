@@ -4,6 +4,8 @@
 // finish, in simulated seconds per wall second.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdlib>
 
 #include "alloc_count.h"
@@ -59,9 +61,11 @@ void GameplayFrame(benchmark::State& state) {
 }
 BENCHMARK(GameplayFrame)->Unit(benchmark::kMicrosecond);
 
-// Without the car's own update the chassis settles on the road, where it stays in contact:
-// every so often the level starts again and the car is driven a little, so the bare world
-// keeps looking like the one the game steps.
+// The bare step must see the world the game steps: the car driving along the course, not
+// resting on its chassis (a chassis on the road costs Bullet far more than a car on its wheel
+// rays). So each round the game plays its frame untimed, then the same number of bare steps
+// is timed on that world. The extra steps move the car a little further each frame; a level
+// finished or failed that way starts again.
 void BareStep(benchmark::State& state) {
     LevelSession level;
     level.warmUp(kWarmUpSeconds);
@@ -70,26 +74,34 @@ void BareStep(benchmark::State& state) {
         state.SkipWithError("the session has no Bullet world");
         return;
     }
+    using Clock = std::chrono::steady_clock;
+    // What reading the clock twice costs, taken off every timed round.
+    double clockCost = 1e9;
+    for (int i = 0; i < 1000; ++i) {
+        const auto a = Clock::now();
+        const auto b = Clock::now();
+        clockCost = std::min(clockCost, std::chrono::duration<double>(b - a).count());
+    }
     const double frame = level.session().frameSeconds();
     double accumulator = 0;
-    int frames = 0;
     for (auto _ : state) {
+        level.session().frame();
+        if (!level.playing()) {
+            level.restart();
+            level.warmUp(kWarmUpSeconds);
+            world = dynamic_cast<BulletWorld*>(level.session().engine().physics());
+        }
         accumulator += frame;
+        const auto start = Clock::now();
         while (accumulator + 1e-7 >= Engine::kFixedStep) {
             accumulator -= Engine::kFixedStep;
             world->stepBare(Engine::kFixedStep);
         }
-        if (++frames == 600) {
-            state.PauseTiming();
-            frames = 0;
-            level.restart();
-            level.warmUp(kWarmUpSeconds);
-            world = dynamic_cast<BulletWorld*>(level.session().engine().physics());
-            state.ResumeTiming();
-        }
+        const double took = std::chrono::duration<double>(Clock::now() - start).count();
+        state.SetIterationTime(std::max(0.0, took - clockCost));
     }
 }
-BENCHMARK(BareStep)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BareStep)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 // From the hand-over to the finish; the scene load is measured on its own.
 void ClassicLevelRun(benchmark::State& state) {

@@ -635,7 +635,7 @@ std::shared_ptr<const LevelData> parseLevel(const std::string& text, const std::
     json j;
     try {
         j = json::parse(text);
-    } catch (const json::parse_error& e) {
+    } catch (const json::exception& e) {  // parse errors, and numbers too large for a double
         std::string what = e.what();
         // "[json.exception.parse_error.101] parse error at line 3, ..." -> "parse error at line 3,
         // ..."

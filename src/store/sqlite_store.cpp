@@ -157,6 +157,10 @@ SqliteStore::Opened SqliteStore::open(const fs::path& path) {
     if (rc != SQLITE_ROW) return {nullptr, classify(rc), describe(db, rc)};
     if (verdict != "ok" || extraRows)
         return {nullptr, OpenError::Unusable, "quick_check says: " + verdict};
+    // A header from a newer file format (or a damaged one) makes SQLite treat the file as
+    // read-only, which shows only once it has been read: every save would fail.
+    if (!inMemory && sqlite3_db_readonly(db, "main") == 1)
+        return {nullptr, OpenError::Unusable, "its header only allows reading it"};
 
     // No type on `value`: a text stays a text and an int an int, whatever they look like.
     rc = sqlite3_exec(db,
