@@ -423,6 +423,7 @@ RenderStats Renderer::draw(const Engine& engine, int width, int height, double s
     gl::uniform(m.s.skyHorizon, horizon);
     gl::uniform(m.s.ground, ground);
     gl::uniform(m.s.sunDir, sunDir);
+    gl::uniform(m.s.time, static_cast<float>(std::fmod(seconds, 10000.0)));
     glDepthMask(GL_FALSE);
     glBindVertexArray(m.emptyVao);
     glDrawArrays(GL_TRIANGLES, 0, 3);
@@ -438,7 +439,7 @@ RenderStats Renderer::draw(const Engine& engine, int width, int height, double s
     gl::uniform(m.u.skyHorizon, horizon);
     gl::uniform(m.u.ground, ground);
     gl::uniform(m.u.camPos, eye);
-    gl::uniform(m.u.fog, glm::vec2(160.0f, 1100.0f));
+    gl::uniform(m.u.fog, glm::vec2(110.0f, 800.0f));
     gl::uniform(m.u.shadowOn, shadows_ ? 1.0f : 0.0f);
     gl::uniform(m.u.shadowTexel, 1.0f / kShadowSize);
     gl::uniform(m.u.shadow, 0);

@@ -213,6 +213,17 @@ uniform vec3 uSunDir;
 uniform int uBackdrop;
 uniform float uTime;
 out vec4 fragColor;
+float h2(vec2 p) {
+    p = fract(p * vec2(123.34, 456.21));
+    p += dot(p, p + 45.32);
+    return fract(p.x * p.y);
+}
+float n2(vec2 p) {
+    vec2 i = floor(p), f = fract(p);
+    vec2 u = f * f * (3.0 - 2.0 * f);
+    return mix(mix(h2(i), h2(i + vec2(1, 0)), u.x), mix(h2(i + vec2(0, 1)), h2(i + vec2(1, 1)), u.x), u.y);
+}
+float cloud(vec2 p) { return 0.6 * n2(p) + 0.28 * n2(p * 2.3 + 7.0) + 0.12 * n2(p * 5.1 + 3.0); }
 void main() {
     if (uBackdrop == 1) {
         // No camera (menus): a calm diagonal gradient with slow light bands.
@@ -233,6 +244,13 @@ void main() {
     else c = mix(uSkyHorizon, uGround, smoothstep(0.0, 0.25, -t));
     float sun = max(dot(dir, uSunDir), 0.0);
     c += vec3(1.0, 0.9, 0.7) * (pow(sun, 600.0) * 1.5 + pow(sun, 12.0) * 0.12);
+    // A thin deck of clouds drifting high above, fading towards the horizon.
+    if (t > 0.02) {
+        vec2 p = dir.xz / t * 0.35 + vec2(uTime * 0.01, 0.0);
+        float n = cloud(p) ;
+        float cover = smoothstep(0.52, 0.78, n) * smoothstep(0.02, 0.25, t);
+        c = mix(c, mix(vec3(1.0), uSkyHorizon, 0.25), cover * 0.75);
+    }
     fragColor = vec4(c, 1.0);
 }
 )";
