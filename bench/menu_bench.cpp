@@ -1,5 +1,6 @@
-// The main menu's frame, once the menu has settled (music on, panels shown), and the heap
-// allocations it makes.
+// The main menu's frame once it has settled, and the heap allocations it makes: a returning
+// player's menu, and a first run's, where the daily-reward calendar opens by itself; after its
+// claim the calendar counts down to the next day every frame.
 #include <benchmark/benchmark.h>
 
 #include "alloc_count.h"
@@ -9,9 +10,16 @@
 namespace sw::bench {
 namespace {
 
+const char* const kMenus[] = {
+    "prefs set policy 1\nprefs set once 1\nlaunch\nwait until scene \"mainmenu\" timeout 10\nwait 3\n",
+    "prefs set policy 1\nlaunch\nwait until scene \"mainmenu\" timeout 10\nwait 1\n"
+    "expect active MainMenu.DailyReward\npress DailyRewardsInterface.buttonClaim\nwait 3\n"
+    "expect active DailyRewardsInterface.textTimeDue\n",
+};
+
 void MenuFrame(benchmark::State& state) {
     Session session(SessionOptions{});
-    runOrThrow(session, "launch\nload \"mainmenu\"\nwait 3\n", "bench menu");
+    runOrThrow(session, kMenus[state.range(0)], "bench menu");
     std::uint64_t allocs = 0;
     for (auto _ : state) {
         const std::uint64_t before = allocations();
@@ -21,7 +29,7 @@ void MenuFrame(benchmark::State& state) {
     state.counters["allocs/frame"] =
         static_cast<double>(allocs) / static_cast<double>(state.iterations());
 }
-BENCHMARK(MenuFrame)->Unit(benchmark::kMicrosecond);
+BENCHMARK(MenuFrame)->ArgName("calendar")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace sw::bench
