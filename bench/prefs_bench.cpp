@@ -1,6 +1,8 @@
 // One preference write on the SQLite store in a file: its own transaction, WAL, synced
-// (synchronous=FULL) before it returns.
+// (synchronous=FULL) before it returns. DiskSync is the floor under it: one page written and
+// synced to a file in the same folder, which is what a durable write cannot do without.
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -28,6 +30,27 @@ void PrefWrite(benchmark::State& state) {
     fs::remove_all(dir, ec);
 }
 BENCHMARK(PrefWrite)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+void DiskSync(benchmark::State& state) {
+    namespace fs = std::filesystem;
+    const fs::path file = fs::temp_directory_path() / ("stuntway-bench-sync-" + std::to_string(::getpid()));
+    const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    if (fd < 0) {
+        state.SkipWithError("cannot create a file in the temp folder");
+        return;
+    }
+    char page[4096] = {};
+    for (auto _ : state) {
+        if (::pwrite(fd, page, sizeof page, 0) != static_cast<ssize_t>(sizeof page) ||
+            ::fdatasync(fd) != 0) {
+            state.SkipWithError("write or sync failed");
+            break;
+        }
+    }
+    ::close(fd);
+    ::unlink(file.c_str());
+}
+BENCHMARK(DiskSync)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 }  // namespace
 }  // namespace sw::bench
