@@ -209,7 +209,17 @@ bool ScriptStepper::step(double dt) {
                         return true;
                     case Wait::Until: {
                         std::string found;
-                        if (checkCondition(cond_, 2, session_, s.file, launchMark_, found)) break;
+                        bool holds = false;
+                        try {
+                            holds = checkCondition(cond_, 2, session_, s.file, launchMark_, found);
+                        } catch (const ScriptError& e) {
+                            // As the app's runner has it: a class whose scene is still loading
+                            // does not hold yet; any other error stops the script.
+                            std::string what = e.what();
+                            if (what.find(" in the running scene") == std::string::npos) throw;
+                            found = what.substr(what.find(": ", what.find(':') + 1) + 2);
+                        }
+                        if (holds) break;
                         if (waited_ >= target_) {
                             finish(1, s.file + ":" + std::to_string(line.number) + ": waited " + seconds(target_) +
                                           " s for " + wordsFrom(cond_, 2) + ", found " + found);

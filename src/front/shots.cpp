@@ -22,6 +22,13 @@ Shots::Shots(const std::filesystem::path& list) : folder_(list.parent_path()), f
         Shot s;
         std::string seconds;
         if (!(words >> s.name) || s.name[0] == '#') continue;
+        if (s.name == "where") {
+            std::string object;
+            std::getline(words >> std::ws, object);
+            if (object.empty()) throw ScriptError(file_, number, "expected `where OBJECT`");
+            where_.push_back(object);
+            continue;
+        }
         if (s.name.find_first_of("/\\.") != std::string::npos)
             throw ScriptError(file_, number, "a shot name is a plain word");
         if (!(words >> seconds)) throw ScriptError(file_, number, "expected NAME SECONDS CONDITION");
@@ -62,7 +69,7 @@ std::optional<std::string> Shots::due(Session& session, double dt) {
     return std::nullopt;
 }
 
-void Shots::take(const std::string& name, int width, int height, Session& session) {
+void Shots::take(const std::string& name, int width, int height, Session& session, const Locate& locate) {
     std::vector<std::uint8_t> rows(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 3);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glReadBuffer(GL_BACK);
@@ -78,6 +85,10 @@ void Shots::take(const std::string& name, int width, int height, Session& sessio
         std::fprintf(report_, "shot %s %s scene=\"%s\" frame=%llu size=%dx%d\n", name.c_str(), ok ? "ok" : "unwritten",
                      session.engine().activeSceneName().c_str(),
                      static_cast<unsigned long long>(session.engine().frameCount()), width, height);
+        for (const std::string& object : where_)
+            if (auto r = locate(object))
+                std::fprintf(report_, "where %s %.0f %.0f %.0f %.0f\n", object.c_str(), static_cast<double>((*r)[0]),
+                             static_cast<double>((*r)[1]), static_cast<double>((*r)[2]), static_cast<double>((*r)[3]));
         std::fflush(report_);
     }
 }

@@ -141,6 +141,12 @@ ImFont* UiFonts::pick(float px) const {
     return best ? best : ImGui::GetFont();
 }
 
+std::optional<ImVec4> UiDrawer::rectOf(const std::string& objectName) const {
+    for (auto it = items_.rbegin(); it != items_.rend(); ++it)
+        if (it->object->name == objectName) return ImVec4(it->min.x, it->min.y, it->max.x, it->max.y);
+    return std::nullopt;
+}
+
 void UiDrawer::reset() {
     items_.clear();
     pressed_ = Obj{};

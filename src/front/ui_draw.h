@@ -71,6 +71,10 @@ public:
     // A relaunch: handles of the old game's objects mean nothing in the new one.
     void reset();
 
+    // Where the object of that name was drawn last (window coordinates: left, top, right,
+    // bottom), the topmost when several were; for play-tests that click like a person.
+    std::optional<ImVec4> rectOf(const std::string& objectName) const;
+
     const TouchControls& touch() const { return touch_; }
     // The mouse is over something the player can press (widgets, ads, touch buttons).
     bool pointerOverUi() const { return pointerOverUi_; }

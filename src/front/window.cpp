@@ -358,7 +358,12 @@ private:
         if (readout_) drawReadout(rs);
         ImGui::Render();
         ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
-        if (shot) shots_->take(*shot, w, h, *session_);
+        if (shot)
+            shots_->take(*shot, w, h, *session_, [this](const std::string& object) -> std::optional<std::array<float, 4>> {
+                auto r = ui_->rectOf(object);
+                if (!r) return std::nullopt;
+                return std::array<float, 4>{r->x, r->y, r->z, r->w};
+            });
         SDL_GL_SwapWindow(window_);
     }
 

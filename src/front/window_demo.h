@@ -1,4 +1,4 @@
-// The demo session for the window, as script parts for the ScriptStepper.
+// The app's demo session (app/demo.h) as parts for the window's ScriptStepper.
 #pragma once
 
 #include <vector>

@@ -166,14 +166,16 @@ void TestDisplay::release() {
     name_.clear();
 }
 
-GameRun runWindowed(const std::string& display, const fs::path& folder, std::vector<std::string> args,
-                    const std::vector<Screen>& screens, int timeoutSeconds, const std::vector<std::string>& extraEnv) {
-    GameRun run;
+WindowedGame::WindowedGame(const std::string& display, const fs::path& folder, std::vector<std::string> args,
+                           const std::vector<Screen>& screens, const std::vector<std::string>& extraEnv,
+                           const std::vector<std::string>& where)
+    : folder_(folder) {
     fs::remove_all(folder);
     fs::create_directories(folder);
     {
         std::ofstream list(folder / "shots.txt");
         for (const Screen& s : screens) list << s.name << ' ' << s.hold << ' ' << s.condition << '\n';
+        for (const std::string& w : where) list << "where " << w << '\n';
     }
     fs::path game = gameBinary();
     args.insert(args.begin(), game.string());
@@ -188,22 +190,64 @@ GameRun runWindowed(const std::string& display, const fs::path& folder, std::vec
     for (auto& e : env) envp.push_back(e.data());
     envp.push_back(nullptr);
 
-    fs::path errFile = folder / "stderr.txt";
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
     posix_spawn_file_actions_addopen(&actions, 1, (folder / "stdout.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    posix_spawn_file_actions_addopen(&actions, 2, errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    pid_t pid = 0;
-    int rc = posix_spawn(&pid, game.c_str(), &actions, nullptr, argv.data(), envp.data());
+    posix_spawn_file_actions_addopen(&actions, 2, (folder / "stderr.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    int rc = posix_spawn(&pid_, game.c_str(), &actions, nullptr, argv.data(), envp.data());
     posix_spawn_file_actions_destroy(&actions);
     if (rc != 0) {
-        run.err = "cannot start " + game.string() + ": " + std::strerror(rc);
+        pid_ = 0;
+        startError_ = "cannot start " + game.string() + ": " + std::strerror(rc);
+    }
+}
+
+WindowedGame::~WindowedGame() {
+    if (pid_ > 0) {
+        ::kill(pid_, SIGKILL);
+        ::waitpid(pid_, nullptr, 0);
+    }
+}
+
+bool WindowedGame::waitForShot(const std::string& name, double seconds) {
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(static_cast<long>(seconds * 1000));
+    const std::string mark = "shot " + name + " ";
+    while (std::chrono::steady_clock::now() < deadline) {
+        if (readText(folder_ / "shots_report.txt").find(mark) != std::string::npos) return true;
+        // Ended? Look without reaping it, so finish() still gets its exit code.
+        siginfo_t info{};
+        if (pid_ <= 0 || (::waitid(P_PID, static_cast<id_t>(pid_), &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid == pid_))
+            return readText(folder_ / "shots_report.txt").find(mark) != std::string::npos;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return false;
+}
+
+std::optional<std::array<int, 2>> WindowedGame::centreOf(const std::string& object) const {
+    std::istringstream report(readText(folder_ / "shots_report.txt"));
+    std::string line;
+    std::optional<std::array<int, 2>> found;
+    while (std::getline(report, line)) {
+        std::istringstream w(line);
+        std::string kind, name;
+        double l = 0, t = 0, r = 0, b = 0;
+        if (w >> kind >> name >> l >> t >> r >> b && kind == "where" && name == object)
+            found = std::array<int, 2>{static_cast<int>((l + r) / 2), static_cast<int>((t + b) / 2)};
+    }
+    return found;
+}
+
+GameRun WindowedGame::finish(int timeoutSeconds) {
+    GameRun run;
+    if (!startError_.empty()) {
+        run.err = startError_;
         return run;
     }
-    run.exitCode = waitFor(pid, timeoutSeconds, run.timedOut);
-    run.err = readText(errFile);
-    std::istringstream report(readText(folder / "shots_report.txt"));
+    run.exitCode = waitFor(pid_, timeoutSeconds, run.timedOut);
+    pid_ = 0;
+    run.err = readText(folder_ / "stderr.txt");
+    std::istringstream report(readText(folder_ / "shots_report.txt"));
     std::string line;
     while (std::getline(report, line)) {
         std::istringstream w(line);
@@ -214,6 +258,12 @@ GameRun runWindowed(const std::string& display, const fs::path& folder, std::vec
         else if (kind == "end") run.end = line;
     }
     return run;
+}
+
+GameRun runWindowed(const std::string& display, const fs::path& folder, std::vector<std::string> args,
+                    const std::vector<Screen>& screens, int timeoutSeconds, const std::vector<std::string>& extraEnv) {
+    WindowedGame game(display, folder, std::move(args), screens, extraEnv);
+    return game.finish(timeoutSeconds);
 }
 
 }  // namespace sw::test

@@ -4,6 +4,7 @@
 
 #include <sys/types.h>
 
+#include <array>
 #include <filesystem>
 #include <map>
 #include <optional>
@@ -45,8 +46,31 @@ private:
     static inline std::string name_;
 };
 
-// Runs `stuntway ARGS` on `display`, game frames at the fixed 60 Hz step, screenshots into
-// `folder`; kills it after `timeoutSeconds`.
+// `stuntway ARGS` running on `display`, game frames at the fixed 60 Hz step, screenshots into
+// `folder` (emptied first), the window rects of the `where` objects reported with each shot.
+class WindowedGame {
+public:
+    WindowedGame(const std::string& display, const std::filesystem::path& folder, std::vector<std::string> args,
+                 const std::vector<Screen>& screens, const std::vector<std::string>& extraEnv = {},
+                 const std::vector<std::string>& where = {});
+    ~WindowedGame();  // kills a game still running
+    WindowedGame(const WindowedGame&) = delete;
+    WindowedGame& operator=(const WindowedGame&) = delete;
+
+    const std::string& startError() const { return startError_; }
+    // Until the game reports shot `name`; false when it ends or `seconds` pass first.
+    bool waitForShot(const std::string& name, double seconds);
+    // The centre of OBJECT as last reported, in window (and, full screen, screen) pixels.
+    std::optional<std::array<int, 2>> centreOf(const std::string& object) const;
+    // Waits for the game to end (killing it after `timeoutSeconds`) and collects what it said.
+    GameRun finish(int timeoutSeconds);
+
+private:
+    std::filesystem::path folder_;
+    pid_t pid_ = 0;
+    std::string startError_;
+};
+
 GameRun runWindowed(const std::string& display, const std::filesystem::path& folder,
                     std::vector<std::string> args, const std::vector<Screen>& screens, int timeoutSeconds,
                     const std::vector<std::string>& extraEnv = {});

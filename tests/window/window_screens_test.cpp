@@ -12,6 +12,7 @@
 
 #include "window/png_read.h"
 #include "window/window_run.h"
+#include "window/x_input.h"
 
 namespace sw::test {
 namespace {
@@ -187,6 +188,60 @@ wait 1
 )");
     GameRun run = playScript(s, screens);
     expectScreens(run, screens, {"gameplay 1"});
+}
+
+// The menus answer a person's mouse and keys: Play opens the mode choice, its Back returns,
+// Escape on the menu asks to leave, and No stays. The script waits for each screen in turn,
+// so it ends well only if every click and key reached the game.
+TEST_F(WindowScreens, MouseAndKeysDriveTheMenus) {
+    std::string why;
+    auto x = XInput::open(display, why);
+    if (!x) GTEST_SKIP() << "no synthetic input: " << why;
+    std::vector<Screen> screens = {
+        {"menu", 0.3, "active MainMenu.mainPanel"},
+        {"mode", 0.3, "active MainMenu.modePanel"},
+        {"exit", 0.1, "active MainMenu.exitPanel"},
+    };
+    fs::path s = script("clicks", R"(prefs set once 1
+prefs set control "btn"
+launch
+frames 2
+press splash.Accept
+wait until active MainMenu.mainPanel timeout 60
+wait until active MainMenu.modePanel timeout 60
+wait until active MainMenu.mainPanel timeout 60
+wait until active MainMenu.exitPanel timeout 60
+wait until active MainMenu.mainPanel timeout 60
+wait 0.2
+)");
+    WindowedGame game(display, folder, {"--script", s.string(), "--data", (folder / "data").string()}, screens, {},
+                      {"PlayBtn", "BackBtn", "NoBtn"});
+    ASSERT_EQ(game.startError(), "");
+    // Each press waits for the screen it leads to, trying again a few times: a press can land
+    // while the panel is still being shown.
+    auto pressUntil = [&](const char* object, const char* next) {
+        for (int attempt = 0; attempt < 5; ++attempt) {
+            auto at = game.centreOf(object);
+            if (!at) return testing::AssertionFailure() << "the game did not say where " << object << " is";
+            x->click((*at)[0], (*at)[1]);
+            if (game.waitForShot(next, 3)) return testing::AssertionSuccess();
+        }
+        return testing::AssertionFailure() << "clicking " << object << " did not lead to " << next;
+    };
+    ASSERT_TRUE(game.waitForShot("menu", 120)) << "the menu never showed";
+    EXPECT_TRUE(pressUntil("PlayBtn", "mode"));
+    // Back on the mode panel: the menu again, then Escape asks to leave.
+    if (auto at = game.centreOf("BackBtn")) x->click((*at)[0], (*at)[1]);
+    bool asked = false;
+    for (int attempt = 0; attempt < 10 && !asked; ++attempt) {
+        x->key("Escape");
+        asked = game.waitForShot("exit", 1.5);
+    }
+    EXPECT_TRUE(asked) << "Escape on the menu did not ask to leave";
+    if (auto at = game.centreOf("NoBtn")) x->click((*at)[0], (*at)[1]);
+    GameRun run = game.finish(kTimeout);
+    ASSERT_FALSE(run.timedOut);
+    EXPECT_EQ(run.exitCode, 0) << run.end << "\n" << run.err;
 }
 
 // A script that fails in the window fails the run, as it does headless.
