@@ -20,7 +20,7 @@ LevelSession::LevelSession(int level, bool mode1) : session_(SessionOptions{}) {
              (mode1 ? "set MainMenu.levelNum " : "set MainMenu.levelNum2 ") + n +
              "\n"
              "load \"gameplay 1\"\n"
-             "wait until state Playing timeout 30\n"
+             "press StartingCams.Skip\n"
              "drive autopilot\n"
              "expect state Playing\n";
     restart();
