@@ -159,12 +159,12 @@ TEST(KillDuringWrites, EveryReportedWriteSurvivesAndTheStoreStaysSound) {
             ::poll(&p, 1, 100);
             open = drain(fds[0], acked, acks);
         }
-        ASSERT_TRUE(open) << "the child stopped by itself";
-        ASSERT_GE(acks, waitAcks) << "the child made no progress";
-        ::usleep(static_cast<useconds_t>(waitMicros));
+        if (open && acks >= waitAcks) ::usleep(static_cast<useconds_t>(waitMicros));
         ::kill(pid, SIGKILL);
         int status = 0;
         ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+        ASSERT_TRUE(open) << "the child stopped by itself";
+        ASSERT_GE(acks, waitAcks) << "the child made no progress";
         ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL)
             << "the child ended otherwise, status " << status;
         ::fcntl(fds[0], F_SETFL, flags);
