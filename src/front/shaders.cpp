@@ -172,8 +172,8 @@ void main() {
     vec3 ambient = mix(uGround, uSkyZenith, n.y * 0.5 + 0.5) * 0.45 + uSkyHorizon * 0.15;
     vec3 v = normalize(uCamPos - vWorld);
     vec3 h = normalize(uSunDir + v);
-    float spec = pow(max(dot(n, h), 0.0), 40.0) * 0.22 * sh * step(0.0, ndl);
-    vec3 lit = base * (ambient + uSunColor * ndl * sh) + uSunColor * spec;
+    float gloss = pow(max(dot(n, h), 0.0), 40.0) * 0.22 * sh * step(0.0, ndl);
+    vec3 lit = base * (ambient + uSunColor * ndl * sh) + uSunColor * gloss;
     // A soft shoulder instead of clipping: sunlit white stays white, not a flat blob.
     lit = mix(lit, 0.8 + 0.2 * (1.0 - exp(-(lit - 0.8) * 5.0)), step(0.8, lit));
     vec3 col = mix(lit, base, emissive);
