@@ -26,7 +26,8 @@ constexpr double kWarmUpSeconds = 2;
 
 // Frames that put nothing on the timeline and stay in play are steady: the allocation count
 // is taken over those. Frames with an event (a checkpoint, a boost, the finish) are counted
-// apart. A finished or failed level starts again outside the timing.
+// apart. A finished or failed level starts again outside the timing. With STUNTWAY_TRACE_ALLOCS
+// set, every allocation of a measured frame prints its call stack (see alloc_count.h).
 void GameplayFrame(benchmark::State& state) {
     LevelSession level;
     level.warmUp(kWarmUpSeconds);
