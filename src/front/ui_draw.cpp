@@ -237,7 +237,10 @@ void UiDrawer::visit(GameObject& o, ImVec2 offset, ImVec4 clip, Obj button, bool
         it.depth = depth;
         if (hasWord(rect->style, "control")) {
             it.control = controlRole(o.name);
-            it.blocks = true;
+            // Left and right belong to the touch-screen scheme; the pedals show with every scheme.
+            bool touchScheme = vehicles::settings().mobileController == vehicles::MobileController::TouchScreen;
+            if (it.control >= 0 && it.control <= 1 && !touchScheme) it.control = -2;
+            it.blocks = it.control >= 0;
         }
         items_.push_back(it);
         if (anyWord(rect->style, {"viewport", "mask", "scroll"}))
@@ -323,11 +326,9 @@ void UiDrawer::frame(Engine& engine, double realNow) {
 
     // Touch driving buttons: held while the mouse is down on them.
     touch_ = {};
-    bool haveControls = false;
     for (std::size_t i = 0; i < items_.size(); ++i) {
         const Item& it = items_[i];
         if (it.control < 0) continue;
-        haveControls = true;
         bool held = !full && static_cast<int>(i) == hovered && io.MouseDown[0];
         if (held) {
             if (it.control == 0) touch_.left = true;
@@ -336,7 +337,6 @@ void UiDrawer::frame(Engine& engine, double realNow) {
             if (it.control == 3) touch_.gas = true;
         }
     }
-    if (!haveControls) drawTouch(dl, full.has_value());
     drawToasts(dl, realNow);
     bool covered = drawAds(dl, realNow);
 
@@ -368,10 +368,8 @@ void UiDrawer::drawItem(ImDrawList* dl, const Item& it, bool hovered, bool held)
     ImVec2 c((mn.x + mx.x) / 2, (mn.y + mx.y) / 2);
     float shortSide = std::min(size.x, size.y);
 
+    if (it.control == -2) return;  // a steering button of another scheme
     if (it.control >= 0) {
-        // Left and right belong to the touch-screen scheme; the pedals show with every scheme.
-        auto scheme = vehicles::settings().mobileController;
-        if (it.control <= 1 && scheme != vehicles::MobileController::TouchScreen) return;
         float r = shortSide / 2;
         dl->AddCircleFilled(c, r, held ? IM_COL32(255, 255, 255, 120) : IM_COL32(15, 20, 34, 120), 40);
         dl->AddCircle(c, r, IM_COL32(255, 255, 255, hovered ? 200 : 140), 40, px(3));
@@ -747,34 +745,6 @@ bool UiDrawer::drawAds(ImDrawList* dl, double realNow) {
         closePressed_ = false;
     }
     return true;
-}
-
-void UiDrawer::drawTouch(ImDrawList* dl, bool covered) {
-    if (covered || vehicles::settings().mobileController != vehicles::MobileController::TouchScreen) return;
-    CarController* car = vehicles::activePlayerVehicle().get();
-    if (!car || !car->isLive() || !car->canControl || gametime::timeScale() <= 0) return;
-    ImGuiIO& io = ImGui::GetIO();
-    struct Pad {
-        const char* icon;
-        ImVec2 ref;
-        float radius;
-        bool* held;
-    };
-    Pad pads[] = {{"left", {105, 615}, 62, &touch_.left},
-                  {"right", {255, 615}, 62, &touch_.right},
-                  {"down", {1030, 625}, 56, &touch_.brake},
-                  {"up", {1170, 595}, 70, &touch_.gas}};
-    for (Pad& p : pads) {
-        ImVec2 c = toScreen(p.ref);
-        float r = px(p.radius);
-        ImVec2 m = io.MousePos;
-        bool in = (m.x - c.x) * (m.x - c.x) + (m.y - c.y) * (m.y - c.y) <= r * r;
-        *p.held = in && io.MouseDown[0] && !io.WantCaptureMouse;
-        dl->AddCircleFilled(c, r, *p.held ? IM_COL32(255, 255, 255, 110) : IM_COL32(20, 24, 36, 110), 40);
-        dl->AddCircle(c, r, IM_COL32(255, 255, 255, 150), 40, px(3));
-        float is = r * 0.45f;
-        icons::draw(dl, p.icon, {c.x - is, c.y - is}, {c.x + is, c.y + is}, IM_COL32(255, 255, 255, 220));
-    }
 }
 
 void UiDrawer::drawEffect(ImDrawList* dl, const Item& it) {

@@ -92,7 +92,7 @@ private:
         int depth = 0;
         ImVec2 contentMin, contentMax;  // its descendants' rects, when it has any
         bool hasContent = false;
-        int control = -1;    // a touch driving button: 0 left, 1 right, 2 brake, 3 gas
+        int control = -1;    // a touch driving button: 0 left, 1 right, 2 brake, 3 gas; -2 not shown
     };
 
     void layout(Engine& engine);
@@ -101,7 +101,6 @@ private:
     void drawText(ImDrawList* dl, const Item& it, const std::string& style);
     void drawToasts(ImDrawList* dl, double realNow);
     bool drawAds(ImDrawList* dl, double realNow);  // true when a full-screen ad covers the game
-    void drawTouch(ImDrawList* dl, bool covered);
     void drawEffect(ImDrawList* dl, const Item& it);
 
     ImVec2 toScreen(ImVec2 ref) const { return {origin_.x + ref.x * scale_, origin_.y + ref.y * scale_}; }
