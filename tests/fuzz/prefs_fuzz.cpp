@@ -1,11 +1,14 @@
 // Whatever bytes sit in prefs.sqlite3, opening the store gives a store that reads and saves:
 // the file as it is, or a fresh one with the damaged file moved aside.
+#include <signal.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <climits>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -17,26 +20,33 @@
 namespace {
 namespace fs = std::filesystem;
 
-// Removed at exit; a plain buffer, so it outlives every static destructor.
-char g_dir[512];
+constexpr const char* kPrefix = "stuntway-fuzz-prefs-";
 
+// libFuzzer may end without running exit handlers, so the folder is named after the process
+// and a later run clears the folders of processes that are gone.
 const fs::path& dir() {
     static const fs::path d = [] {
         // Every write is synced: on a memory file system that costs nothing.
         std::error_code ec;
         const fs::path base =
             fs::is_directory("/dev/shm", ec) ? fs::path("/dev/shm") : fs::temp_directory_path();
-        const std::string tmpl = (base / "stuntway-fuzz-prefs-XXXXXX").string();
-        if (tmpl.size() >= sizeof g_dir) std::abort();
-        tmpl.copy(g_dir, tmpl.size());
-        if (!::mkdtemp(g_dir)) std::abort();
-        std::atexit([] {
-            std::error_code ignored;
-            fs::remove_all(g_dir, ignored);
-        });
-        return fs::path(g_dir);
+        for (const auto& e : fs::directory_iterator(base, ec)) {
+            const std::string name = e.path().filename().string();
+            if (name.rfind(kPrefix, 0) != 0) continue;
+            const long pid = std::strtol(name.c_str() + std::strlen(kPrefix), nullptr, 10);
+            if (pid > 0 && ::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH)
+                fs::remove_all(e.path(), ec);
+        }
+        fs::path mine = base / (kPrefix + std::to_string(::getpid()));
+        fs::remove_all(mine, ec);
+        if (!fs::create_directory(mine, ec)) std::abort();
+        return mine;
     }();
     return d;
+}
+
+void clear(const fs::path& d) {
+    for (const auto& e : fs::directory_iterator(d)) fs::remove_all(e.path());
 }
 }  // namespace
 
@@ -44,7 +54,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // The journal keeps every log line; dropping them keeps runs from looking like leaks.
     sw::timeline().clear();
     const fs::path& d = dir();
-    for (const auto& e : fs::directory_iterator(d)) fs::remove_all(e.path());
+    clear(d);
     {
         std::ofstream f(d / "prefs.sqlite3", std::ios::binary);
         f.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
@@ -58,5 +68,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (store->getInt("cash") != after) __builtin_trap();
     store->setString("control", "btn");
     if (store->getString("control") != "btn") __builtin_trap();
+    store.reset();
+    clear(d);
     return 0;
 }
