@@ -2,11 +2,16 @@
 // time, draws the scene and its widgets, plays the sounds and feeds the keyboard, mouse and
 // game pad to the game.
 //
+// Keys: arrows or WASD drive, space is the handbrake, Escape is the back key (it closes a
+// full-screen ad when one covers the game), F3 shows frame times, F11 toggles full screen. A game
+// pad steers with its left stick, drives with its triggers, B is back. Closing the window during
+// a --script run fails it (exit 1); the demo, once over, leaves the player in the game.
+//
 // Environment switches (for automated play-tests and measurements):
-//   STUNTWAY_SHOTS=FILE   screenshots: FILE lists `NAME SECONDS CONDITION`, one per line; when the
-//                         condition (script syntax) has held for SECONDS, NAME.png is written
-//                         next to FILE and a line goes to shots_report.txt there. The window
-//                         closes when the demo or script ends.
+//   STUNTWAY_SHOTS=FILE   screenshots as front/shots.h describes: NAME.png next to FILE when a
+//                         condition has held long enough, with a report beside them. The window
+//                         closes when the demo or script ends (or, without one, when every shot
+//                         is taken); the report ends with the run's exit and frame times.
 //   STUNTWAY_FIXED_STEP=1 every frame advances the game by the session's fixed frame time, as
 //                         headless runs do, whatever the real frame time (no vsync).
 //   STUNTWAY_FRAME_STATS=1 prints frame-time statistics per screen when the window closes.
