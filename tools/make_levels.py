@@ -25,6 +25,8 @@ G = 9.81  # the physics world's gravity
 LINE_Y = 0.6  # racing line above the road surface
 CAR_Y = 0.3  # start and respawn poses above the road surface
 MAX_LINE_STEP = 25.0  # longest stretch of racing line without a point
+PIT_DEPTH = 22.0
+CHECKPOINT_HEIGHT = 6.0  # from the road down to the rocks at the bottom of a gap
 
 
 def r2(v):
@@ -213,17 +215,21 @@ class Course:
         self.advance(length, speed, up=rise)
         return self
 
-    def bridge(self, length, width, speed, material="bridge", rails=False):
+    def bridge(self, length, width, speed, material="bridge"):
         self.straight(length, speed, width=width, material=material, name=self.uid("Bridge"))
         return self
 
     def jump(self, speed, ramp_len=10.0, ramp_h=2.0, gap=None, landing=40.0, drop=0.0,
-             margin=(5.0, 12.0), name="Jump"):
+             margin=(5.0, 12.0), name="Jump", slow=None, view=None):
         """A launch ramp, a pit and a landing road `drop` metres lower than the approach.
 
         The gap is sized from the flight at the approach speed: the car carries `margin[0]`
         metres beyond the far edge at 90 % of the speed, and lands at least `margin[1]` metres
         before the landing road ends at 110 %.
+
+        `slow`: a slow-motion volume at the lip, so the flight runs at that time scale.
+        `view`: "high", the camera rises and looks down for the jump; "still", the camera
+        stays where it is and watches the car fly away.
         """
         v = speed / 3.6
         a = math.atan2(ramp_h, ramp_len)
@@ -242,6 +248,17 @@ class Course:
         landing = max(landing, far - gap + margin[1])
         base = self.uid(name)
         y0 = self.y
+        if slow:
+            self.mat("slow", [0.6, 0.3, 0.9], alpha=0.35)
+            self.volume(self.uid("SlowZone"), ramp_len - 3, 3.0,
+                        [{"class": "TimeTrigger", "fields": {"time_scale": slow}}], material="slow",
+                        height=ramp_h + 3.0, width=self.width * 0.75)
+        span = ramp_len + gap + 25
+        if view == "high":
+            self.camera_zone(-5, span + 5, distance=4, height=3, rotation=30, below=drop, tall=14 + drop)
+        elif view == "still":
+            # Let go at the lip: the camera stays behind and watches the car fly off.
+            self.camera_zone(ramp_len - 3, gap + 28, distance=-1, let_go=True, below=drop, tall=20 + drop)
         centre = self.here(ahead=ramp_len / 2)
         centre[1] = y0 + ramp_h / 2
         o = self.box(base + "_Ramp", centre, [self.width * 0.75, ramp_h, ramp_len], "ramp")
@@ -250,6 +267,10 @@ class Course:
         self.footprint(centre, ramp_len, self.width * 0.75, y0 + ramp_h, y0)
         self.features.append(self.here(ahead=ramp_len + gap / 2, up=ramp_h))
         self.advance(ramp_len, speed, up=ramp_h)
+        if slow:
+            # A star at the top of the flight, to pick up in slow motion.
+            vx, vy = v * math.cos(a), v * math.sin(a)
+            self.star(ahead=vx * vy / G, up=vy * vy / (2 * G) + 0.7)
         self.pit(base, gap, drop=drop + ramp_h)
         self.advance(gap, speed, up=-ramp_h - drop)
         self.straight(landing, speed, name=base + "_Landing")
@@ -260,15 +281,16 @@ class Course:
     # ------------------------------------------------------------------ stunt pieces
 
     def pit(self, base, length, width=None, drop=0.0):
-        """Rocks far below a gap in the road, and a fail volume the car meets as soon as it
+        """Rocks at the bottom of a gap in the road, and a fail volume the car meets as soon as it
         drops in."""
         w = (width or self.width) + 8
         y0 = self.y - drop
+        floor = y0 - PIT_DEPTH
         c = self.here(ahead=length / 2)
-        self.add(self.box(base + "_PitFloor", [c[0], y0 - 14.5, c[2]], [w, 1, length + 2], "rock"))
-        self.footprint([c[0], y0 - 14.5, c[2]], length + 2, w, y0 - 14, y0 - 15)
-        self.fails.append({"name": base + "_Pit", "position": vec(c[0], y0 - 7.5, c[2]),
-                           "rotation": vec(0, self.h, 0), "size": vec(w, 12, length + 0.5)})
+        self.add(self.box(base + "_PitFloor", [c[0], floor - 0.5, c[2]], [w, 1, length + 2], "rock"))
+        self.footprint([c[0], floor - 0.5, c[2]], length + 2, w, floor, floor - 1)
+        self.fails.append({"name": base + "_Pit", "position": vec(c[0], (y0 - 1.5 + floor + 1) / 2, c[2]),
+                           "rotation": vec(0, self.h, 0), "size": vec(w, y0 - 1.5 - floor - 1, length + 0.5)})
 
     def hidden_bridge(self, length, speed, lead=45.0, width=None):
         """A gap whose bridge appears when the car drives over a switch `lead` metres before it."""
@@ -310,11 +332,14 @@ class Course:
                              "size": vec(w, 0.1, length + lead + tail), "material": "shrink", "solid": False}]
         self.add(zone)
         mid = lead + length / 2
-        self.add(self.box(base + "_Roof", self.here(ahead=mid, up=roof + 0.25), [w + 1, 0.5, length], "wall"))
+        # Glass, so the small car shows through the roof; the camera also comes down inside.
+        self.mat("glass", [0.6, 0.85, 1.0], alpha=0.35)
+        self.add(self.box(base + "_Roof", self.here(ahead=mid, up=roof + 0.25), [w + 1, 0.5, length], "glass"))
         for side in (-1, 1):
             self.add(self.box(base + "_Wall%s" % ("L" if side < 0 else "R"),
                               self.here(ahead=mid, side=side * (w / 2 + 0.25), up=(roof + 0.5) / 2),
-                              [0.5, roof + 0.5, length], "wall"))
+                              [0.5, roof + 0.5, length], "glass"))
+        self.camera_zone(lead - 8, length + 10, distance=-2.5, height=-1.6, rotation=4, tall=6)
         # The chest that collects the coins: its Trigger also lets shrink zones act.
         chest = self.here(ahead=4, side=-(w / 2 + 4))
         self.mat("gold")
@@ -385,11 +410,17 @@ class Course:
         self.volume(base + "_Switch", 5, 2.0, [{"class": "Activator", "fields": {"objs": [base]}},
                                               {"class": "DeActivator", "fields": {"objs": [base + "_Deck"]}}])
         self.features.append(self.here(ahead=length / 2))
-        self.add_line(speed)
+        # Brake on the deck, not all the way up to it.
+        self.slow_to(20)
+        start = self.here()
+        dx, dz = heading_dir(self.h)
+        self.line.append([start[0] + dx * 5, start[1] + LINE_Y, start[2] + dz * 5, speed])
         self.advance(length, speed)
         # The shaft: the lift waits at the bottom, level with the lower road.
         self.y = y0 - drop
         self.line[-1][1] = self.y + LINE_Y
+        # Away at once when the lift is down, not at a crawl.
+        self.line.append(self.here(ahead=2, up=LINE_Y) + [25])
         return self
 
     def spin_plate(self, size, speed, rate=20.0):
@@ -416,6 +447,7 @@ class Course:
     # These stand at the turtle (or `ahead` of it) and do not move it.
 
     def volume(self, name, ahead, length, behaviours, width=None, height=4.0, material=None, up=0.0):
+        """A trigger box centred `ahead` of the turtle, its bottom `up` above the road."""
         w = width or self.width
         c = self.here(ahead=ahead, up=height / 2 + up)
         if material:
@@ -438,20 +470,15 @@ class Course:
         self.add(pad)
         return self
 
-    def slowmo(self, ahead=0.0, scale=0.5, length=3.0):
-        """Slow motion for three seconds of real time from the moment the car drives in."""
-        self.mat("slow", [0.6, 0.3, 0.9], alpha=0.35)
-        self.volume(self.uid("SlowZone"), ahead, length,
-                    [{"class": "TimeTrigger", "fields": {"time_scale": scale}}], material="slow", height=3.0)
-        return self
-
     def camera_zone(self, ahead, length, distance=0.0, height=0.0, rotation=0.0, top=True, let_go=False,
-                    tall=12.0):
+                    tall=12.0, below=0.0):
+        """While the car is inside, the chase camera moves by `distance` and `height` and turns to
+        `rotation` (pitch when `top`, else to the side); with `let_go` it stops following."""
         fields = {"Distance": distance, "Height": height, "Rotation": rotation, "isTopAngle": top}
         if let_go:
             fields["isTargetNull"] = True
-        self.volume(self.uid("CamZone"), ahead, length, [{"class": "ChangeCameraAngle", "fields": fields}],
-                    width=self.width + 6, height=tall, up=-2)
+        self.volume(self.uid("CamZone"), ahead + length / 2, length, [{"class": "ChangeCameraAngle", "fields": fields}],
+                    width=self.width + 6, height=tall, up=-2 - below)
         return self
 
     def gate(self, ahead, lead=40.0):
@@ -471,7 +498,7 @@ class Course:
                      {"class": "Activator", "fields": {"objs": [left, right]}}])
         return self
 
-    def sign(self, ahead, side, text_material="sign"):
+    def sign(self, ahead, side):
         """A board beside the road that turns to face the player's car."""
         self.mat("sign", [1, 1, 1])
         self.add(self.box(self.uid("Sign"), self.here(ahead=ahead, side=side, up=3.0), [3, 2, 0.2], "sign",
@@ -547,9 +574,8 @@ class Course:
 
     def checkpoint(self, ahead=0.0):
         p = self.here(ahead=ahead, up=CAR_Y)
-        cp = {"position": vec(*p), "rotation": vec(0, self.h, 0)}
-        if self.width < 11:
-            cp["size"] = vec(self.width + 2, 4, 2)
+        # Tall enough that its banner passes over the chase camera.
+        cp = {"position": vec(*p), "rotation": vec(0, self.h, 0), "size": vec(self.width + 1, CHECKPOINT_HEIGHT, 2)}
         self.checkpoints.append(cp)
         return self
 
@@ -600,7 +626,8 @@ class Course:
             "materials": list(self.materials.values()),
             "start": {"position": vec(0, CAR_Y, 0), "rotation": vec(0, 0, 0)},
             "objects": objects,
-            "checkpoints": [{"position": vec(0, CAR_Y, 0), "rotation": vec(0, 0, 0)}] + self.checkpoints,
+            "checkpoints": [{"position": vec(0, CAR_Y, 0), "rotation": vec(0, 0, 0),
+                             "size": vec(self.width + 1, CHECKPOINT_HEIGHT, 2)}] + self.checkpoints,
             "fails": fails + self.fails,
             "finish": self.finish,
             "intro": {"cameras": self.intro_cameras()},
@@ -831,8 +858,7 @@ def classic_05():
     c.straight(40, 50).checkpoint(-35)
     c.curve(-60, 50, 42)
     c.straight(60, 62)
-    c.slowmo(-12, 0.45).camera_zone(-5, 45, distance=4, height=3, rotation=32)
-    c.jump(62, ramp_len=10, ramp_h=2, drop=6).star(-25)
+    c.jump(62, ramp_len=10, ramp_h=2, drop=6, slow=0.45, view="high").star(-25)
     c.curve(40, 60, 50)
     c.straight(50, 55).star(-25).stop_board(-5)
     c.finish_line()
@@ -907,8 +933,7 @@ def classic_09():
     c.straight(60, 55).checkpoint(-55)
     c.curve(50, 55, 45).star(0)
     c.straight(70, 72)
-    c.slowmo(-12, 0.4).camera_zone(-6, 60, distance=-1, height=0, rotation=0, let_go=True, tall=20)
-    c.jump(72, ramp_len=12, ramp_h=2.5, drop=7).star(-30)
+    c.jump(72, ramp_len=12, ramp_h=2.5, drop=7, slow=0.4, view="still").star(-30)
     c.checkpoint(-20)
     c.curve(-70, 50, 42)
     c.straight(50, 50).checkpoint(-45)
@@ -980,8 +1005,7 @@ def classic_12():
     c.straight(40, 50).checkpoint(-35)
     c.curve(-90, 45, 40)
     c.straight(70, 66)
-    c.slowmo(-10, 0.5).camera_zone(-5, 45, distance=4, height=3, rotation=30)
-    c.jump(66, ramp_len=12, ramp_h=2.5).star(-25)
+    c.jump(66, ramp_len=12, ramp_h=2.5, slow=0.5, view="high").star(-25)
     c.curve(40, 55, 48)
     c.straight(40, 50).stop_board(-5)
     c.finish_line()
@@ -1030,8 +1054,7 @@ def classic_14():
     c.straight(40, 45).checkpoint(-35)
     c.curve(-80, 45, 40)
     c.straight(60, 62)
-    c.slowmo(-10, 0.5).camera_zone(-5, 45, distance=4, height=3, rotation=30)
-    c.jump(62, ramp_len=12, ramp_h=2.5).star(-25)
+    c.jump(62, ramp_len=12, ramp_h=2.5, slow=0.5, view="high").star(-25)
     c.bridge(40, 5, 36).star(-20)
     c.straight(30, 45).stop_board(-5)
     c.finish_line()
@@ -1060,8 +1083,7 @@ def classic_15():
     c.rockfall(50, boulders=4, spacing=24).star(-15)
     c.slope(30, 6, 42)
     c.straight(70, 74)
-    c.slowmo(-12, 0.4).camera_zone(-6, 60, distance=-1, rotation=0, let_go=True, tall=20)
-    c.jump(74, ramp_len=12, ramp_h=2.5, drop=6).star(-30)
+    c.jump(74, ramp_len=12, ramp_h=2.5, drop=6, slow=0.4, view="still").star(-30)
     c.checkpoint(-20)
     c.curve(-60, 55, 45)
     c.straight(40, 50).finish_view(-30)
@@ -1096,7 +1118,7 @@ def challenging_01():
 def challenging_02():
     c = Course("Narrow Margin", "challenging", "Quick bridges and two gates, against the clock.", width=10)
     start_area(c)
-    c.straight(80, 70).star(-40)
+    c.straight(35, 70).star(-20)
     c.bridge(45, 5.5, 45).star(-22)
     c.straight(50, 65).checkpoint(-45)
     c.curve(70, 50, 50)
@@ -1139,8 +1161,7 @@ def challenging_03():
     c.straight(50, 62)
     c.slope(30, 5, 50)
     c.straight(100, 76).checkpoint(-95)
-    c.slowmo(-12, 0.45).camera_zone(-6, 60, distance=4, height=3, rotation=30)
-    c.jump(76, ramp_len=14, ramp_h=3, drop=5).star(-30)
+    c.jump(76, ramp_len=14, ramp_h=3, drop=5, slow=0.45, view="high").star(-30)
     c.curve(40, 70, 58)
     c.straight(80, 62).stop_board(-5)
     c.finish_line()
@@ -1196,7 +1217,9 @@ def challenging_05():
     c.straight(50, 60).checkpoint(-45)
     c.rockfall(58, boulders=3, spacing=30).star(-15)
     c.curve(-90, 60, 52)
-    c.straight(90, 62).stop_board(-5)
+    c.straight(50, 62).checkpoint(-45)
+    c.bridge(45, 5, 42).star(-22)
+    c.straight(70, 62).stop_board(-5)
     c.finish_line()
     return c
 
@@ -1217,8 +1240,7 @@ def challenging_06():
     c.straight(40, 60).checkpoint(-35)
     c.curve(80, 50, 45)
     c.straight(70, 68)
-    c.slowmo(-12, 0.45).camera_zone(-6, 60, distance=-1, rotation=0, let_go=True, tall=20)
-    c.jump(68, ramp_len=12, ramp_h=2.5, drop=8).star(-25)
+    c.jump(68, ramp_len=12, ramp_h=2.5, drop=8, slow=0.45, view="still").star(-25)
     c.checkpoint(-25)
     c.curve(-70, 55, 48)
     c.straight(60, 62).gate(-15).checkpoint(-55)
@@ -1271,8 +1293,7 @@ def challenging_07():
     c.curve(60, 55, 50)
     c.slope(35, 7, 50)
     c.straight(60, 66)
-    c.slowmo(-10, 0.5).camera_zone(-5, 50, distance=4, height=3, rotation=30)
-    c.jump(66, ramp_len=12, ramp_h=2.5, drop=7).star(-25)
+    c.jump(66, ramp_len=12, ramp_h=2.5, drop=7, slow=0.5, view="high").star(-25)
     c.checkpoint(-20)
     c.curve(-60, 55, 50)
     c.straight(50, 60)
@@ -1295,7 +1316,11 @@ def challenging_07():
     c.curve(90, 55, 50)
     c.straight(50, 60).checkpoint(-45)
     c.bridge(45, 5, 42).star(-22)
-    c.straight(60, 62).stop_board(-5)
+    c.straight(40, 60).checkpoint(-35)
+    c.curve(-70, 55, 50)
+    c.straight(50, 62)
+    c.jump(62, drop=0).star(-25)
+    c.straight(30, 62).stop_board(-5)
     c.finish_line()
     return c
 
@@ -1397,7 +1422,6 @@ def challenging_09():
     c.jump(62).star(-25)
     c.checkpoint(-20)
     c.curve(60, 55, 48)
-    c.bridge(50, 4.5, 40).star(-25)
     c.straight(50, 62).stop_board(-5)
     c.finish_line()
     return c
@@ -1453,10 +1477,12 @@ def challenging_10():
     c.curve(-60, 60, 52)
     c.slope(30, 6, 50)
     c.straight(70, 72)
-    c.slowmo(-12, 0.4).camera_zone(-6, 60, distance=-1, rotation=0, let_go=True, tall=20)
-    c.jump(72, ramp_len=12, ramp_h=2.5, drop=6).star(-30)
+    c.jump(72, ramp_len=12, ramp_h=2.5, drop=6, slow=0.4, view="still").star(-30)
     c.checkpoint(-20)
     c.curve(60, 55, 50)
+    c.straight(50, 60).checkpoint(-45)
+    c.bridge(50, 4.5, 42).star(-25)
+    c.curve(-50, 60, 52)
     c.straight(50, 60).finish_view(-30)
     c.straight(40, 60).stop_board(-5)
     c.finish_line()
@@ -1469,19 +1495,36 @@ CHALLENGING = [challenging_01, challenging_02, challenging_03, challenging_04, c
                challenging_07, challenging_08, challenging_09, challenging_10]
 
 
+# Every track behaviour a level file can place; the loader adds the checkpoint, fail, finish and
+# star ones itself.
+TRACK_BEHAVIOURS = {"BoostTrigger", "TimeTrigger", "StarCalculator", "ChangeCameraAngle", "CameraTrigger",
+                    "LookAtObj", "MakeChild", "Activator", "DeActivator", "StartRoll", "RotateObject",
+                    "PlaneScript", "ChangeOffset", "Trigger", "ScaleHandler", "Lights_Handler",
+                    "EdgePlaneControl"}
+
+
 def main():
     check = "--check" in sys.argv
     written = {}
+    used = set()
+    lines = {}
     for prefix, recipes in (("classic", CLASSIC), ("challenging", CHALLENGING)):
         for i, recipe in enumerate(recipes):
-            level = recipe().build()
+            course = recipe()
+            level = course.build()
             verify(level)
-            written["%s_%02d.json" % (prefix, i + 1)] = dump(level)
+            name = "%s_%02d.json" % (prefix, i + 1)
+            key = json.dumps(level["racingLine"])
+            if key in lines:
+                raise ValueError("%s drives the same course as %s" % (name, lines[key]))
+            lines[key] = name
+            used |= course.used
+            written[name] = dump(level)
+    missing = TRACK_BEHAVIOURS - used
+    if missing:
+        raise ValueError("no level uses " + ", ".join(sorted(missing)))
     classic = ["classic_%02d.json" % (i + 1) for i in range(15)]
     challenging = ["challenging_%02d.json" % (i + 1) for i in range(10)]
-    # While the set is being written, empty slots keep the test courses.
-    classic = [f if f in written else "classic_test_%d.json" % (i % 2 + 1) for i, f in enumerate(classic)]
-    challenging = [f if f in written else "challenging_test_%d.json" % (i % 2 + 1) for i, f in enumerate(challenging)]
     written["index.json"] = json.dumps({"classic": classic, "challenging": challenging}, indent=2) + "\n"
     stale = []
     for name, text in written.items():
