@@ -244,6 +244,32 @@ wait 0.2
     EXPECT_EQ(run.exitCode, 0) << run.end << "\n" << run.err;
 }
 
+// The arrow keys drive the player's car: holding Up takes it past 20 km/h, with nobody else
+// at the wheel.
+TEST_F(WindowScreens, ArrowKeysDriveTheCar) {
+    std::string why;
+    auto x = XInput::open(display, why);
+    if (!x) GTEST_SKIP() << "no synthetic input: " << why;
+    std::vector<Screen> screens = {
+        {"playing", 0.3, "state Playing"},
+        {"moving", 0.0, "value CarController.speed > 20"},
+    };
+    fs::path s = script("keys", std::string(kLevelStart) + R"(wait until state Playing timeout 60
+wait until value CarController.speed > 20 timeout 60
+)");
+    WindowedGame game(display, folder, {"--script", s.string(), "--data", (folder / "data").string()}, screens);
+    ASSERT_EQ(game.startError(), "");
+    ASSERT_TRUE(game.waitForShot("playing", 120)) << "the level never started";
+    x->moveTo(640, 200);
+    x->keyDown("Up");
+    bool moving = game.waitForShot("moving", 60);
+    x->keyUp("Up");
+    EXPECT_TRUE(moving) << "holding Up did not get the car going";
+    GameRun run = game.finish(kTimeout);
+    ASSERT_FALSE(run.timedOut);
+    EXPECT_EQ(run.exitCode, 0) << run.end << "\n" << run.err;
+}
+
 // A script that fails in the window fails the run, as it does headless.
 TEST_F(WindowScreens, FailedExpectationEndsTheRunWithExitOne) {
     fs::path s = script("failing", "launch\nwait 0.5\nexpect scene \"nowhere\"\n");

@@ -81,13 +81,20 @@ void XInput::click(int x, int y) {
     api_->sync(display_, 0);
 }
 
+void XInput::keyDown(const char* name) {
+    api_->fakeKey(display_, api_->keysymToKeycode(display_, api_->stringToKeysym(name)), 1, 0);
+    api_->sync(display_, 0);
+}
+
+void XInput::keyUp(const char* name) {
+    api_->fakeKey(display_, api_->keysymToKeycode(display_, api_->stringToKeysym(name)), 0, 0);
+    api_->sync(display_, 0);
+}
+
 void XInput::key(const char* name) {
-    unsigned code = api_->keysymToKeycode(display_, api_->stringToKeysym(name));
-    api_->fakeKey(display_, code, 1, 0);
-    api_->sync(display_, 0);
+    keyDown(name);
     pause(60);
-    api_->fakeKey(display_, code, 0, 0);
-    api_->sync(display_, 0);
+    keyUp(name);
 }
 
 }  // namespace sw::test

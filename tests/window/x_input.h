@@ -18,8 +18,10 @@ public:
     void moveTo(int x, int y);
     // Press and release the left button at (x, y), as a tap.
     void click(int x, int y);
-    // Press and release a key by its X name ("Escape", "Up").
+    // Press and release a key by its X name ("Escape", "Up"); or hold it down and let go.
     void key(const char* name);
+    void keyDown(const char* name);
+    void keyUp(const char* name);
 
 private:
     XInput() = default;
