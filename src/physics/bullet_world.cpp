@@ -675,7 +675,13 @@ void BulletWorld::step(float dt) {
     m.deliver();
 }
 
-void BulletWorld::stepBare(float dt) { impl_->world.stepSimulation(dt, 0, dt); }
+// The cars' raycast vehicles are part of the world as Bullet models it (a btRaycastVehicle is a
+// world action); ours run just before the step instead of inside it, so they count here too.
+void BulletWorld::stepBare(float dt) {
+    for (auto& r : impl_->bodies)
+        if (r->used && r->car) r->car->update(dt);
+    impl_->world.stepSimulation(dt, 0, dt);
+}
 
 void BulletWorld::addCollider(Collider& c) {
     if (c.slot.backend) return;

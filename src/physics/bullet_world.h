@@ -27,8 +27,8 @@ public:
     BulletWorld& operator=(const BulletWorld&) = delete;
 
     void step(float dt) override;
-    // Only Bullet's own step of the same world: no syncing, no callbacks. For benchmarks that
-    // compare a whole frame with the bare simulation.
+    // Only Bullet's own step of the same world, the cars' raycast vehicles included: no
+    // syncing, no callbacks. For benchmarks that compare a whole frame with the bare simulation.
     void stepBare(float dt);
 
     void addCollider(Collider& c) override;
