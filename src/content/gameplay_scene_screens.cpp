@@ -131,7 +131,7 @@ void effects(Engine& e, GamePlay& gp, Obj canvas) {
     GameObject& banner = panel(e, "BannerBg", canvas, "banner", {640, 45}, {728, 90});
     banner.add<Image>(glm::vec4{0, 0, 0, 0.6f});
     gp.BannerBg = banner.id();
-    GameObject& rect = panel(e, "RectBG", canvas, "banner", {190, 400}, {300, 250});
+    GameObject& rect = panel(e, "RectBG", canvas, "banner", {125, 615}, {250, 210});
     rect.add<Image>(glm::vec4{0, 0, 0, 0.6f});
     gp.RectBG = rect.id();
 }
