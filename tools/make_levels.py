@@ -24,7 +24,7 @@ OUT = os.path.join(ROOT, "data", "levels")
 G = 9.81  # the physics world's gravity
 LINE_Y = 0.6  # racing line above the road surface
 CAR_Y = 0.3  # start and respawn poses above the road surface
-MAX_LINE_STEP = 25.0  # longest stretch of racing line without a point
+MAX_LINE_STEP = 40.0  # longest stretch of racing line without a point
 PIT_DEPTH = 22.0
 CHECKPOINT_HEIGHT = 6.0  # from the road down to the rocks at the bottom of a gap
 
@@ -132,8 +132,11 @@ class Course:
         return self.box(name, centre, [width, 1, length + 0.2], material)
 
     def box(self, name, pos, size, material, rot=None, **extra):
-        o = {"name": name, "type": "box", "position": vec(*pos), "rotation": vec(*(rot or [0, self.h, 0])),
-             "size": vec(*size), "material": self.mat(material)}
+        o = {"name": name, "position": vec(*pos)}
+        r = vec(*(rot or [0, self.h, 0]))
+        if r != [0, 0, 0]:
+            o["rotation"] = r
+        o.update({"size": vec(*size), "material": self.mat(material)})
         o.update(extra)
         return o
 
@@ -180,7 +183,7 @@ class Course:
     def curve(self, angle, radius, speed, width=None, material="road"):
         """Turns by `angle` degrees (positive: right) along an arc of `radius`."""
         w = width or self.width
-        n = max(2, int(math.ceil(abs(angle) / 9.0)))
+        n = max(2, int(math.ceil(abs(angle) / 15.0)))
         step = angle / n
         chord = 2 * radius * math.sin(math.radians(abs(step)) / 2)
         overlap = w * math.tan(math.radians(abs(step)) / 2) + 0.3
@@ -1122,7 +1125,7 @@ def challenging_02():
     c.bridge(45, 5.5, 45).star(-22)
     c.straight(50, 65).checkpoint(-45)
     c.curve(70, 50, 50)
-    c.straight(90, 70).gate(-20).star(-50)
+    c.straight(65, 70).gate(-20).star(-35)
     c.curve(-60, 55, 52)
     c.straight(40, 60).checkpoint(-35)
     c.bridge(50, 5, 42).star(-25)
@@ -1187,8 +1190,8 @@ def challenging_04():
     c.spin_plate(12, 32, rate=28).star(-12)
     c.straight(60, 66).checkpoint(-55)
     c.curve(130, 60, 52)
-    c.straight(60, 66).checkpoint(-55)
-    c.bridge(45, 5, 42).star(-22)
+    c.straight(60, 66).checkpoint(-55).star(-30)
+    c.curve(-50, 60, 52)
     c.straight(60, 70).boost(-50, cam=False).stop_board(-5)
     c.finish_line()
     return c
@@ -1265,8 +1268,7 @@ def challenging_06():
     c.straight(60, 64)
     c.jump(64, ramp_h=2.2).star(-20)
     c.checkpoint(-25)
-    c.curve(70, 55, 48)
-    c.bridge(50, 4.5, 42).star(-25)
+    c.curve(70, 55, 48).star(0)
     c.straight(40, 60)
     c.slope(40, -12, 50)
     c.straight(60, 62).stop_board(-5)
@@ -1317,10 +1319,8 @@ def challenging_07():
     c.straight(50, 60).checkpoint(-45)
     c.bridge(45, 5, 42).star(-22)
     c.straight(40, 60).checkpoint(-35)
-    c.curve(-70, 55, 50)
-    c.straight(50, 62)
-    c.jump(62, drop=0).star(-25)
-    c.straight(30, 62).stop_board(-5)
+    c.curve(-60, 55, 50)
+    c.straight(50, 62).stop_board(-5)
     c.finish_line()
     return c
 
