@@ -3,7 +3,7 @@
 // fall; a challenging level also inside its time limit.
 //
 // Each (level, car) pair is its own test so ctest runs them in parallel. All 175 pairs cost
-// about 25 s of a 2-core run in Release and over 2 minutes under ASan, several times the rest of
+// about 30 s of a 2-core run in Release and over 2 minutes under ASan, several times the rest of
 // the suite, so CI drives every level with car 0 and with car `slot % 7` (the slot within its
 // mode, so the 46 runs cover every car); STUNTWAY_ALL_CARS=1 drives all 175. The other pairs are
 // listed and skipped, so ctest sees the same tests either way.
