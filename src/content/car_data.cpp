@@ -114,20 +114,20 @@ const std::vector<CarSpec>& shippedCars() {
     return cars;
 }
 
-Obj buildCar(Engine& engine, const CarSpec& spec, Obj parent) {
-    const float r = spec.wheelRadius;
-    const float w = spec.chassis.x, h = spec.chassis.y, len = spec.chassis.z;
+Obj buildCar(Engine& engine, const CarSpec& model, Obj parent) {
+    const float r = model.wheelRadius;
+    const float w = model.chassis.x, h = model.chassis.y, len = model.chassis.z;
     const float clearance = std::max(0.22f, 0.75f * r);
     // Springs sag by this much under the car's weight; the wheels are placed fully extended.
-    const float sag = 9.81f / (4.0f * spec.stiffness);
+    const float sag = 9.81f / (4.0f * model.stiffness);
 
-    GameObject& root = engine.create(spec.name, parent);
+    GameObject& root = engine.create(model.name, parent);
     root.SetActive(false);  // every part in place before anything goes live
     root.tag = "Player";
     Obj id = root.id();
 
-    std::string prefix = "car" + std::to_string(spec.index);
-    MaterialRef paint = render::addMaterial(Material{prefix + " paint", glm::vec4(spec.color, 1)});
+    std::string prefix = "car" + std::to_string(model.index);
+    MaterialRef paint = render::addMaterial(Material{prefix + " paint", glm::vec4(model.color, 1)});
     MaterialRef glass = render::findMaterial("car glass");
     if (!glass) glass = render::addMaterial(Material{"car glass", {0.15f, 0.2f, 0.25f, 1}});
     MaterialRef tyre = render::findMaterial("car tyre");
@@ -136,12 +136,12 @@ Obj buildCar(Engine& engine, const CarSpec& spec, Obj parent) {
     if (!light) light = render::addMaterial(Material{"brake light", {1, 0.05f, 0.05f, 1}});
 
     auto& rb = root.add<RigidBody>();
-    rb.mass = spec.mass;
+    rb.mass = model.mass;
     rb.drag = 0.01f;
     rb.angularDrag = 0.1f;
     rb.canSleep = false;
     rb.centerOfMass = {0, clearance + 0.1f * h, 0.05f * len};
-    auto& box = root.add<BoxCollider>(glm::vec3(0, clearance + h / 2, 0), spec.chassis);
+    auto& box = root.add<BoxCollider>(glm::vec3(0, clearance + h / 2, 0), model.chassis);
     box.friction = 0.3f;
 
     auto part = [&](const char* name, glm::vec3 pos, MeshShape shape, glm::vec3 size,
@@ -154,22 +154,22 @@ Obj buildCar(Engine& engine, const CarSpec& spec, Obj parent) {
         mr.material = std::move(m);
         return o;
     };
-    part("body", {0, clearance + h / 2, 0}, MeshShape::Box, spec.chassis, paint);
+    part("body", {0, clearance + h / 2, 0}, MeshShape::Box, model.chassis, paint);
     part("cabin", {0, clearance + h * 1.35f, -0.08f * len}, MeshShape::Box,
          {w * 0.84f, h * 0.7f, len * 0.45f}, glass);
 
     auto& car = root.add<CarController>();
-    car.maxspeed = spec.topSpeed;
-    car.engineForce = spec.engineForce;
-    car.brakeForce = spec.brakeForce;
-    car.handbrakeForce = spec.brakeForce;
-    car.grip = spec.grip;
-    car.suspensionStiffness = spec.stiffness;
-    car.suspensionDamping = spec.damping;
-    car.suspensionRestLength = spec.restLength;
+    car.maxspeed = model.topSpeed;
+    car.engineForce = model.engineForce;
+    car.brakeForce = model.brakeForce;
+    car.handbrakeForce = model.brakeForce;
+    car.grip = model.grip;
+    car.suspensionStiffness = model.stiffness;
+    car.suspensionDamping = model.damping;
+    car.suspensionRestLength = model.restLength;
     car.wheelRadius = r;
-    car.steerAngle = spec.steerAngle;
-    car.highSpeedSteerAngle = spec.highSpeedSteerAngle;
+    car.steerAngle = model.steerAngle;
+    car.highSpeedSteerAngle = model.highSpeedSteerAngle;
 
     const float x = w / 2 - 0.12f;
     const float zf = len / 2 - r - 0.35f, zr = -(len / 2 - r - 0.3f);

@@ -46,6 +46,6 @@ const std::vector<CarSpec>& shippedCars();
 
 // The car's root object; its origin is on the ground under the car at rest. The root is left
 // active: callers hide the cars not driven.
-Obj buildCar(Engine& engine, const CarSpec& spec, Obj parent = {});
+Obj buildCar(Engine& engine, const CarSpec& model, Obj parent = {});
 
 }  // namespace sw

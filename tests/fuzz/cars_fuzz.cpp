@@ -20,8 +20,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     }
     sw::Engine engine;
-    for (const sw::CarSpec& spec : cars)
-        if (!sw::buildCar(engine, spec)) __builtin_trap();
+    for (const sw::CarSpec& model : cars)
+        if (!sw::buildCar(engine, model)) __builtin_trap();
     engine.runFrame(1.0 / 60);
     return 0;
 }

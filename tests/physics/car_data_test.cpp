@@ -91,18 +91,18 @@ TEST(CarData, UnreadableOrMalformedFiles) {
 
 TEST(BuildCar, MakesTheObjectTreeTheGameUses) {
     World w;
-    const CarSpec& spec = testCars()[2];
-    Obj id = buildCar(*w.engine, spec, {});
+    const CarSpec& model = testCars()[2];
+    Obj id = buildCar(*w.engine, model, {});
     GameObject& car = *id.get();
-    EXPECT_EQ(car.name, spec.name);
+    EXPECT_EQ(car.name, model.name);
     EXPECT_EQ(car.tag, "Player");
     ASSERT_NE(car.get<RigidBody>(), nullptr);
-    EXPECT_FLOAT_EQ(car.get<RigidBody>()->mass, spec.mass);
+    EXPECT_FLOAT_EQ(car.get<RigidBody>()->mass, model.mass);
     ASSERT_NE(car.get<BoxCollider>(), nullptr);
-    EXPECT_EQ(car.get<BoxCollider>()->size, spec.chassis);
+    EXPECT_EQ(car.get<BoxCollider>()->size, model.chassis);
     auto* ctl = car.get<CarController>();
     ASSERT_NE(ctl, nullptr);
-    EXPECT_FLOAT_EQ(ctl->maxspeed, spec.topSpeed);
+    EXPECT_FLOAT_EQ(ctl->maxspeed, model.topSpeed);
     const char* wheels[4] = {"wheel FL", "wheel FR", "wheel RR", "wheel RL"};
     for (int i = 0; i < 4; ++i) {
         GameObject* wheel = ctl->wheels[static_cast<std::size_t>(i)].model.get();
@@ -121,7 +121,7 @@ TEST(BuildCar, MakesTheObjectTreeTheGameUses) {
     EXPECT_EQ(lights, 2);
     auto paint = render::findMaterial("car2 paint");
     ASSERT_TRUE(paint);
-    EXPECT_EQ(glm::vec3(paint->color), spec.color);
+    EXPECT_EQ(glm::vec3(paint->color), model.color);
     EXPECT_TRUE(car.activeSelf());
     EXPECT_EQ(vehicles::activePlayerVehicle().get(), ctl);
 }
