@@ -1,6 +1,7 @@
 #include "platform/engine.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -27,7 +28,7 @@ Engine::Engine() {
     slots_.emplace_back();  // slot 0 stays empty: Obj{0, 0} is the null handle
     slots_[0].generation = 0;
     behaviours_.reserve(1024);
-    runnable_.reserve(1024);
+    runnable_.reserve(1024 / 64);
     routines_.reserve(256);
     pendingStart_.reserve(256);
     destroyQueue_.reserve(64);
@@ -181,11 +182,17 @@ void Engine::noteLive(Component& c) {
 void Engine::behaviourAttached(Behaviour& b) {
     b.engineSlot_ = behaviours_.size();
     behaviours_.push_back(&b);
-    runnable_.push_back(0);
+    runnable_.resize((behaviours_.size() + 63) / 64, 0);
+}
+
+void Engine::setRunnable(std::size_t slot, bool on) {
+    std::uint64_t bit = std::uint64_t{1} << (slot % 64);
+    if (on) runnable_[slot / 64] |= bit;
+    else runnable_[slot / 64] &= ~bit;
 }
 
 void Engine::noteRunnable(const Behaviour& b) {
-    if (b.engineSlot_ < runnable_.size()) runnable_[b.engineSlot_] = b.lastLive_ && b.started_;
+    if (b.engineSlot_ < behaviours_.size()) setRunnable(b.engineSlot_, b.lastLive_ && b.started_);
 }
 
 void Engine::behaviourLiveChanged(Behaviour& b, bool live) {
@@ -221,7 +228,7 @@ void Engine::destroyNow(GameObject& o) {
             stopRoutines(*b);
             if (b->engineSlot_ < behaviours_.size()) {
                 behaviours_[b->engineSlot_] = nullptr;
-                runnable_[b->engineSlot_] = 0;
+                setRunnable(b->engineSlot_, false);
                 behavioursDirty_ = true;
             }
             // Enabled more than once before its first frame, it is queued more than once.
@@ -245,20 +252,17 @@ void Engine::destroyNow(GameObject& o) {
 template <class F>
 void Engine::forEachBehaviour(F&& f) {
     std::size_t n = behaviours_.size();
-    for (std::size_t i = 0; i < n; ++i) {
-        // Most entries sleep: skip them eight at a time. Re-read each round, as `f` may add
-        // behaviours (and so move the list).
-        if (i + 8 <= n) {
-            std::uint64_t eight;
-            std::memcpy(&eight, runnable_.data() + i, sizeof eight);
-            if (eight == 0) {
-                i += 7;
-                continue;
-            }
+    for (std::size_t w = 0; w * 64 < n; ++w) {
+        std::uint64_t bits = runnable_[w];
+        while (bits != 0) {
+            auto j = static_cast<unsigned>(std::countr_zero(bits));
+            std::size_t i = w * 64 + j;
+            if (i >= n) break;
+            Behaviour* b = behaviours_[i];
+            if (b && b->lastLive_ && b->started_) f(*b);
+            // Re-read: `f` may wake or put to sleep later entries (and may move the list).
+            bits = runnable_[w] & ~((std::uint64_t{2} << j) - 1);
         }
-        if (!runnable_[i]) continue;
-        Behaviour* b = behaviours_[i];
-        if (b && b->lastLive_ && b->started_) f(*b);
     }
 }
 
@@ -330,12 +334,14 @@ void Engine::endOfFrame() {
         for (std::size_t i = 0; i < behaviours_.size(); ++i) {
             if (!behaviours_[i]) continue;
             behaviours_[kept] = behaviours_[i];
-            runnable_[kept] = runnable_[i];
+            // kept <= i: the bit at i is read before anything at or past it is written.
+            setRunnable(kept, (runnable_[i / 64] >> (i % 64)) & 1);
             behaviours_[kept]->engineSlot_ = kept;
             ++kept;
         }
         behaviours_.resize(kept);
-        runnable_.resize(kept);
+        runnable_.resize((kept + 63) / 64);
+        if (kept % 64 != 0) runnable_.back() &= (std::uint64_t{1} << (kept % 64)) - 1;
         behavioursDirty_ = false;
     }
 }

@@ -140,9 +140,10 @@ private:
     std::vector<Slot> slots_;
     std::vector<std::uint32_t> freeSlots_;
     std::vector<Behaviour*> behaviours_;  // creation order; nulls compacted at end of frame
-    // Per entry of behaviours_: live and started. A level holds hundreds of behaviours on
-    // inactive objects; the frame passes skip them without touching each one.
-    std::vector<std::uint8_t> runnable_;
+    // One bit per entry of behaviours_: live and started. A level holds hundreds of behaviours
+    // on inactive objects; the frame passes skip them 64 at a time.
+    std::vector<std::uint64_t> runnable_;
+    void setRunnable(std::size_t slot, bool on);
     bool behavioursDirty_ = false;  // an entry was nulled since the last compaction
     std::vector<Behaviour*> pendingStart_;
     std::vector<Obj> built_;  // objects created while a scene or copy is being built
