@@ -22,6 +22,18 @@ void Autopilot::setLine(std::vector<glm::vec3> points, std::vector<float> speeds
     cum_.assign(pts_.size(), 0.0f);
     for (std::size_t i = 1; i < pts_.size(); ++i)
         cum_[i] = cum_[i - 1] + glm::length(pts_[i] - pts_[i - 1]);
+    // The line's bends do not change while driving it: measure them once.
+    curv_.assign(pts_.size(), 0.0f);
+    for (std::size_t i = 1; i + 1 < pts_.size(); ++i) {
+        glm::vec2 d1 = flat(pts_[i] - pts_[i - 1]), d2 = flat(pts_[i + 1] - pts_[i]);
+        float l1 = glm::length(d1), l2 = glm::length(d2);
+        if (l1 > 1e-3f && l2 > 1e-3f) {
+            float c = std::clamp(glm::dot(d1, d2) / (l1 * l2), -1.0f, 1.0f);
+            float angle = std::acos(c);
+            float curvature = angle / (0.5f * (l1 + l2));
+            if (curvature > 1e-4f) curv_[i] = curvature;
+        }
+    }
     seg_ = 0;
     started_ = false;
     finished_ = false;
@@ -88,16 +100,7 @@ float Autopilot::speedLimit(int seg, float t, float speedKmh, float grip) const 
     float limit = std::numeric_limits<float>::max();
     auto pointLimit = [&](std::size_t i) {
         float vmax = speeds_[i] > 0 ? speeds_[i] / 3.6f : std::numeric_limits<float>::max();
-        if (i > 0 && i + 1 < n) {
-            glm::vec2 d1 = flat(pts_[i] - pts_[i - 1]), d2 = flat(pts_[i + 1] - pts_[i]);
-            float l1 = glm::length(d1), l2 = glm::length(d2);
-            if (l1 > 1e-3f && l2 > 1e-3f) {
-                float c = std::clamp(glm::dot(d1, d2) / (l1 * l2), -1.0f, 1.0f);
-                float angle = std::acos(c);
-                float curvature = angle / (0.5f * (l1 + l2));
-                if (curvature > 1e-4f) vmax = std::min(vmax, std::sqrt(aLat / curvature));
-            }
-        }
+        if (curv_[i] > 0) vmax = std::min(vmax, std::sqrt(aLat / curv_[i]));
         return vmax;
     };
     // The stretch the car is on.

@@ -43,6 +43,7 @@ private:
     std::vector<glm::vec3> pts_;
     std::vector<float> speeds_;
     std::vector<float> cum_;  // distance from the start to each point
+    std::vector<float> curv_;  // bend at each point (0: straight enough to ignore)
     Mode mode_ = Mode::Follow;
     int seg_ = 0;
     bool started_ = false;
