@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 
@@ -178,8 +179,14 @@ void GamePlay::Update() {
         if (auto* car = _rcc.get(); car && Speed) {
             char buf[32];
             // "0" pattern: whole number, halves away from zero, never "-0".
-            std::snprintf(buf, sizeof buf, "%.0f",
-                          std::round(static_cast<double>(car->speed)) + 0.0);
+            double v = std::round(static_cast<double>(car->speed)) + 0.0;
+            if (std::abs(v) < 1e15) {
+                // Every frame: a whole number needs no printf.
+                auto r = std::to_chars(buf, buf + sizeof buf, static_cast<long long>(v));
+                *r.ptr = '\0';
+            } else {
+                std::snprintf(buf, sizeof buf, "%.0f", v);
+            }
             Speed->setText(buf);
         }
 
@@ -189,8 +196,18 @@ void GamePlay::Update() {
     seconds = std::floor(time - minutes * 60);
     if (auto* t = timerTxt.get()) {
         char buf[48];
-        std::snprintf(buf, sizeof buf, "%.0f:%02.0f", static_cast<double>(minutes),
-                      static_cast<double>(seconds));
+        if (minutes >= 0 && minutes < 1e9f && seconds >= 0 && seconds < 60) {
+            // Both are whole (floored): the same text as "%.0f:%02.0f" without printf.
+            auto r = std::to_chars(buf, buf + 16, static_cast<long long>(minutes));
+            auto sec = static_cast<int>(seconds);
+            *r.ptr++ = ':';
+            *r.ptr++ = static_cast<char>('0' + sec / 10);
+            *r.ptr++ = static_cast<char>('0' + sec % 10);
+            *r.ptr = '\0';
+        } else {
+            std::snprintf(buf, sizeof buf, "%.0f:%02.0f", static_cast<double>(minutes),
+                          static_cast<double>(seconds));
+        }
         t->setText(buf);
     }
     if (!once && time < 1) {
