@@ -88,7 +88,7 @@ void CarController::OnCollisionEnter(Collider& /*other*/) {
     if (auto& f = vehicles::hooks().playCollisionClip) f();
 }
 
-void CarController::readWheels() {
+void CarController::readWheels(bool models) {
     BulletWorld* w = bulletWorld();
     RigidBody* rb = rigid();
     RaycastCar* car = w && rb ? w->existingCar(*rb) : nullptr;
@@ -98,6 +98,7 @@ void CarController::readWheels() {
         Wheel& wh = wheels[static_cast<std::size_t>(i)];
         wh.grounded = car->grounded(i);
         wh.suspensionLength = car->suspensionLength(i);
+        if (!models) continue;
         wh.spinDegrees = std::fmod(car->spinRadians(i) / kDeg, 360.0f);
         wh.steerDegrees = car->steerRadians(i) / kDeg;
     }
@@ -204,7 +205,8 @@ void CarController::FixedUpdate() {
     if (!rb || !w) return;
     RaycastCar* car = w->car(*rb, setupOf(*this, *rb));
     if (!car) return;
-    readWheels();
+    // Spin and steer angles only pose the wheel models, which Update reads afresh.
+    readWheels(false);
     const float fwd = car->speedKmh();
     const float spd = std::abs(fwd);
     const float top = std::max(1.0f, maxspeed);

@@ -145,7 +145,7 @@ private:
     void inputStep();
     void playerInput();
     void boostStep();
-    void readWheels();
+    void readWheels(bool models = true);
     void turnWheelModels();
 
     float baseMaxspeed_ = 0;
