@@ -39,7 +39,8 @@ Session::~Session() {
 
 void Session::shutdown() {
     if (!engine_) return;
-    if (engine_) clock_ += engine_->realtime();
+    // The game's objects (the ad manager among them) go before the SDKs they hold objects of.
+    clock_ += engine_->realtime();
     engine_.reset();
     physics_.reset();
     autopilot_.reset();
