@@ -199,6 +199,8 @@ public:
         so.playerClosesAds = !scripted;
         if (!scripted) {
             device::setClockBase(wallClock());
+            // The splash picks the graphics quality from the machine's memory.
+            device::setMemoryMB(SDL_GetSystemRAM());
             if (!shots_)
                 device::setUrlOpener([](const std::string& url) { SDL_OpenURL(url.c_str()); });
         }
