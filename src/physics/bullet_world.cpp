@@ -139,23 +139,32 @@ BulletWorld::Impl::~Impl() {
         }
 }
 
-std::uint32_t BulletWorld::Impl::newCollider(Collider& c) {
+namespace {
+// A record slot, reused from the free list when one is there; ids count from 1.
+template <class Rec>
+Rec& claim(std::vector<std::unique_ptr<Rec>>& recs, std::vector<std::uint32_t>& freeIds) {
     std::uint32_t id;
-    if (!freeColliders.empty()) {
-        id = freeColliders.back();
-        freeColliders.pop_back();
+    if (!freeIds.empty()) {
+        id = freeIds.back();
+        freeIds.pop_back();
     } else {
-        colliders.push_back(std::make_unique<ColliderRec>());
-        id = static_cast<std::uint32_t>(colliders.size());
+        recs.push_back(std::make_unique<Rec>());
+        id = static_cast<std::uint32_t>(recs.size());
     }
-    ColliderRec& r = *colliders[id - 1];
+    Rec& r = *recs[id - 1];
     r.id = id;
     r.used = true;
-    r.c = &c;
     r.pending = true;
     r.built = false;
-    pendingColliders.push_back(id);
-    return id;
+    return r;
+}
+}  // namespace
+
+std::uint32_t BulletWorld::Impl::newCollider(Collider& c) {
+    ColliderRec& r = claim(colliders, freeColliders);
+    r.c = &c;
+    pendingColliders.push_back(r.id);
+    return r.id;
 }
 
 void BulletWorld::Impl::freeCollider(std::uint32_t id) {
@@ -172,22 +181,10 @@ void BulletWorld::Impl::freeCollider(std::uint32_t id) {
 }
 
 std::uint32_t BulletWorld::Impl::newBody(RigidBody& b) {
-    std::uint32_t id;
-    if (!freeBodies.empty()) {
-        id = freeBodies.back();
-        freeBodies.pop_back();
-    } else {
-        bodies.push_back(std::make_unique<BodyRec>());
-        id = static_cast<std::uint32_t>(bodies.size());
-    }
-    BodyRec& r = *bodies[id - 1];
-    r.id = id;
-    r.used = true;
+    BodyRec& r = claim(bodies, freeBodies);
     r.rb = &b;
-    r.pending = true;
-    r.built = false;
-    pendingBodies.push_back(id);
-    return id;
+    pendingBodies.push_back(r.id);
+    return r.id;
 }
 
 btTransform BulletWorld::Impl::bodyTransform(const BodyRec& r) const {
