@@ -632,8 +632,7 @@ void BulletWorld::Impl::postSync() {
         const btTransform& bt = r.body->getWorldTransform();
         glm::quat q = glm::normalize(toGlm(bt.getRotation()));
         glm::vec3 p = toGlm(bt.getOrigin()) - q * (r.com * t.lossyScale());
-        t.setPosition(p);
-        t.setRotation(q);
+        t.setPositionAndRotation(p, q);
         r.version = t.version();
         rb.velocity = r.velOut = toGlm(r.body->getLinearVelocity());
         rb.angularVelocity = r.angOut = toGlm(r.body->getAngularVelocity());

@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <typeinfo>
 
 #include "platform/physics.h"
 
@@ -25,6 +26,11 @@ public:
     ~BulletWorld() override;
     BulletWorld(const BulletWorld&) = delete;
     BulletWorld& operator=(const BulletWorld&) = delete;
+    // The backend as a Bullet world, or null. The class is final, so comparing the type is
+    // enough; the car reads it several times a frame, and a dynamic_cast costs far more.
+    static BulletWorld* of(PhysicsBackend* b) {
+        return b && typeid(*b) == typeid(BulletWorld) ? static_cast<BulletWorld*>(b) : nullptr;
+    }
 
     void step(float dt) override;
     // Only Bullet's own step of the same world, the cars' raycast vehicles included: no

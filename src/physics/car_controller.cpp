@@ -17,7 +17,7 @@ namespace {
 constexpr float kDeg = 3.14159265358979323846f / 180.0f;
 constexpr float kGravity = 9.81f;
 
-BulletWorld* bulletWorld() { return dynamic_cast<BulletWorld*>(physics::backend()); }
+BulletWorld* bulletWorld() { return BulletWorld::of(physics::backend()); }
 
 float moveTowards(float v, float target, float step) {
     if (v < target) return std::min(target, v + step);
@@ -44,7 +44,7 @@ CarSetup setupOf(const CarController& c, const RigidBody& rb) {
 }
 }  // namespace
 
-RigidBody* CarController::rigid() const { return gameObject().get<RigidBody>(); }
+RigidBody* CarController::rigid() const { return rigid_.get(gameObject()); }
 Ref<RigidBody> CarController::rigidBody() const { return gameObject().ref<RigidBody>(); }
 
 bool CarController::anyWheelGrounded() const {
@@ -268,10 +268,9 @@ void CarController::turnWheelModels() {
         if (!m) continue;
         float len = car ? wh.suspensionLength / scale : suspensionRestLength;
         glm::vec3 p = wh.position + glm::vec3(0, suspensionRestLength - len, 0);
-        m->transform.setLocalPosition(p);
         glm::quat steerQ = glm::angleAxis(wh.steerDegrees * kDeg, glm::vec3(0, 1, 0));
         glm::quat spinQ = glm::angleAxis(wh.spinDegrees * kDeg, glm::vec3(1, 0, 0));
-        m->transform.setLocalRotation(steerQ * spinQ);
+        m->transform.setLocalPositionAndRotation(p, steerQ * spinQ);
     }
 }
 

@@ -29,6 +29,7 @@ Engine::Engine() {
     slots_[0].generation = 0;
     behaviours_.reserve(1024);
     runnable_.reserve(1024 / 64);
+    for (auto& bits : idle_) bits.reserve(1024 / 64);
     routines_.reserve(256);
     pendingStart_.reserve(256);
     destroyQueue_.reserve(64);
@@ -123,6 +124,7 @@ Obj Engine::instantiate(Obj original, glm::vec3 position, glm::quat rotation, Ob
             o.transform.localPos_ = from.transform.localPos_;
             o.transform.localRot_ = from.transform.localRot_;
             o.transform.localScale_ = from.transform.localScale_;
+            o.transform.touch();
             for (auto& c : from.components())
                 if (auto copy = c->clone()) o.attach(std::move(copy));
             for (Obj c : from.transform.children())
@@ -182,14 +184,19 @@ void Engine::noteLive(Component& c) {
 void Engine::behaviourAttached(Behaviour& b) {
     b.engineSlot_ = behaviours_.size();
     behaviours_.push_back(&b);
-    runnable_.resize((behaviours_.size() + 63) / 64, 0);
+    const std::size_t words = (behaviours_.size() + 63) / 64;
+    runnable_.resize(words, 0);
+    for (auto& bits : idle_) bits.resize(words, 0);
+    for (int p = 0; p < 3; ++p) setBit(idle_[p], b.engineSlot_, b.idle_ & (1u << p));
 }
 
-void Engine::setRunnable(std::size_t slot, bool on) {
+void Engine::setBit(std::vector<std::uint64_t>& bits, std::size_t slot, bool on) {
     std::uint64_t bit = std::uint64_t{1} << (slot % 64);
-    if (on) runnable_[slot / 64] |= bit;
-    else runnable_[slot / 64] &= ~bit;
+    if (on) bits[slot / 64] |= bit;
+    else bits[slot / 64] &= ~bit;
 }
+
+void Engine::setRunnable(std::size_t slot, bool on) { setBit(runnable_, slot, on); }
 
 void Engine::noteRunnable(const Behaviour& b) {
     if (b.engineSlot_ < behaviours_.size()) setRunnable(b.engineSlot_, b.lastLive_ && b.started_);
@@ -250,18 +257,25 @@ void Engine::destroyNow(GameObject& o) {
 // ---------------------------------------------------------------- frame loop
 
 template <class F>
-void Engine::forEachBehaviour(F&& f) {
+void Engine::forEachBehaviour(Pass pass, F&& f) {
+    const auto p = static_cast<std::size_t>(pass);
+    const bool all = pass == Pass::All;
+    const std::uint8_t idleBit = all ? 0 : static_cast<std::uint8_t>(1u << p);
     std::size_t n = behaviours_.size();
     for (std::size_t w = 0; w * 64 < n; ++w) {
-        std::uint64_t bits = runnable_[w];
+        std::uint64_t bits = all ? runnable_[w] : runnable_[w] & ~idle_[p][w];
         while (bits != 0) {
             auto j = static_cast<unsigned>(std::countr_zero(bits));
             std::size_t i = w * 64 + j;
             if (i >= n) break;
             Behaviour* b = behaviours_[i];
-            if (b && b->lastLive_ && b->started_) f(*b);
+            if (b && b->lastLive_ && b->started_) {
+                f(*b);
+                if (b->idle_ & idleBit) setBit(idle_[p], i, true);
+            }
             // Re-read: `f` may wake or put to sleep later entries (and may move the list).
-            bits = runnable_[w] & ~((std::uint64_t{2} << j) - 1);
+            bits = (all ? runnable_[w] : runnable_[w] & ~idle_[p][w]) &
+                   ~((std::uint64_t{2} << j) - 1);
         }
     }
 }
@@ -279,7 +293,7 @@ void Engine::runStarts() {
 
 void Engine::fixedStep() {
     inFixed_ = true;
-    forEachBehaviour([](Behaviour& b) { b.FixedUpdate(); });
+    forEachBehaviour(Pass::Fixed, [](Behaviour& b) { b.FixedUpdate(); });
     if (physics_) physics_->step(kFixedStep);
     inFixed_ = false;
 }
@@ -300,9 +314,9 @@ void Engine::runFrame(double realDt) {
         fixedStep();
         runStarts();
     }
-    forEachBehaviour([](Behaviour& b) { b.Update(); });
+    forEachBehaviour(Pass::Update, [](Behaviour& b) { b.Update(); });
     tickRoutines();
-    forEachBehaviour([](Behaviour& b) { b.LateUpdate(); });
+    forEachBehaviour(Pass::Late, [](Behaviour& b) { b.LateUpdate(); });
     updateAsyncLoads();
     for (std::size_t i = 0; i < pumps_.size(); ++i) pumps_[i]->pump(timelineOffset_ + realtime_);
     endOfFrame();
@@ -336,11 +350,13 @@ void Engine::endOfFrame() {
             behaviours_[kept] = behaviours_[i];
             // kept <= i: the bit at i is read before anything at or past it is written.
             setRunnable(kept, (runnable_[i / 64] >> (i % 64)) & 1);
+            for (auto& bits : idle_) setBit(bits, kept, (bits[i / 64] >> (i % 64)) & 1);
             behaviours_[kept]->engineSlot_ = kept;
             ++kept;
         }
         behaviours_.resize(kept);
         runnable_.resize((kept + 63) / 64);
+        for (auto& bits : idle_) bits.resize(runnable_.size());
         if (kept % 64 != 0) runnable_.back() &= (std::uint64_t{1} << (kept % 64)) - 1;
         behavioursDirty_ = false;
     }
@@ -518,7 +534,7 @@ void Engine::sendCollisionEnter(GameObject& r, Collider& other) {
     sendTo(r, [&](Behaviour& b) { b.OnCollisionEnter(other); });
 }
 void Engine::sendApplicationPause(bool paused) {
-    forEachBehaviour([&](Behaviour& b) { b.OnApplicationPause(paused); });
+    forEachBehaviour(Pass::All, [&](Behaviour& b) { b.OnApplicationPause(paused); });
 }
 
 void Engine::removePump(FramePump* p) {

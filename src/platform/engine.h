@@ -134,8 +134,10 @@ private:
     static void markDestroying(GameObject& o);
     void switchScene(const std::string& name);
     void updateAsyncLoads();
+    // The passes a frame makes over the behaviours; All visits every runnable one.
+    enum class Pass { Update, Fixed, Late, All };  // in the order of Behaviour's idle bits
     template <class F>
-    void forEachBehaviour(F&& f);
+    void forEachBehaviour(Pass pass, F&& f);
 
     std::vector<Slot> slots_;
     std::vector<std::uint32_t> freeSlots_;
@@ -143,7 +145,11 @@ private:
     // One bit per entry of behaviours_: live and started. A level holds hundreds of behaviours
     // on inactive objects; the frame passes skip them 64 at a time.
     std::vector<std::uint64_t> runnable_;
+    // Per pass, bits of the behaviours whose class leaves that pass empty: most track props
+    // have no FixedUpdate or LateUpdate, and not calling them is most of a frame's loop cost.
+    std::vector<std::uint64_t> idle_[3];
     void setRunnable(std::size_t slot, bool on);
+    static void setBit(std::vector<std::uint64_t>& bits, std::size_t slot, bool on);
     bool behavioursDirty_ = false;  // an entry was nulled since the last compaction
     std::vector<Behaviour*> pendingStart_;
     std::vector<Obj> built_;  // objects created while a scene or copy is being built

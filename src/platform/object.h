@@ -70,9 +70,11 @@ public:
     virtual void OnEnable() {}
     virtual void OnDisable() {}
     virtual void Start() {}
-    virtual void Update() {}
-    virtual void FixedUpdate() {}
-    virtual void LateUpdate() {}
+    // The empty defaults tell the engine a behaviour has no such pass, so that the frame loops
+    // stop calling it (an override must not call these).
+    virtual void Update() { idle_ |= kIdleUpdate; }
+    virtual void FixedUpdate() { idle_ |= kIdleFixed; }
+    virtual void LateUpdate() { idle_ |= kIdleLate; }
     virtual void OnDestroy() {}
     virtual void OnTriggerEnter(Collider& /*other*/) {}
     virtual void OnTriggerStay(Collider& /*other*/) {}
@@ -90,9 +92,29 @@ protected:
 
 private:
     friend class Engine;
+    enum : std::uint8_t { kIdleUpdate = 1, kIdleFixed = 2, kIdleLate = 4 };
     std::size_t engineSlot_ = static_cast<std::size_t>(-1);  // index in the engine's list
+    std::uint8_t idle_ = 0;  // passes found empty, one bit each
     bool awoken_ = false;
     bool started_ = false;
+};
+
+// A component of the same object, found once: components live as long as their object, so the
+// pointer stays good for the holder's life. A copy (Instantiate) belongs to another object and
+// looks again.
+template <class T>
+class Sibling {
+public:
+    Sibling() = default;
+    Sibling(const Sibling&) {}
+    Sibling& operator=(const Sibling&) {
+        p_ = nullptr;
+        return *this;
+    }
+    T* get(const GameObject& o) const;
+
+private:
+    mutable T* p_ = nullptr;
 };
 
 class GameObject {
@@ -155,6 +177,12 @@ private:
     bool destroying_ = false;
     std::vector<std::unique_ptr<Component>> components_;
 };
+
+template <class T>
+T* Sibling<T>::get(const GameObject& o) const {
+    if (!p_) p_ = o.get<T>();  // none yet: it may still be added
+    return p_;
+}
 
 template <class T>
 T* GameObject::getInChildren() const {

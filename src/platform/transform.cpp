@@ -49,6 +49,7 @@ glm::vec3 eulerFromQuat(glm::quat q) {
 
 void Transform::touch() {
     ++version_;
+    cached_ = 0;
     for (Obj c : children_)
         if (GameObject* o = c.get()) o->transform.touch();
 }
@@ -61,6 +62,11 @@ void Transform::setLocalRotation(glm::quat q) {
     localRot_ = glm::normalize(q);
     touch();
 }
+void Transform::setLocalPositionAndRotation(glm::vec3 p, glm::quat q) {
+    localPos_ = p;
+    localRot_ = glm::normalize(q);
+    touch();
+}
 void Transform::setLocalScale(glm::vec3 s) {
     localScale_ = s;
     touch();
@@ -69,9 +75,12 @@ glm::vec3 Transform::localEulerAngles() const { return eulerFromQuat(localRot_);
 void Transform::setLocalEulerAngles(glm::vec3 d) { setLocalRotation(quatFromEuler(d)); }
 
 glm::mat4 Transform::localToWorld() const {
+    if (cached_ & kMatrix) return worldMatrix_;
     glm::mat4 m = glm::translate(glm::mat4(1.0f), localPos_) * glm::mat4_cast(localRot_) *
                   glm::scale(glm::mat4(1.0f), localScale_);
-    if (const Transform* p = parentTransform(parent_)) return p->localToWorld() * m;
+    if (const Transform* p = parentTransform(parent_)) m = p->localToWorld() * m;
+    worldMatrix_ = m;
+    cached_ |= kMatrix;
     return m;
 }
 
@@ -82,13 +91,23 @@ glm::vec3 Transform::position() const {
 }
 
 glm::quat Transform::rotation() const {
-    if (const Transform* p = parentTransform(parent_)) return p->rotation() * localRot_;
-    return localRot_;
+    const Transform* p = parentTransform(parent_);
+    if (!p) return localRot_;
+    if (!(cached_ & kRotation)) {
+        worldRot_ = p->rotation() * localRot_;
+        cached_ |= kRotation;
+    }
+    return worldRot_;
 }
 
 glm::vec3 Transform::lossyScale() const {
-    if (const Transform* p = parentTransform(parent_)) return p->lossyScale() * localScale_;
-    return localScale_;
+    const Transform* p = parentTransform(parent_);
+    if (!p) return localScale_;
+    if (!(cached_ & kScale)) {
+        worldScale_ = p->lossyScale() * localScale_;
+        cached_ |= kScale;
+    }
+    return worldScale_;
 }
 
 glm::vec3 Transform::eulerAngles() const { return eulerFromQuat(rotation()); }
@@ -110,6 +129,17 @@ void Transform::setRotation(glm::quat world) {
 }
 
 void Transform::setEulerAngles(glm::vec3 d) { setRotation(quatFromEuler(d)); }
+
+void Transform::setPositionAndRotation(glm::vec3 world, glm::quat worldRotation) {
+    if (const Transform* p = parentTransform(parent_)) {
+        localPos_ = glm::vec3(glm::inverse(p->localToWorld()) * glm::vec4(world, 1.0f));
+        localRot_ = glm::normalize(glm::inverse(p->rotation()) * worldRotation);
+    } else {
+        localPos_ = world;
+        localRot_ = glm::normalize(worldRotation);
+    }
+    touch();
+}
 
 void Transform::rotate(glm::vec3 axis, float degrees) {
     setLocalRotation(localRot_ * glm::angleAxis(degrees * kDeg, glm::normalize(axis)));

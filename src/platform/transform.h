@@ -20,6 +20,8 @@ public:
     void setLocalPosition(glm::vec3 p);
     void setLocalRotation(glm::quat q);
     void setLocalScale(glm::vec3 s);
+    // Both at once: one change for the subtree instead of two.
+    void setLocalPositionAndRotation(glm::vec3 p, glm::quat q);
     glm::vec3 localEulerAngles() const;
     void setLocalEulerAngles(glm::vec3 degrees);
 
@@ -30,6 +32,7 @@ public:
     void setPosition(glm::vec3 world);
     void setRotation(glm::quat world);
     void setEulerAngles(glm::vec3 degrees);
+    void setPositionAndRotation(glm::vec3 world, glm::quat worldRotation);
 
     glm::vec3 forward() const { return rotation() * glm::vec3(0, 0, 1); }
     glm::vec3 up() const { return rotation() * glm::vec3(0, 1, 0); }
@@ -65,6 +68,12 @@ private:
     Obj parent_;
     std::vector<Obj> children_;
     std::uint64_t version_ = 1;
+    // World pose, worked out on first use after a change; touch() clears it down the tree.
+    enum : std::uint8_t { kMatrix = 1, kRotation = 2, kScale = 4 };
+    mutable std::uint8_t cached_ = 0;
+    mutable glm::quat worldRot_{1.0f, 0.0f, 0.0f, 0.0f};
+    mutable glm::vec3 worldScale_{1.0f};
+    mutable glm::mat4 worldMatrix_{1.0f};
 };
 
 // Euler helpers shared by transforms, the level loader and the renderer.

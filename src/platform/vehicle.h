@@ -155,6 +155,7 @@ private:
     bool external_ = false;
     float lastPlayerHandbrake_ = 0, lastExtHandbrake_ = 0;
     float extThrottle_ = 0, extSteer_ = 0, extBrake_ = 0, extHandbrake_ = 0;
+    Sibling<RigidBody> rigid_;
 };
 
 // Follows a car from behind. Needs a Camera on its object.
