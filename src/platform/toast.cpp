@@ -23,7 +23,9 @@ void ShowToast::showToastMessage(std::string_view text) {
     const double now = timeline().time();
     timeline().add("toast", text);
     dropOlder(shown(), now);
-    shown().push_back({now, std::string(text)});
+    toast::Toast& t = shown().emplace_back();
+    t.time = now;
+    t.text.assign(text.data(), text.size());
 }
 
 namespace toast {
