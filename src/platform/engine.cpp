@@ -28,8 +28,7 @@ Engine::Engine() {
     slots_.emplace_back();  // slot 0 stays empty: Obj{0, 0} is the null handle
     slots_[0].generation = 0;
     behaviours_.reserve(1024);
-    runnable_.reserve(1024 / 64);
-    for (auto& bits : idle_) bits.reserve(1024 / 64);
+    passes_.reserve(1024);
     routines_.reserve(256);
     pendingStart_.reserve(256);
     destroyQueue_.reserve(64);
@@ -184,22 +183,14 @@ void Engine::noteLive(Component& c) {
 void Engine::behaviourAttached(Behaviour& b) {
     b.engineSlot_ = behaviours_.size();
     behaviours_.push_back(&b);
-    const std::size_t words = (behaviours_.size() + 63) / 64;
-    runnable_.resize(words, 0);
-    for (auto& bits : idle_) bits.resize(words, 0);
-    for (int p = 0; p < 3; ++p) setBit(idle_[p], b.engineSlot_, b.idle_ & (1u << p));
+    passes_.resize(behaviours_.size());
+    for (std::size_t p = 0; p < PassSet::kIdlePasses; ++p)
+        if (b.idle_ & (1u << p)) passes_.setIdle(p, b.engineSlot_, true);
 }
-
-void Engine::setBit(std::vector<std::uint64_t>& bits, std::size_t slot, bool on) {
-    std::uint64_t bit = std::uint64_t{1} << (slot % 64);
-    if (on) bits[slot / 64] |= bit;
-    else bits[slot / 64] &= ~bit;
-}
-
-void Engine::setRunnable(std::size_t slot, bool on) { setBit(runnable_, slot, on); }
 
 void Engine::noteRunnable(const Behaviour& b) {
-    if (b.engineSlot_ < behaviours_.size()) setRunnable(b.engineSlot_, b.lastLive_ && b.started_);
+    if (b.engineSlot_ < behaviours_.size())
+        passes_.setRunnable(b.engineSlot_, b.lastLive_ && b.started_);
 }
 
 void Engine::behaviourLiveChanged(Behaviour& b, bool live) {
@@ -235,7 +226,7 @@ void Engine::destroyNow(GameObject& o) {
             stopRoutines(*b);
             if (b->engineSlot_ < behaviours_.size()) {
                 behaviours_[b->engineSlot_] = nullptr;
-                setRunnable(b->engineSlot_, false);
+                passes_.setRunnable(b->engineSlot_, false);
                 behavioursDirty_ = true;
             }
             // Enabled more than once before its first frame, it is queued more than once.
@@ -258,26 +249,15 @@ void Engine::destroyNow(GameObject& o) {
 
 template <class F>
 void Engine::forEachBehaviour(Pass pass, F&& f) {
+    static_assert(static_cast<std::size_t>(Pass::All) == PassSet::kAll);
     const auto p = static_cast<std::size_t>(pass);
-    const bool all = pass == Pass::All;
-    const std::uint8_t idleBit = all ? 0 : static_cast<std::uint8_t>(1u << p);
-    std::size_t n = behaviours_.size();
-    for (std::size_t w = 0; w * 64 < n; ++w) {
-        std::uint64_t bits = all ? runnable_[w] : runnable_[w] & ~idle_[p][w];
-        while (bits != 0) {
-            auto j = static_cast<unsigned>(std::countr_zero(bits));
-            std::size_t i = w * 64 + j;
-            if (i >= n) break;
-            Behaviour* b = behaviours_[i];
-            if (b && b->lastLive_ && b->started_) {
-                f(*b);
-                if (b->idle_ & idleBit) setBit(idle_[p], i, true);
-            }
-            // Re-read: `f` may wake or put to sleep later entries (and may move the list).
-            bits = (all ? runnable_[w] : runnable_[w] & ~idle_[p][w]) &
-                   ~((std::uint64_t{2} << j) - 1);
-        }
-    }
+    const std::uint8_t idleBit = pass == Pass::All ? 0 : static_cast<std::uint8_t>(1u << p);
+    passes_.forEach(p, [&](std::size_t i) {
+        Behaviour* b = behaviours_[i];
+        if (!b || !b->lastLive_ || !b->started_) return;
+        f(*b);
+        if (b->idle_ & idleBit) passes_.setIdle(p, i, true);
+    });
 }
 
 void Engine::runStarts() {
@@ -348,16 +328,15 @@ void Engine::endOfFrame() {
         for (std::size_t i = 0; i < behaviours_.size(); ++i) {
             if (!behaviours_[i]) continue;
             behaviours_[kept] = behaviours_[i];
-            // kept <= i: the bit at i is read before anything at or past it is written.
-            setRunnable(kept, (runnable_[i / 64] >> (i % 64)) & 1);
-            for (auto& bits : idle_) setBit(bits, kept, (bits[i / 64] >> (i % 64)) & 1);
+            // kept <= i: the bits at i are read before anything at or past it is written.
+            passes_.setRunnable(kept, passes_.runnable(i));
+            for (std::size_t p = 0; p < PassSet::kIdlePasses; ++p)
+                passes_.setIdle(p, kept, passes_.idle(p, i));
             behaviours_[kept]->engineSlot_ = kept;
             ++kept;
         }
         behaviours_.resize(kept);
-        runnable_.resize((kept + 63) / 64);
-        for (auto& bits : idle_) bits.resize(runnable_.size());
-        if (kept % 64 != 0) runnable_.back() &= (std::uint64_t{1} << (kept % 64)) - 1;
+        passes_.resize(kept);
         behavioursDirty_ = false;
     }
 }

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "platform/object.h"
+#include "platform/pass_set.h"
 #include "platform/pump.h"
 
 namespace sw {
@@ -142,14 +143,9 @@ private:
     std::vector<Slot> slots_;
     std::vector<std::uint32_t> freeSlots_;
     std::vector<Behaviour*> behaviours_;  // creation order; nulls compacted at end of frame
-    // One bit per entry of behaviours_: live and started. A level holds hundreds of behaviours
-    // on inactive objects; the frame passes skip them 64 at a time.
-    std::vector<std::uint64_t> runnable_;
-    // Per pass, bits of the behaviours whose class leaves that pass empty: most track props
-    // have no FixedUpdate or LateUpdate, and not calling them is most of a frame's loop cost.
-    std::vector<std::uint64_t> idle_[3];
-    void setRunnable(std::size_t slot, bool on);
-    static void setBit(std::vector<std::uint64_t>& bits, std::size_t slot, bool on);
+    // Per entry of behaviours_: runnable (live and started), and the passes its class leaves
+    // empty, found on the first call; not calling those is most of a frame's loop cost.
+    PassSet passes_;
     bool behavioursDirty_ = false;  // an entry was nulled since the last compaction
     std::vector<Behaviour*> pendingStart_;
     std::vector<Obj> built_;  // objects created while a scene or copy is being built

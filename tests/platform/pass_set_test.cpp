@@ -1,0 +1,70 @@
+#include "platform/pass_set.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace sw::test {
+namespace {
+
+std::vector<std::size_t> visited(const PassSet& s, std::size_t pass) {
+    std::vector<std::size_t> out;
+    s.forEach(pass, [&](std::size_t i) { out.push_back(i); });
+    return out;
+}
+
+// Slots on both sides of word boundaries, idle in some passes only.
+TEST(PassSet, VisitsRunnableSlotsNotIdleInThePassInOrder) {
+    PassSet s;
+    s.resize(200);
+    for (std::size_t i : {0u, 63u, 64u, 130u, 199u}) s.setRunnable(i, true);
+    s.setIdle(0, 63, true);
+    s.setIdle(1, 130, true);
+    s.setIdle(1, 0, true);
+    EXPECT_EQ(visited(s, 0), (std::vector<std::size_t>{0, 64, 130, 199}));
+    EXPECT_EQ(visited(s, 1), (std::vector<std::size_t>{63, 64, 199}));
+    EXPECT_EQ(visited(s, 2), (std::vector<std::size_t>{0, 63, 64, 130, 199}));
+    EXPECT_EQ(visited(s, PassSet::kAll), (std::vector<std::size_t>{0, 63, 64, 130, 199}));
+    s.setRunnable(64, false);
+    s.setIdle(0, 199, true);
+    EXPECT_EQ(visited(s, 0), (std::vector<std::size_t>{0, 130}));
+}
+
+// What a visit wakes further on is seen in the same pass; what it puts to sleep is skipped.
+TEST(PassSet, ChangesMadeDuringAPassAheadOfItAreSeen) {
+    PassSet s;
+    s.resize(300);
+    s.setRunnable(5, true);
+    s.setRunnable(70, true);
+    std::vector<std::size_t> out;
+    s.forEach(0, [&](std::size_t i) {
+        out.push_back(i);
+        if (i == 5) {
+            s.setRunnable(70, false);
+            s.setRunnable(6, true);
+            s.setRunnable(250, true);
+        }
+        if (i == 6) s.resize(400), s.setRunnable(350, true);
+    });
+    EXPECT_EQ(out, (std::vector<std::size_t>{5, 6, 250, 350}));
+}
+
+// A shrink forgets the dropped slots: grown again, they start neither runnable nor idle.
+TEST(PassSet, ShrinkThenGrowStartsTheNewSlotsClear) {
+    PassSet s;
+    s.resize(130);
+    s.setRunnable(100, true);
+    s.setRunnable(129, true);
+    s.setIdle(0, 129, true);
+    s.resize(100);
+    EXPECT_TRUE(visited(s, PassSet::kAll).empty());
+    s.resize(130);
+    EXPECT_FALSE(s.runnable(129));
+    EXPECT_FALSE(s.idle(0, 129));
+    EXPECT_TRUE(visited(s, 0).empty());
+    s.resize(0);
+    EXPECT_TRUE(visited(s, PassSet::kAll).empty());
+}
+
+}  // namespace
+}  // namespace sw::test
