@@ -324,19 +324,14 @@ void Engine::endOfFrame() {
         routinesDirty_ = false;
     }
     if (behavioursDirty_) {
-        std::size_t kept = 0;
-        for (std::size_t i = 0; i < behaviours_.size(); ++i) {
-            if (!behaviours_[i]) continue;
-            behaviours_[kept] = behaviours_[i];
-            // kept <= i: the bits at i are read before anything at or past it is written.
-            passes_.setRunnable(kept, passes_.runnable(i));
-            for (std::size_t p = 0; p < PassSet::kIdlePasses; ++p)
-                passes_.setIdle(p, kept, passes_.idle(p, i));
-            behaviours_[kept]->engineSlot_ = kept;
-            ++kept;
-        }
+        const std::size_t kept = passes_.compact([this](std::size_t from, std::size_t to) {
+            Behaviour* b = behaviours_[from];
+            if (!b) return false;
+            behaviours_[to] = b;
+            b->engineSlot_ = to;
+            return true;
+        });
         behaviours_.resize(kept);
-        passes_.resize(kept);
         behavioursDirty_ = false;
     }
 }

@@ -35,11 +35,11 @@ void PassSet::setRunnable(std::size_t slot, bool on) {
 
 void PassSet::setIdle(std::size_t pass, std::size_t slot, bool on) {
     put(idle_[pass], slot, on);
-    refresh(slot / 64);
+    refresh(pass, slot / 64);
 }
 
 void PassSet::refresh(std::size_t w) {
-    for (std::size_t pass = 0; pass <= kAll; ++pass) put(summary_[pass], w, word(pass, w) != 0);
+    for (std::size_t pass = 0; pass <= kAll; ++pass) refresh(pass, w);
 }
 
 }  // namespace sw

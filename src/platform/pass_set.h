@@ -27,6 +27,11 @@ public:
     void setRunnable(std::size_t slot, bool on);
     void setIdle(std::size_t pass, std::size_t slot, bool on);
 
+    // Drops the slots `keep(slot, to)` turns down and moves the rest down in order; `to` is
+    // where a kept slot goes. Returns the new size.
+    template <class F>
+    std::size_t compact(F&& keep);
+
     // Calls visit(slot) for every slot the pass calls, lowest first. `visit` may change any
     // bit or grow the set: what it changes past the current slot is seen.
     template <class F>
@@ -45,6 +50,9 @@ private:
     std::uint64_t word(std::size_t pass, std::size_t w) const {
         return pass == kAll ? runnable_[w] : runnable_[w] & ~idle_[pass][w];
     }
+    void refresh(std::size_t pass, std::size_t w) {
+        put(summary_[pass], w, word(pass, w) != 0);
+    }
     void refresh(std::size_t w);  // the summary bits of word w, for every pass
 
     std::size_t slots_ = 0;
@@ -52,6 +60,21 @@ private:
     std::array<Words, kIdlePasses> idle_;
     std::array<Words, kIdlePasses + 1> summary_;  // per pass: bit w set when word w calls someone
 };
+
+template <class F>
+std::size_t PassSet::compact(F&& keep) {
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < slots_; ++i) {
+        if (!keep(i, kept)) continue;
+        // kept <= i: the bits at i are read before anything at or past it is written.
+        put(runnable_, kept, test(runnable_, i));
+        for (auto& w : idle_) put(w, kept, test(w, i));
+        ++kept;
+    }
+    resize(kept);
+    for (std::size_t w = 0; w < runnable_.size(); ++w) refresh(w);
+    return kept;
+}
 
 template <class F>
 void PassSet::forEach(std::size_t pass, F&& visit) const {

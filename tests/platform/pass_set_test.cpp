@@ -66,5 +66,27 @@ TEST(PassSet, ShrinkThenGrowStartsTheNewSlotsClear) {
     EXPECT_TRUE(visited(s, PassSet::kAll).empty());
 }
 
+// Dropping slots moves the rest down with their bits, across word boundaries.
+TEST(PassSet, CompactKeepsEachSlotsBitsInOrder) {
+    PassSet s;
+    s.resize(150);
+    for (std::size_t i : {3u, 70u, 71u, 149u}) s.setRunnable(i, true);
+    s.setIdle(2, 71, true);
+    std::vector<std::pair<std::size_t, std::size_t>> moves;
+    const std::size_t kept = s.compact([&](std::size_t from, std::size_t to) {
+        if (from % 2 == 0) return false;  // 3, 149 and every other odd slot stay
+        moves.emplace_back(from, to);
+        return true;
+    });
+    EXPECT_EQ(kept, 75u);
+    EXPECT_EQ(s.size(), 75u);
+    EXPECT_EQ(moves[1], (std::pair<std::size_t, std::size_t>{3, 1}));
+    // 70 was even and went; 3, 71 and 149 are now 1, 35 and 74, and 71 stays idle.
+    EXPECT_EQ(visited(s, 2), (std::vector<std::size_t>{1, 74}));
+    EXPECT_EQ(visited(s, PassSet::kAll), (std::vector<std::size_t>{1, 35, 74}));
+    EXPECT_TRUE(s.idle(2, 35));
+    EXPECT_FALSE(s.idle(0, 35));
+}
+
 }  // namespace
 }  // namespace sw::test
