@@ -565,62 +565,37 @@ void BulletWorld::Impl::preSync(float dt) {
         if (wake) body.activate(true);
         if (r.car) r.car->update(dt);
     }
-    for (std::size_t i = 0; i < statics.size(); ++i) {
-        ColliderRec& r = *colliders[statics[i] - 1];
-        Transform& t = r.c->transform();
-        if (t.version() == r.version) continue;
-        r.version = t.version();
-        glm::vec3 s = absScale(t);
-        if (s != r.scale) {
-            // A new shape: rebuild at once, keeping the record.
-            r.scale = s;
-            glm::vec3 center{0};
-            makeShape(r, s, false, center);
-            if (r.wrapper) {
-                r.wrapper->removeChildShapeByIndex(0);
-                r.wrapper->addChildShape(btTransform(btQuaternion::getIdentity(), toBt(center)),
-                                         r.shape.get());
-            } else {
-                r.object->setCollisionShape(r.shape.get());
-            }
-            world.getPairCache()->cleanProxyFromPairs(r.object->getBroadphaseHandle(), &dispatcher);
-        }
-        glm::vec3 p;
-        glm::quat q;
-        worldPose(t, p, q);
-        r.object->setWorldTransform(btTransform(toBt(q), toBt(p)));
-        world.updateSingleAabb(r.object.get());
-    }
+    for (std::size_t i = 0; i < statics.size(); ++i) pushPose(*colliders[statics[i] - 1]);
     // Triggers carried by bodies go where their objects are now.
-    for (std::size_t i = 0; i < liveBodies.size(); ++i) {
-        BodyRec& b = *bodies[liveBodies[i] - 1];
-        for (std::uint32_t cid : b.triggers) {
-            ColliderRec& r = *colliders[cid - 1];
-            Transform& t = r.c->transform();
-            if (t.version() == r.version) continue;
-            r.version = t.version();
-            glm::vec3 s = absScale(t);
-            if (s != r.scale) {
-                r.scale = s;
-                glm::vec3 center{0};
-                makeShape(r, s, false, center);
-                if (r.wrapper) {
-                    r.wrapper->removeChildShapeByIndex(0);
-                    r.wrapper->addChildShape(
-                        btTransform(btQuaternion::getIdentity(), toBt(center)), r.shape.get());
-                } else {
-                    r.object->setCollisionShape(r.shape.get());
-                }
-                world.getPairCache()->cleanProxyFromPairs(r.object->getBroadphaseHandle(),
-                                                          &dispatcher);
-            }
-            glm::vec3 p;
-            glm::quat q;
-            worldPose(t, p, q);
-            r.object->setWorldTransform(btTransform(toBt(q), toBt(p)));
-            world.updateSingleAabb(r.object.get());
+    for (std::size_t i = 0; i < liveBodies.size(); ++i)
+        for (std::uint32_t cid : bodies[liveBodies[i] - 1]->triggers) pushPose(*colliders[cid - 1]);
+}
+
+// A collider without a body of its own, moved or rescaled since the last step.
+void BulletWorld::Impl::pushPose(ColliderRec& r) {
+    Transform& t = r.c->transform();
+    if (t.version() == r.version) return;
+    r.version = t.version();
+    glm::vec3 s = absScale(t);
+    if (s != r.scale) {
+        // A new shape: rebuild at once, keeping the record.
+        r.scale = s;
+        glm::vec3 center{0};
+        makeShape(r, s, false, center);
+        if (r.wrapper) {
+            r.wrapper->removeChildShapeByIndex(0);
+            r.wrapper->addChildShape(btTransform(btQuaternion::getIdentity(), toBt(center)),
+                                     r.shape.get());
+        } else {
+            r.object->setCollisionShape(r.shape.get());
         }
+        world.getPairCache()->cleanProxyFromPairs(r.object->getBroadphaseHandle(), &dispatcher);
     }
+    glm::vec3 p;
+    glm::quat q;
+    worldPose(t, p, q);
+    r.object->setWorldTransform(btTransform(toBt(q), toBt(p)));
+    world.updateSingleAabb(r.object.get());
 }
 
 void BulletWorld::Impl::postSync() {

@@ -153,6 +153,7 @@ struct BulletWorld::Impl {
     void configureBody(BodyRec& r);
     void rehomeSubtree(GameObject& root, RigidBody& rb, std::uint32_t bodyId);
     void preSync(float dt);
+    void pushPose(ColliderRec& r);
     void postSync();
     btTransform bodyTransform(const BodyRec& r) const;
 
