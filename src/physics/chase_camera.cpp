@@ -11,11 +11,12 @@ namespace sw {
 namespace {
 constexpr float kDeg = 3.14159265358979323846f / 180.0f;
 
-float ease(float rate, float dt) { return 1.0f - std::exp(-rate * dt); }
+// Within one turn fmod would return the angle unchanged, and the angles here rarely leave it.
+float wrapTurn(float deg) { return std::abs(deg) < 360.0f ? deg : std::fmod(deg, 360.0f); }
 
 // Shortest signed difference from a to b, in degrees.
 float deltaAngle(float a, float b) {
-    float d = std::fmod(b - a, 360.0f);
+    float d = wrapTurn(b - a);
     if (d > 180) d -= 360;
     if (d < -180) d += 360;
     return d;
@@ -26,6 +27,15 @@ float moveTowards(float v, float target, float step) {
     return std::max(target, v - step);
 }
 }  // namespace
+
+float ChaseCamera::Ease::operator()(float rate, float dt) {
+    if (rate != rate_ || dt != dt_) {
+        rate_ = rate;
+        dt_ = dt;
+        k_ = 1.0f - std::exp(-rate * dt);
+    }
+    return k_;
+}
 
 void ChaseCamera::OnEnable() { vehicles::setActivePlayerCamera(this); }
 
@@ -65,11 +75,11 @@ void ChaseCamera::LateUpdate() {
     if (!car) return;  // no car: the camera stays exactly where it is
     if (tookUp_ != car->obj()) takeUp(*car);
     boostStep();
+    // Only a distance away from its goal needs to know whether the level is over.
+    const float goal = restingDistance_ + (widened_ ? 4.0f : 0.0f);
     auto& complete = vehicles::hooks().levelComplete;
-    if (!(complete && complete())) {
-        float goal = restingDistance_ + (widened_ ? 4.0f : 0.0f);
+    if (TPSDistance != goal && !(complete && complete()))
         TPSDistance = moveTowards(TPSDistance, goal, 2.0f * gametime::deltaTime());
-    }
     place(*car, !placed_);
     placed_ = true;
 }
@@ -87,23 +97,25 @@ void ChaseCamera::place(CarController& car, bool instant) {
         pivotY_ = cp.y;
         fov_ = TPSMinFOV;
     } else {
-        heading_ += deltaAngle(heading_, carYaw) * ease(followRate, dt);
-        heading_ = std::fmod(heading_, 360.0f);
-        pivotY_ += (cp.y - pivotY_) * ease(heightRate, dt);
+        heading_ += deltaAngle(heading_, carYaw) * followEase_(followRate, dt);
+        heading_ = wrapTurn(heading_);
+        pivotY_ += (cp.y - pivotY_) * heightEase_(heightRate, dt);
         // Never let a fall or a jump take the car out of the frame.
         pivotY_ = std::clamp(pivotY_, cp.y - 2.5f, cp.y + 2.5f);
     }
     float yaw = heading_ + TPSYaw;
     glm::quat yawQ = glm::angleAxis(yaw * kDeg, glm::vec3(0, 1, 0));
     glm::vec3 pos = glm::vec3(cp.x, pivotY_ + TPSHeight, cp.z) - yawQ * glm::vec3(0, 0, TPSDistance);
-    glm::quat pitchQ = glm::angleAxis(TPSPitchAngle * kDeg, glm::vec3(1, 0, 0));
-    transform().setPosition(pos);
-    transform().setRotation(yawQ * pitchQ);
+    if (TPSPitchAngle != pitchDeg_) {
+        pitchDeg_ = TPSPitchAngle;
+        pitchTurn_ = glm::angleAxis(TPSPitchAngle * kDeg, glm::vec3(1, 0, 0));
+    }
+    transform().setPositionAndRotation(pos, yawQ * pitchTurn_);
 
     float ratio = std::clamp(car.speed / 150.0f, 0.0f, 1.0f);
     float fovGoal = TPSMinFOV + (TPSMaxFOV - TPSMinFOV) * ratio;
-    fov_ = instant ? fovGoal : fov_ + (fovGoal - fov_) * ease(3.0f, dt);
-    if (auto* cam = gameObject().get<Camera>()) cam->fieldOfView = fov_;
+    fov_ = instant ? fovGoal : fov_ + (fovGoal - fov_) * fovEase_(3.0f, dt);
+    if (Camera* lens = lens_.get(gameObject())) lens->fieldOfView = fov_;
 }
 
 }  // namespace sw

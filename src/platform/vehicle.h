@@ -188,6 +188,13 @@ private:
     void boostStep();
     void place(CarController& car, bool instant);
 
+    // 1 - e^(-rate * dt), worked out again only when the rate or the step changes: the step is
+    // the same frame after frame.
+    struct Ease {
+        float operator()(float rate, float dt);
+        float rate_ = 0, dt_ = 0, k_ = 0;  // k_ is already right for a rate and step of 0
+    };
+
     Obj tookUp_;
     float restingMaxFOV_ = 0;
     float restingDistance_ = 0;
@@ -196,6 +203,11 @@ private:
     float heading_ = 0;   // degrees
     float pivotY_ = 0;
     float fov_ = 0;
+    Ease followEase_, heightEase_, fovEase_;
+    // The pitch as a turn, kept with the pitch it was made for: zones change it now and then.
+    float pitchDeg_ = 0;
+    glm::quat pitchTurn_{1, 0, 0, 0};
+    Sibling<Camera> lens_;
 };
 
 SW_COMPONENT_NAME(CarController, "CarController")

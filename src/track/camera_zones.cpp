@@ -116,9 +116,20 @@ void CameraTrigger::describe(Describe<CameraTrigger>& d) {
 }
 
 void LookAtObj::Update() {
+    GameObject* t = target.get();
     // An empty tag would match every untagged object.
-    if (!target && !tag.empty()) target = findWithTag(tag);
-    if (GameObject* t = target.get()) transform().lookAt(t->transform.position(), {0, 1, 0});
+    if (!t && !tag.empty()) {
+        target = findWithTag(tag);
+        t = target.get();
+    }
+    if (!t) return;
+    Transform& self = transform();
+    // The target's version is taken before the turn: a target parented under the looker moves
+    // with it, and must be looked at again.
+    const std::uint64_t targetVersion = t->transform.version();
+    if (seen_ == Seen{targetVersion, self.version(), t->id(), obj()}) return;
+    self.lookAt(t->transform.position(), {0, 1, 0});
+    seen_ = {targetVersion, self.version(), t->id(), obj()};
 }
 
 void LookAtObj::describe(Describe<LookAtObj>& d) {

@@ -3,6 +3,7 @@
 // object that keeps facing a target.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "platform/engine.h"
@@ -66,6 +67,16 @@ class LookAtObj : public Behaviour {
     void Update() override;
 
     static void describe(Describe<LookAtObj>& d);
+
+  private:
+    // Both sides as the last turn found them: while neither has moved, it would come out the
+    // same. The looker is part of it so that a copy on another object turns afresh.
+    struct Seen {
+        std::uint64_t targetVersion = 0, lookerVersion = 0;  // first: the likeliest to differ
+        Obj target, looker;
+        bool operator==(const Seen&) const = default;
+    };
+    Seen seen_;
 };
 
 }  // namespace sw

@@ -1,10 +1,15 @@
 #include "track/moving_props.h"
 
 #include <algorithm>
+#include <cmath>
+#include <glm/gtc/quaternion.hpp>
 
 #include "platform/time.h"
 
 namespace sw {
+namespace {
+constexpr float kDeg = 3.14159265358979323846f / 180.0f;
+}  // namespace
 
 void RotateObject::Update() {
     if (IsInUpdate) spin(gametime::deltaTime());
@@ -14,11 +19,30 @@ void RotateObject::FixedUpdate() {
     if (IsInFixedUpdate) spin(gametime::fixedDeltaTime());
 }
 
+// The turns of Transform::rotate about each axis (glm::angleAxis of the step), written to the
+// transform once. It normalises what it is given, so each earlier turn is normalised here: the
+// pose comes out the same.
 void RotateObject::spin(float dt) {
-    const float deg = speed * dt;
-    if (Xaxis) transform().rotate({1, 0, 0}, deg);
-    if (Yaxis) transform().rotate({0, 1, 0}, deg);
-    if (Zaxis) transform().rotate({0, 0, 1}, deg);
+    if (speed != stepSpeed_ || dt != stepDt_) {
+        stepSpeed_ = speed;
+        stepDt_ = dt;
+        const float half = speed * dt * kDeg * 0.5f;
+        halfSin_ = std::sin(half);
+        halfCos_ = std::cos(half);
+    }
+    Transform& t = transform();
+    glm::quat q = t.localRotation();
+    bool turned = false;
+    auto turn = [&](bool on, glm::vec3 axis) {
+        if (!on) return;
+        if (turned) q = glm::normalize(q);
+        q = q * glm::quat(halfCos_, axis * halfSin_);
+        turned = true;
+    };
+    turn(Xaxis, {1, 0, 0});
+    turn(Yaxis, {0, 1, 0});
+    turn(Zaxis, {0, 0, 1});
+    if (turned) t.setLocalRotation(q);
 }
 
 void RotateObject::describe(Describe<RotateObject>& d) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "car_fixture.h"
+#include "platform/time.h"
 
 namespace sw::test {
 namespace {
@@ -102,6 +103,42 @@ TEST(ChaseCamera, FieldOfViewWidensWithSpeed) {
     w.seconds(8);
     EXPECT_GT(w.lens.fieldOfView, still + 3);
     EXPECT_LE(w.lens.fieldOfView, w.cam.TPSMaxFOV);
+}
+
+TEST(ChaseCamera, TakesUpAChangedPitchAtTheNextFrame) {
+    CameraWorld w;
+    w.frames(10);
+    for (float pitch : {30.0f, 8.0f, 0.0f, -5.0f, 8.0f}) {
+        w.cam.TPSPitchAngle = pitch;
+        w.frames(1);
+        const float down = std::asin(-w.camObj.transform.forward().y) / 3.14159265f * 180;
+        EXPECT_NEAR(down, pitch, 0.01f) << pitch;
+    }
+}
+
+// The height eases with the rate and the scaled step of each frame, whatever they were before.
+TEST(ChaseCamera, HeightFollowsAtTheRateAndStepOfEachFrame) {
+    CameraWorld w;
+    w.frames(60);
+    w.rb->constraints = RigidbodyConstraints::FreezeAll;
+    w.cam.heightRate = 0;
+    w.frames(1);
+    const float low = w.camObj.transform.position().y;
+    w.tr().setPosition(w.pos() + glm::vec3(0, 2, 0));
+    w.frames(10);
+    EXPECT_FLOAT_EQ(w.camObj.transform.position().y, low) << "a rate of 0 holds the height";
+
+    w.cam.heightRate = 5;
+    gametime::setTimeScale(0);
+    w.frames(10);
+    EXPECT_FLOAT_EQ(w.camObj.transform.position().y, low) << "so does a paused game";
+
+    gametime::setTimeScale(1);
+    w.frames(1);
+    EXPECT_NEAR(w.camObj.transform.position().y - low, 2 * (1 - std::exp(-5.0f / 60)), 1e-3f);
+    w.cam.heightRate = 50;
+    w.frames(60);
+    EXPECT_NEAR(w.camObj.transform.position().y, low + 2, 1e-3f);
 }
 
 }  // namespace

@@ -206,5 +206,85 @@ TEST_F(CameraZones, LookAtReacquiresItsTargetByTag) {
     EXPECT_LT(angleBetween(looker.transform.up(), {0, 1, 0}), 0.01f) << "the world's up stays up";
 }
 
+// A looker on a rig and a target on a mount; after each change, the looker must face the
+// target exactly as a fresh look from its place would.
+struct LookScene {
+    GameObject &rig, &looker, &mount, &target, &twin;
+};
+struct LookCase {
+    const char* name;
+    void (*change)(LookScene&, LookAtObj&);
+    bool moved = true;
+};
+
+TEST_F(CameraZones, LookAtTurnsAgainWheneverEitherSideHasMoved) {
+    const LookCase cases[] = {
+        {"TargetMoves",
+         [](LookScene& s, LookAtObj&) {
+             s.target.transform.setLocalPosition({3, 1, 0});
+         }},
+        {"TargetMountMoves",
+         [](LookScene& s, LookAtObj&) {
+             s.mount.transform.setPosition({0, 0, 14});
+         }},
+        {"LookerMoves",
+         [](LookScene& s, LookAtObj&) {
+             s.looker.transform.setLocalPosition({1, 2, 0});
+         }},
+        {"RigMoves",
+         [](LookScene& s, LookAtObj&) {
+             s.rig.transform.setPosition({5, 0, 0});
+         }},
+        {"RigTurns",
+         [](LookScene& s, LookAtObj&) {
+             s.rig.transform.rotate({0, 1, 0}, 30);
+         }},
+        // The twin was built the same way, so its version is the target's.
+        {"AnotherTargetOfTheSameVersion",
+         [](LookScene& s, LookAtObj& l) { l.target = s.twin.id(); }},
+        {"NothingMoves", [](LookScene&, LookAtObj&) {}, false},
+    };
+    for (const LookCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        GameObject& rig = e().create("Rig");
+        GameObject& looker = e().create("Looker", rig.id());
+        looker.transform.setLocalPosition({1, 0, 0});
+        GameObject& mount = e().create("Mount");
+        mount.transform.setPosition({0, 0, 10});
+        LookScene s{rig, looker, mount, e().create("Target", mount.id()),
+                    e().create("Twin", mount.id())};
+        s.target.transform.setLocalPosition({0, 1, 0});
+        s.twin.transform.setLocalPosition({-4, 0, 0});
+        LookAtObj& l = looker.add<LookAtObj>();
+        l.target = s.target.id();
+        frame();
+        ASSERT_EQ(s.twin.transform.version(), s.target.transform.version());
+
+        c.change(s, l);
+        const std::uint64_t before = looker.transform.version();
+        frame();
+        GameObject& probe = e().create("Probe", rig.id());
+        probe.transform.setLocalPosition(looker.transform.localPosition());
+        probe.transform.lookAt(l.target->transform.position(), {0, 1, 0});
+        EXPECT_EQ(looker.transform.rotation(), probe.transform.rotation());
+        if (!c.moved) {
+            EXPECT_EQ(looker.transform.version(), before)
+                << "an unchanged turn is not written again";
+        }
+    }
+}
+
+// Turning the looker carries a target parented under it along: it keeps turning after it.
+TEST_F(CameraZones, LookAtKeepsTurningAfterATargetItCarries) {
+    GameObject& looker = e().create("Looker");
+    GameObject& target = e().create("Carried", looker.id());
+    target.transform.setLocalPosition({1, 0, 1});
+    looker.add<LookAtObj>().target = target.id();
+    frame();
+    const glm::quat first = looker.transform.rotation();
+    frame();
+    EXPECT_NE(looker.transform.rotation(), first);
+}
+
 }  // namespace
 }  // namespace sw::test

@@ -61,6 +61,65 @@ TEST_F(MovingProps, SpinTurnsAboutOwnAxesXThenYThenZ) {
     EXPECT_GT(std::abs(glm::dot(prop.transform.rotation(), want)), 1 - 1e-7f);
 }
 
+// Turning the transform about one axis after another, as the spin is meant to.
+struct AxisByAxis : Behaviour {
+    bool x = false, y = false, z = false, inUpdate = false, inFixed = false;
+    float speed = 0;
+    void Update() override {
+        if (inUpdate) turn(gametime::deltaTime());
+    }
+    void FixedUpdate() override {
+        if (inFixed) turn(gametime::fixedDeltaTime());
+    }
+    void turn(float dt) {
+        if (x) transform().rotate({1, 0, 0}, speed * dt);
+        if (y) transform().rotate({0, 1, 0}, speed * dt);
+        if (z) transform().rotate({0, 0, 1}, speed * dt);
+    }
+};
+
+struct SameTurnCase {
+    const char* name;
+    bool x, y, z, inUpdate, inFixed;
+};
+void PrintTo(const SameTurnCase& c, std::ostream* os) { *os << c.name; }
+
+class SameTurns : public MovingProps, public ::testing::WithParamInterface<SameTurnCase> {};
+
+// Bit for bit, through changes of speed and of time scale, a pause included.
+TEST_P(SameTurns, AsTurningTheTransformAxisByAxis) {
+    const SameTurnCase& c = GetParam();
+    GameObject& prop = e().create("Prop");
+    GameObject& ref = e().create("Reference");
+    for (GameObject* o : {&prop, &ref}) o->transform.setEulerAngles({10, 45, 5});
+    RotateObject& r = prop.add<RotateObject>();
+    AxisByAxis& a = ref.add<AxisByAxis>();
+    r.Xaxis = a.x = c.x;
+    r.Yaxis = a.y = c.y;
+    r.Zaxis = a.z = c.z;
+    r.IsInUpdate = a.inUpdate = c.inUpdate;
+    r.IsInFixedUpdate = a.inFixed = c.inFixed;
+    r.speed = a.speed = 90;
+    for (int f = 0; f < 100; ++f) {
+        if (f == 20) r.speed = a.speed = -45;
+        if (f == 40) gametime::setTimeScale(0.5f);
+        if (f == 60) gametime::setTimeScale(0);
+        if (f == 70) gametime::setTimeScale(1);
+        if (f == 80) r.speed = a.speed = 0;
+        if (f == 90) r.speed = a.speed = 120;
+        frame();
+        ASSERT_EQ(prop.transform.localRotation(), ref.transform.localRotation()) << "frame " << f;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, SameTurns,
+    ::testing::Values(SameTurnCase{"YInUpdate", false, true, false, true, false},
+                      SameTurnCase{"ZInFixed", false, false, true, false, true},
+                      SameTurnCase{"XAndZInBoth", true, false, true, true, true},
+                      SameTurnCase{"AllInUpdate", true, true, true, true, false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 struct GlideCase {
     const char* name;
     bool x, y, z;
