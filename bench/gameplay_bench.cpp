@@ -21,8 +21,25 @@ namespace {
 constexpr double kWarmUpSeconds = 2;
 
 // The measured frame, apart so that a profiler can collect it alone:
-//   valgrind --tool=callgrind --collect-atstart=no --toggle-collect='*measuredFrame*' ...
+//   valgrind --tool=callgrind --collect-atstart=no --toggle-collect='*measuredFrame*'
+//       stuntway-bench --profile-frames=1000
 [[gnu::noinline]] void measuredFrame(Session& session) { session.frame(); }
+
+}  // namespace
+
+void profileFrames(long frames) {
+    LevelSession level;
+    level.warmUp(kWarmUpSeconds);
+    for (long i = 0; i < frames; ++i) {
+        measuredFrame(level.session());
+        if (!level.playing()) {
+            level.restart();
+            level.warmUp(kWarmUpSeconds);
+        }
+    }
+}
+
+namespace {
 
 // Frames that put nothing on the timeline and stay in play are steady: the allocation count
 // is taken over those. Frames with an event (a checkpoint, a boost, the finish) are counted

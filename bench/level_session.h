@@ -26,6 +26,11 @@ private:
     std::string setup_;
 };
 
+// Plays `frames` gameplay frames the way GameplayFrame measures them, without the benchmark
+// library's timing loop: the same frames on every run, so that instruction counts compare
+// exactly between two builds.
+void profileFrames(long frames);
+
 // Runs `script` on `session`; throws with the runner's message when it does not succeed.
 void runOrThrow(Session& session, const std::string& script, const std::string& name);
 

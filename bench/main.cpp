@@ -1,14 +1,20 @@
 // Google Benchmark's table, then one closing line with the figures the studio tracks:
 //   summary: frame/bare-step ratio R, sim/wall S, allocs/frame A
 // Targets: R <= 1.15, S >= 500, A = 0. A figure whose benchmark did not run reads n/a.
+// For profiling, `stuntway-bench --profile-frames=N` plays N measured frames and exits:
+//   valgrind --tool=callgrind --collect-atstart=no --toggle-collect='*measuredFrame*'
+//       build/stuntway-bench --profile-frames=1000
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <map>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "alloc_count.h"
+#include "level_session.h"
 
 namespace {
 
@@ -53,6 +59,17 @@ std::string fixed(const std::optional<double>& v, int digits) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // --profile-frames=N: N measured gameplay frames and nothing else, for a profiler.
+    constexpr std::string_view kProfile = "--profile-frames=";
+    if (argc == 2 && std::string_view(argv[1]).starts_with(kProfile)) {
+        const long frames = std::strtol(argv[1] + kProfile.size(), nullptr, 10);
+        if (frames <= 0) {
+            std::fprintf(stderr, "--profile-frames wants a count above 0\n");
+            return 2;
+        }
+        sw::bench::profileFrames(frames);
+        return 0;
+    }
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     SummaryReporter reporter;
