@@ -565,16 +565,22 @@ void BulletWorld::Impl::preSync(float dt) {
         if (wake) body.activate(true);
         if (r.car) r.car->update(dt);
     }
-    for (std::size_t i = 0; i < statics.size(); ++i) pushPose(*colliders[statics[i] - 1]);
+    // Most statics never move: the version check stays in the loop.
+    for (std::size_t i = 0; i < statics.size(); ++i) {
+        ColliderRec& r = *colliders[statics[i] - 1];
+        if (r.c->transform().version() != r.version) pushPose(r);
+    }
     // Triggers carried by bodies go where their objects are now.
     for (std::size_t i = 0; i < liveBodies.size(); ++i)
-        for (std::uint32_t cid : bodies[liveBodies[i] - 1]->triggers) pushPose(*colliders[cid - 1]);
+        for (std::uint32_t cid : bodies[liveBodies[i] - 1]->triggers) {
+            ColliderRec& r = *colliders[cid - 1];
+            if (r.c->transform().version() != r.version) pushPose(r);
+        }
 }
 
 // A collider without a body of its own, moved or rescaled since the last step.
 void BulletWorld::Impl::pushPose(ColliderRec& r) {
     Transform& t = r.c->transform();
-    if (t.version() == r.version) return;
     r.version = t.version();
     glm::vec3 s = absScale(t);
     if (s != r.scale) {
