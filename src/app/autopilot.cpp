@@ -9,16 +9,21 @@
 namespace sw {
 namespace {
 constexpr float kDeg = 3.14159265358979323846f / 180.0f;
-constexpr float kBrakeDecel = 5.0f;  // m/s^2 the autopilot plans with
-constexpr float kStopShort = 1.5f;   // metres before the end of the line
+constexpr float kBrakeDecel = 5.0f;   // m/s^2 the autopilot plans with
+constexpr float kStopShort = 1.5f;    // metres before the end of the line
+constexpr int kSearchAhead = 8;       // segments past the current one a frame's search reaches
+constexpr float kGapMargin = 0.25f;   // metres kept off the measured gaps for rounding
+constexpr int kMaxGapSamples = 1000;  // per segment, so a stray huge one cannot stall loading
 
 glm::vec2 flat(glm::vec3 v) { return {v.x, v.z}; }
 }  // namespace
 
 void Autopilot::setLine(std::vector<glm::vec3> points, std::vector<float> speeds) {
     pts_ = std::move(points);
-    speeds_ = std::move(speeds);
-    speeds_.resize(pts_.size(), 0.0f);
+    // In m/s, and no limit as the largest float, so that a min() passes it by.
+    limits_ = std::move(speeds);
+    limits_.resize(pts_.size(), 0.0f);
+    for (float& l : limits_) l = l > 0 ? l / 3.6f : std::numeric_limits<float>::max();
     cum_.assign(pts_.size(), 0.0f);
     for (std::size_t i = 1; i < pts_.size(); ++i)
         cum_[i] = cum_[i - 1] + glm::length(pts_[i] - pts_[i - 1]);
@@ -34,14 +39,50 @@ void Autopilot::setLine(std::vector<glm::vec3> points, std::vector<float> speeds
             if (curvature > 1e-4f) curv_[i] = curvature;
         }
     }
+    segs_.clear();
+    for (std::size_t i = 0; i + 1 < pts_.size(); ++i) {
+        glm::vec3 span = pts_[i + 1] - pts_[i];
+        segs_.push_back({pts_[i], span, glm::dot(span, span), 0.0f});
+    }
+    measureGaps();
     seg_ = 0;
     started_ = false;
     finished_ = false;
 }
 
+// How near each segment the line comes back within a frame's search, past the next segment.
+// Every point of a segment lies within half a sample step of a sample, so the nearest sample's
+// distance less that half step is a lower bound of the gap.
+void Autopilot::measureGaps() {
+    const int count = static_cast<int>(segs_.size());
+    for (int k = 0; k < count; ++k) {
+        Segment& seg = segs_[static_cast<std::size_t>(k)];
+        float len = std::sqrt(seg.span2);
+        // Samples under a metre apart.
+        int samples = len < kMaxGapSamples ? static_cast<int>(len) + 1 : kMaxGapSamples;
+        float gap = std::numeric_limits<float>::infinity();
+        for (int m = k + 2; m <= std::min(k + kSearchAhead + 1, count - 1); ++m) {
+            for (int j = 0; j < samples; ++j) {
+                float t = (static_cast<float>(j) + 0.5f) / static_cast<float>(samples);
+                gap = std::min(gap, std::sqrt(onSegment(seg.start + seg.span * t, m).dist2));
+            }
+        }
+        gap -= 0.5f * len / static_cast<float>(samples) + kGapMargin;
+        seg.clear2 = gap > 0 ? 0.25f * gap * gap : 0.0f;
+    }
+}
+
 void Autopilot::setMode(Mode m) {
     if (m != mode_) started_ = false;  // aim afresh from wherever the car is
     mode_ = m;
+}
+
+Autopilot::Projection Autopilot::onSegment(glm::vec3 p, int s) const {
+    const Segment& seg = segs_[static_cast<std::size_t>(s)];
+    float t = seg.span2 > 0 ? std::clamp(glm::dot(p - seg.start, seg.span) / seg.span2, 0.0f, 1.0f)
+                            : 0.0f;
+    glm::vec3 d = seg.start + seg.span * t - p;
+    return {s, t, glm::dot(d, d)};
 }
 
 Autopilot::Projection Autopilot::project(glm::vec3 p, int from, int to) const {
@@ -51,15 +92,13 @@ Autopilot::Projection Autopilot::project(glm::vec3 p, int from, int to) const {
     Projection best;
     best.dist2 = std::numeric_limits<float>::max();
     for (int s = from; s <= to; ++s) {
-        glm::vec3 a = pts_[static_cast<std::size_t>(s)], b = pts_[static_cast<std::size_t>(s + 1)];
-        glm::vec3 ab = b - a;
-        float l2 = glm::dot(ab, ab);
-        float t = l2 > 0 ? std::clamp(glm::dot(p - a, ab) / l2, 0.0f, 1.0f) : 0.0f;
-        glm::vec3 d = a + ab * t - p;
-        float d2 = glm::dot(d, d);
-        if (d2 <= best.dist2) {  // ties go to the later segment: progress
-            best = {s, t, d2};
-        }
+        Projection on = onSegment(p, s);
+        if (on.dist2 <= best.dist2) best = on;  // ties go to the later segment: progress
+        // What is left lies past the nearest segment's neighbour, within reach of its gap: a car
+        // nearer to it than half that gap is nearer to it than to any of the rest.
+        if (s > best.seg && to - best.seg <= kSearchAhead + 1 &&
+            best.dist2 < segs_[static_cast<std::size_t>(best.seg)].clear2)
+            break;
     }
     return best;
 }
@@ -91,20 +130,18 @@ glm::vec3 Autopilot::along(int seg, float t, float distance, int& outSeg) const 
     return at + (dl > 0 ? dir / dl : glm::vec3(0, 0, 1)) * left;
 }
 
-float Autopilot::speedLimit(int seg, float t, float speedKmh, float grip) const {
+float Autopilot::speedLimit(int seg, float here, float speedKmh, float grip) const {
     const float v = speedKmh / 3.6f;
     const float aLat = 2.4f * grip;
     const auto n = pts_.size();
     const auto s0 = static_cast<std::size_t>(seg);
-    float here = cum_[s0] + (cum_[s0 + 1] - cum_[s0]) * t;
-    float limit = std::numeric_limits<float>::max();
     auto pointLimit = [&](std::size_t i) {
-        float vmax = speeds_[i] > 0 ? speeds_[i] / 3.6f : std::numeric_limits<float>::max();
+        float vmax = limits_[i];
         if (curv_[i] > 0) vmax = std::min(vmax, std::sqrt(aLat / curv_[i]));
         return vmax;
     };
     // The stretch the car is on.
-    limit = std::min(pointLimit(s0), pointLimit(s0 + 1));
+    float limit = std::min(pointLimit(s0), pointLimit(s0 + 1));
     float horizon = v * v / (2 * kBrakeDecel) + 30.0f;
     for (std::size_t i = s0 + 1; i < n; ++i) {
         float d = cum_[i] - here;
@@ -141,9 +178,9 @@ void Autopilot::drive(CarController& car, float dt) {
     float v = std::abs(car.forwardSpeed());
 
     // A jump in position far beyond what the car could drive is a respawn.
-    float moved = glm::length(p - last_);
+    glm::vec3 moved = p - last_;
     float reach = v / 3.6f * std::max(dt, 1.0f / 30.0f) * 3.0f + 3.0f;
-    if (!started_ || moved > reach) {
+    if (!started_ || glm::dot(moved, moved) > reach * reach) {
         if (started_) ++respawns_;
         reacquire(p, tr.forward());
         started_ = true;
@@ -164,14 +201,14 @@ void Autopilot::drive(CarController& car, float dt) {
     if (mode_ == Mode::Offtrack) {
         aim = p + offDir_ * 30.0f;
     } else {
-        Projection pr = project(p, seg_ - 1, seg_ + 8);
+        Projection pr = project(p, seg_ - 1, seg_ + kSearchAhead);
         seg_ = pr.seg;
         float lookAhead = std::clamp(5.0f + v / 3.6f * 0.55f, 6.0f, 28.0f);
         int aimSeg = 0;
         aim = along(seg_, pr.t, lookAhead, aimSeg);
-        target_ = std::min(top, speedLimit(seg_, pr.t, v, car.grip));
         float here = cum_[static_cast<std::size_t>(seg_)] +
                      (cum_[static_cast<std::size_t>(seg_ + 1)] - cum_[static_cast<std::size_t>(seg_)]) * pr.t;
+        target_ = std::min(top, speedLimit(seg_, here, v, car.grip));
         if (cum_.back() - here < kStopShort + 1.0f && v < 4.0f) finished_ = true;
     }
 

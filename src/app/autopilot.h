@@ -35,15 +35,27 @@ private:
         float t = 0;  // 0..1 along the segment
         float dist2 = 0;
     };
+    Projection onSegment(glm::vec3 p, int s) const;
     Projection project(glm::vec3 p, int from, int to) const;
     glm::vec3 along(int seg, float t, float distance, int& outSeg) const;
-    float speedLimit(int seg, float t, float speedKmh, float grip) const;
+    float speedLimit(int seg, float here, float speedKmh, float grip) const;
     void reacquire(glm::vec3 p, glm::vec3 forward);
+    void measureGaps();
+
+    struct Segment {
+        glm::vec3 start{0};
+        glm::vec3 span{0};  // to the next point
+        float span2 = 0;
+        // Half the gap to the segments a frame's search reaches past the next one, squared: a
+        // car that near this segment is nearer to it than to any of those.
+        float clear2 = 0;
+    };
 
     std::vector<glm::vec3> pts_;
-    std::vector<float> speeds_;
-    std::vector<float> cum_;  // distance from the start to each point
-    std::vector<float> curv_;  // bend at each point (0: straight enough to ignore)
+    std::vector<float> limits_;  // speed limit at each point, m/s
+    std::vector<float> cum_;     // distance from the start to each point
+    std::vector<float> curv_;    // bend at each point (0: straight enough to ignore)
+    std::vector<Segment> segs_;
     Mode mode_ = Mode::Follow;
     int seg_ = 0;
     bool started_ = false;
