@@ -1,14 +1,17 @@
 // The car controller: driver input by steering scheme, the boost reaction, the gameplay scene's
 // drag tuning, and the forces it hands to the raycast car each physics step.
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <cmath>
+#include <cstdint>
+#include <string_view>
 
 #include "physics/bullet_world.h"
 #include "physics/raycast_car.h"
 #include "platform/engine.h"
 #include "platform/input.h"
 #include "platform/physics.h"
-#include "platform/scene.h"
 #include "platform/time.h"
 #include "platform/vehicle.h"
 
@@ -41,6 +44,68 @@ CarSetup setupOf(const CarController& c, const RigidBody& rb) {
     s.grip = c.grip;
     s.antiRoll = c.antiRoll;
     return s;
+}
+
+RaycastCar* existingCar(RigidBody* rb) {
+    BulletWorld* w = bulletWorld();
+    return w && rb ? w->existingCar(*rb) : nullptr;
+}
+
+bool anyGrounded(const RaycastCar& car) {
+    for (int i = 0; i < 4; ++i)
+        if (car.grounded(i)) return true;
+    return false;
+}
+
+// std::fmod(degrees, 360) to the bit, without libm's digit-by-digit division. Below 2^24 a
+// float's quotient by 360 never lies close enough to a whole number for double rounding to reach
+// it, so the turns are counted right and the rest is exact; copysign keeps fmod's signed zero.
+float wrapDegrees(float degrees) {
+    if (!(std::abs(degrees) < 0x1p24f)) return std::fmod(degrees, 360.0f);
+    const double d = degrees;
+    return std::copysign(static_cast<float>(d - 360.0 * std::trunc(d / 360.0)), degrees);
+}
+
+void readWheels(const RaycastCar& car, std::array<CarController::Wheel, 4>& wheels) {
+    for (int i = 0; i < 4; ++i) {
+        CarController::Wheel& wh = wheels[static_cast<std::size_t>(i)];
+        wh.grounded = car.grounded(i);
+        wh.suspensionLength = car.suspensionLength(i);
+        wh.spinDegrees = wrapDegrees(car.spinRadians(i) / kDeg);
+        wh.steerDegrees = car.steerRadians(i) / kDeg;
+    }
+}
+
+bool sameBits(float a, float b) {
+    return std::bit_cast<std::uint32_t>(a) == std::bit_cast<std::uint32_t>(b);
+}
+
+// Each drawn wheel at its suspension's length, steered, then turned about its axle.
+void turnWheelModels(const std::array<CarController::Wheel, 4>& wheels, const RaycastCar* car,
+                     float restLength) {
+    const float scale = car ? car->scale() : 1.0f;
+    // Wheels on one axle steer alike, so each angle becomes a rotation once. Angles match only
+    // bit for bit: -0 equals +0 but turns into a rotation whose zeros have the other sign.
+    float steered = 0;
+    glm::quat steerQ = glm::angleAxis(steered * kDeg, glm::vec3(0, 1, 0));
+    for (const auto& wh : wheels) {
+        GameObject* m = wh.model.get();
+        if (!m) continue;
+        float len = car ? wh.suspensionLength / scale : restLength;
+        glm::vec3 p = wh.position + glm::vec3(0, restLength - len, 0);
+        if (!sameBits(wh.steerDegrees, steered)) {
+            steered = wh.steerDegrees;
+            steerQ = glm::angleAxis(steered * kDeg, glm::vec3(0, 1, 0));
+        }
+        glm::quat spinQ = glm::angleAxis(wh.spinDegrees * kDeg, glm::vec3(1, 0, 0));
+        m->transform.setLocalPositionAndRotation(p, steerQ * spinQ);
+    }
+}
+
+// The drag tuning belongs to the game's gameplay scene. The name is compared where it lies:
+// scenes::activeName() would copy it every frame.
+bool inGameplayScene() {
+    return std::string_view(Engine::current()->activeSceneName()) == "gameplay 1";
 }
 }  // namespace
 
@@ -88,31 +153,20 @@ void CarController::OnCollisionEnter(Collider& /*other*/) {
     if (auto& f = vehicles::hooks().playCollisionClip) f();
 }
 
-void CarController::readWheels(bool models) {
-    BulletWorld* w = bulletWorld();
-    RigidBody* rb = rigid();
-    RaycastCar* car = w && rb ? w->existingCar(*rb) : nullptr;
-    if (!car) return;
-    forwardSpeed_ = car->speedKmh();
-    for (int i = 0; i < 4; ++i) {
-        Wheel& wh = wheels[static_cast<std::size_t>(i)];
-        wh.grounded = car->grounded(i);
-        wh.suspensionLength = car->suspensionLength(i);
-        if (!models) continue;
-        wh.spinDegrees = std::fmod(car->spinRadians(i) / kDeg, 360.0f);
-        wh.steerDegrees = car->steerRadians(i) / kDeg;
-    }
-}
-
 void CarController::Update() {
     RigidBody* rb = rigid();
-    readWheels();
+    // Looked up once for the frame: nothing before the wheels are posed can take the car away.
+    const RaycastCar* car = existingCar(rb);
+    if (car) {
+        forwardSpeed_ = car->speedKmh();
+        readWheels(*car, wheels);
+    }
     speed = rb ? glm::length(rb->velocity) * 3.6f : 0.0f;
     if (canControl) {
         inputStep();
-        if (scenes::activeName() == "gameplay 1") MyBrake();
+        if (inGameplayScene()) MyBrake();
     }
-    turnWheelModels();
+    turnWheelModels(wheels, car, suspensionRestLength);
 }
 
 void CarController::inputStep() {
@@ -205,9 +259,8 @@ void CarController::FixedUpdate() {
     if (!rb || !w) return;
     RaycastCar* car = w->car(*rb, setupOf(*this, *rb));
     if (!car) return;
-    // Spin and steer angles only pose the wheel models, which Update reads afresh.
-    readWheels(false);
-    const float fwd = car->speedKmh();
+    // The wheels are read for the frame in Update; the step asks the car for what it needs.
+    const float fwd = forwardSpeed_ = car->speedKmh();
     const float spd = std::abs(fwd);
     const float top = std::max(1.0f, maxspeed);
     const float throttle = std::clamp(throttleInput, 0.0f, 1.0f);
@@ -248,29 +301,13 @@ void CarController::FixedUpdate() {
     }
 
     // Above the top speed (a boost just ended, or downhill) the car slows down steadily.
-    if (spd > top + 0.5f && anyWheelGrounded()) {
+    if (spd > top + 0.5f && anyGrounded(*car)) {
         float v = glm::length(rb->velocity);
         if (v > 0) {
             float excess = (spd - top) / 3.6f;
             float dv = std::min(excess, 4.0f * Engine::kFixedStep);
             rb->velocity *= (v - dv) / v;
         }
-    }
-}
-
-void CarController::turnWheelModels() {
-    BulletWorld* w = bulletWorld();
-    RigidBody* rb = rigid();
-    RaycastCar* car = w && rb ? w->existingCar(*rb) : nullptr;
-    float scale = car ? car->scale() : 1.0f;
-    for (auto& wh : wheels) {
-        GameObject* m = wh.model.get();
-        if (!m) continue;
-        float len = car ? wh.suspensionLength / scale : suspensionRestLength;
-        glm::vec3 p = wh.position + glm::vec3(0, suspensionRestLength - len, 0);
-        glm::quat steerQ = glm::angleAxis(wh.steerDegrees * kDeg, glm::vec3(0, 1, 0));
-        glm::quat spinQ = glm::angleAxis(wh.spinDegrees * kDeg, glm::vec3(1, 0, 0));
-        m->transform.setLocalPositionAndRotation(p, steerQ * spinQ);
     }
 }
 

@@ -75,7 +75,7 @@ public:
         glm::vec3 position{0};       // wheel centre, car-local, suspension fully extended
         bool front = false;
         bool isGrounded() const { return grounded; }
-        // Reported by the physics each step.
+        // Read from the physics each frame.
         bool grounded = false;
         float suspensionLength = 0;  // world units
         float spinDegrees = 0;
@@ -145,8 +145,6 @@ private:
     void inputStep();
     void playerInput();
     void boostStep();
-    void readWheels(bool models = true);
-    void turnWheelModels();
 
     float baseMaxspeed_ = 0;
     bool boostArmed_ = true;
