@@ -44,7 +44,7 @@ void Session::shutdown() {
     engine_.reset();
     physics_.reset();
     autopilot_.reset();
-    lineObject_ = {};
+    line_ = {};
     ads::install(nullptr);
     analytics::installApp(nullptr);
     analytics::installGame(nullptr);
@@ -104,19 +104,17 @@ void Session::setDrive(DriveMode mode, float throttle, float steer, float brake)
 }
 
 const RacingLine* Session::activeLine() {
-    GameObject* o = lineObject_.get();
-    if (!o || !o->activeInHierarchy()) {
-        lineObject_ = {};
+    const RacingLine* line = line_.get();
+    if (!line || !line->gameObject().activeInHierarchy()) {
+        line_ = {};
         engine_->forEachObject([&](GameObject& g) {
-            if (!lineObject_ && g.activeInHierarchy() && g.get<RacingLine>()) lineObject_ = g.id();
+            if (line_.get() || !g.activeInHierarchy()) return;
+            if (RacingLine* l = g.get<RacingLine>()) line_ = {g.id(), l};
         });
-        o = lineObject_.get();
-        if (o && autopilot_) {
-            const RacingLine* line = o->get<RacingLine>();
-            autopilot_->setLine(line->points, line->speeds);
-        }
+        line = line_.get();
+        if (line && autopilot_) autopilot_->setLine(line->points, line->speeds);
     }
-    return o ? o->get<RacingLine>() : nullptr;
+    return line;
 }
 
 void Session::applyDrive(double dt) {
@@ -133,7 +131,7 @@ void Session::applyDrive(double dt) {
         case DriveMode::Offtrack: {
             if (!autopilot_) {
                 autopilot_ = std::make_unique<Autopilot>();
-                lineObject_ = {};
+                line_ = {};
             }
             if (!activeLine()) return;
             autopilot_->setMode(drive_ == DriveMode::Offtrack ? Autopilot::Mode::Offtrack

@@ -19,6 +19,7 @@ namespace sw {
 
 class Autopilot;
 class CarController;
+class RacingLine;
 
 struct SessionOptions {
     std::filesystem::path dataDir;  // empty: an in-memory store and no analytics file
@@ -59,13 +60,13 @@ public:
 private:
     void shutdown();
     void applyDrive(double dt);
-    const class RacingLine* activeLine();
+    const RacingLine* activeLine();
 
     SessionOptions options_;
     std::unique_ptr<Engine> engine_;
     std::unique_ptr<PhysicsBackend> physics_;
     std::unique_ptr<Autopilot> autopilot_;
-    Obj lineObject_;  // the active level's racing line, as handed to the autopilot
+    Ref<RacingLine> line_;  // the active level's racing line, as handed to the autopilot
     SimAdsSdk* ads_ = nullptr;               // owned by the ads installation
     SimAppAnalytics* analytics_ = nullptr;   // owned by the analytics installation
     AdFill fills_[4] = {AdFill::Fill, AdFill::Fill, AdFill::Fill, AdFill::Fill};
