@@ -133,9 +133,13 @@ void RaycastCar::configure(const CarSetup& setup, glm::vec3 com, glm::vec3 scale
     for (int i = 0; i < 4; ++i) vehicle_->updateWheelTransform(i, false);
 }
 
+btWheelInfo& RaycastCar::wheel(int i) const {
+    return vehicle_->m_wheelInfo[i];
+}
+
 void RaycastCar::setWheel(int i, float engineForce, float brakeForce, float steer,
                           float gripScale) {
-    btWheelInfo& w = vehicle_->getWheelInfo(i);
+    btWheelInfo& w = wheel(i);
     w.m_engineForce = engineForce;
     // Bullet's brake is the largest impulse per step the rolling constraint may apply.
     w.m_brake = brakeForce * Engine::kFixedStep;
@@ -153,13 +157,13 @@ void RaycastCar::afterTeleport() {
 }
 
 bool RaycastCar::grounded(int i) const {
-    return vehicle_->getWheelInfo(i).m_raycastInfo.m_isInContact;
+    return wheel(i).m_raycastInfo.m_isInContact;
 }
 float RaycastCar::suspensionLength(int i) const {
-    return vehicle_->getWheelInfo(i).m_raycastInfo.m_suspensionLength;
+    return wheel(i).m_raycastInfo.m_suspensionLength;
 }
-float RaycastCar::spinRadians(int i) const { return vehicle_->getWheelInfo(i).m_rotation; }
-float RaycastCar::steerRadians(int i) const { return vehicle_->getWheelInfo(i).m_steering; }
+float RaycastCar::spinRadians(int i) const { return wheel(i).m_rotation; }
+float RaycastCar::steerRadians(int i) const { return wheel(i).m_steering; }
 float RaycastCar::speedKmh() const { return vehicle_->getCurrentSpeedKmHour(); }
 
 }  // namespace sw

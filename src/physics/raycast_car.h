@@ -10,6 +10,7 @@
 class btDynamicsWorld;
 class btRigidBody;
 class btRaycastVehicle;
+struct btWheelInfo;
 
 namespace sw {
 
@@ -56,6 +57,9 @@ public:
 private:
     class Vehicle;
     class Raycaster;
+    // Bullet's getWheelInfo lives in its library, a call away; the car reads its wheels
+    // dozens of times a frame. `i` is always one of the four wheels configure builds.
+    btWheelInfo& wheel(int i) const;
     btDynamicsWorld& world_;
     btRigidBody& chassis_;
     std::unique_ptr<Raycaster> raycaster_;
