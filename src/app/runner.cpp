@@ -18,15 +18,6 @@
 namespace sw {
 namespace {
 
-// The class a condition names has no instance in the running scene (yet): an error for
-// `expect`, a condition that does not hold yet for `wait until`, since the scene it lives
-// in may still be loading.
-struct NotInScene : ScriptError {
-    NotInScene(const std::string& file, int line, const std::string& why)
-        : ScriptError(file, line, why), reason(why) {}
-    std::string reason;
-};
-
 struct Ctx {
     const Script& script;
     const ScriptLine& line;
@@ -351,15 +342,6 @@ bool condition(const Ctx& c, std::size_t i, std::string& found) {
     c.error("unknown condition \"" + kind + "\"");
 }
 
-std::string conditionText(const ScriptLine& l, std::size_t from) {
-    std::string s;
-    for (std::size_t i = from; i < l.words.size(); ++i) {
-        if (!s.empty()) s += ' ';
-        s += l.quoted[i] ? "\"" + l.words[i] + "\"" : l.words[i];
-    }
-    return s;
-}
-
 // ------------------------------------------------------------------ commands
 
 void runFrames(Session& s, double seconds) {
@@ -367,18 +349,11 @@ void runFrames(Session& s, double seconds) {
     for (long i = 0; i < n; ++i) s.frame();
 }
 
-double parseDuration(const Ctx& c, const std::string& w) {
+double durationAt(const Ctx& c, const std::string& w) {
     if (w.empty()) c.error("missing a duration");
-    double unit = 1;
-    std::string digits = w;
-    char last = w.back();
-    if (last == 'h' || last == 'm' || last == 's') {
-        unit = last == 'h' ? 3600 : last == 'm' ? 60 : 1;
-        digits = w.substr(0, w.size() - 1);
-    }
-    auto n = number(digits);
-    if (!n) c.error("\"" + w + "\" is not a duration (like 30h, 5m or 2s)");
-    return *n * unit;
+    auto d = parseDuration(w);
+    if (!d) c.error("\"" + w + "\" is not a duration (like 30h, 5m or 2s)");
+    return *d;
 }
 
 void press(const Ctx& c) {
@@ -504,7 +479,7 @@ int execute(const Ctx& c, std::string& message) {
             double timeout = 120;
             std::size_t end = c.line.words.size();
             if (end >= 4 && c.line.words[end - 2] == "timeout" && !c.quoted(end - 2)) {
-                timeout = parseDuration(c, c.line.words[end - 1]);
+                timeout = durationAt(c, c.line.words[end - 1]);
                 end -= 2;
             }
             ScriptLine cond = c.line;
@@ -527,7 +502,7 @@ int execute(const Ctx& c, std::string& message) {
                 if (waited >= limit) {
                     message = c.script.file + ":" + std::to_string(c.line.number) + ": waited " +
                               describe(static_cast<float>(timeout)) + " s for " +
-                              conditionText(cond, 2) + ", found " + found;
+                              scriptWords(cond, 2) + ", found " + found;
                     return 1;
                 }
                 s.frame();
@@ -535,7 +510,7 @@ int execute(const Ctx& c, std::string& message) {
             }
         } else {
             c.engine();
-            runFrames(s, parseDuration(c, c.line.words[1]));
+            runFrames(s, durationAt(c, c.line.words[1]));
         }
     } else if (cmd == "frames") {
         auto n = integer(c.word(1, "a frame count"));
@@ -568,21 +543,44 @@ int execute(const Ctx& c, std::string& message) {
         }
     } else if (cmd == "clock") {
         if (c.word(1, "advance") != "advance") c.error("expected `clock advance DURATION`");
-        device::advanceClock(parseDuration(c, c.word(2, "a duration")));
+        device::advanceClock(durationAt(c, c.word(2, "a duration")));
     } else if (cmd == "expect") {
         std::string found;
         if (!condition(c, 1, found)) {
             message = c.script.file + ":" + std::to_string(c.line.number) + ": expected " +
-                      conditionText(c.line, 1) + ", found " + found;
+                      scriptWords(c.line, 1) + ", found " + found;
             return 1;
         }
     } else if (cmd == "print") {
-        std::printf("%s\n", conditionText(c.line, 1).c_str());
+        std::printf("%s\n", scriptWords(c.line, 1).c_str());
     }
     return -1;
 }
 
 }  // namespace
+
+std::optional<double> parseDuration(const std::string& w) {
+    if (w.empty()) return std::nullopt;
+    double unit = 1;
+    std::string digits = w;
+    char last = w.back();
+    if (last == 'h' || last == 'm' || last == 's') {
+        unit = last == 'h' ? 3600 : last == 'm' ? 60 : 1;
+        digits = w.substr(0, w.size() - 1);
+    }
+    auto n = number(digits);
+    if (!n) return std::nullopt;
+    return *n * unit;
+}
+
+std::string scriptWords(const ScriptLine& l, std::size_t from) {
+    std::string s;
+    for (std::size_t i = from; i < l.words.size(); ++i) {
+        if (!s.empty()) s += ' ';
+        s += i < l.quoted.size() && l.quoted[i] ? "\"" + l.words[i] + "\"" : l.words[i];
+    }
+    return s;
+}
 
 bool evaluateCondition(const ScriptLine& line, std::size_t first, Session& session,
                        const std::string& file, std::string& found) {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <iosfwd>
+#include <optional>
 #include <string>
 
 #include "app/script.h"
@@ -17,9 +18,26 @@ struct RunResult {
 
 RunResult runScript(const Script& script, Session& session);
 
-// Evaluates one condition (the words after `expect`); `found` describes the actual value.
-// Throws ScriptError for a condition that cannot be evaluated.
+// Evaluates one condition (the words from `first`); `found` describes the actual value.
+// Events and toasts count from the running game's launch, log lines from the start of the run.
+// Throws ScriptError for a condition that cannot be evaluated, NotInScene when the class it
+// names has no instance in the running scene.
 bool evaluateCondition(const ScriptLine& line, std::size_t first, Session& session,
                        const std::string& file, std::string& found);
+
+// The class a condition names has no instance in the running scene (yet): an error for
+// `expect`, a condition that does not hold yet for `wait until`, since the scene it lives
+// in may still be loading.
+struct NotInScene : ScriptError {
+    NotInScene(const std::string& file, int line, const std::string& why)
+        : ScriptError(file, line, why), reason(why) {}
+    std::string reason;
+};
+
+// "30h", "5m", "2s" or plain seconds; nothing for anything else.
+std::optional<double> parseDuration(const std::string& word);
+
+// The line's words from `from` on, as written (texts in quotes), for messages.
+std::string scriptWords(const ScriptLine& line, std::size_t from);
 
 }  // namespace sw

@@ -1,47 +1,12 @@
 #include "front/script_stepper.h"
 
-#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 
 #include "platform/input.h"
-#include "platform/timeline.h"
 
 namespace sw {
 namespace {
-
-bool sinceMark(std::size_t mark, const std::string& kind, const std::string& text, bool exact) {
-    const auto& es = timeline().entries();
-    for (std::size_t i = mark; i < es.size(); ++i)
-        if (es[i].kind == kind && (exact ? es[i].text == text : es[i].text.find(text) != std::string::npos))
-            return true;
-    return false;
-}
-
-std::string wordsFrom(const ScriptLine& l, std::size_t from) {
-    std::string s;
-    for (std::size_t i = from; i < l.words.size(); ++i) {
-        if (!s.empty()) s += ' ';
-        s += i < l.quoted.size() && l.quoted[i] ? "\"" + l.words[i] + "\"" : l.words[i];
-    }
-    return s;
-}
-
-std::optional<double> duration(const std::string& w) {
-    if (w.empty()) return std::nullopt;
-    double unit = 1;
-    std::string digits = w;
-    char last = w.back();
-    if (last == 'h' || last == 'm' || last == 's') {
-        unit = last == 'h' ? 3600 : last == 'm' ? 60 : 1;
-        digits = w.substr(0, w.size() - 1);
-    }
-    if (digits.empty()) return std::nullopt;
-    char* end = nullptr;
-    double v = std::strtod(digits.c_str(), &end);
-    if (end != digits.c_str() + digits.size() || !std::isfinite(v) || v < 0) return std::nullopt;
-    return v * unit;
-}
 
 std::string seconds(double s) {
     char b[32];
@@ -51,31 +16,6 @@ std::string seconds(double s) {
 
 }  // namespace
 
-bool checkCondition(const ScriptLine& line, std::size_t first, Session& session, const std::string& file,
-                    std::size_t since, std::string& found) {
-    // Events, toasts and log lines count from our own launch mark; the app's runner keeps its
-    // mark per run, and we run it one line at a time.
-    auto at = [&](std::size_t i) -> const std::string& {
-        if (i >= line.words.size()) throw ScriptError(file, line.number, "missing a condition word");
-        return line.words[i];
-    };
-    const std::string& kind = at(first);
-    bool negate = kind == "no";
-    const std::string& what = negate ? at(first + 1) : kind;
-    if (what == "event" || what == "toast") {
-        const std::string& text = at(first + (negate ? 2 : 1));
-        bool seen = sinceMark(since, what, text, true);
-        found = seen ? what + " " + text + " seen" : "no " + what + " " + text;
-        return negate ? !seen : seen;
-    }
-    if (!negate && kind == "log") {
-        bool seen = sinceMark(since, "log", at(first + 1), false);
-        found = seen ? "logged" : "no log line containing \"" + at(first + 1) + "\"";
-        return seen;
-    }
-    return evaluateCondition(line, first, session, file, found);
-}
-
 ScriptLine conditionLine(const std::string& words, const std::string& file) {
     Script s = parseScript("expect " + words + "\n", file);
     if (s.lines.empty()) throw ScriptError(file, 1, "empty condition");
@@ -83,7 +23,6 @@ ScriptLine conditionLine(const std::string& words, const std::string& file) {
 }
 
 ScriptStepper::ScriptStepper(std::vector<Part> parts, Session& session) : parts_(std::move(parts)), session_(session) {
-    launchMark_ = timeline().entries().size();
     if (parts_.empty()) finish(0, {});
 }
 
@@ -101,7 +40,7 @@ std::string ScriptStepper::where() const {
     if (finished_) return result_.exitCode == 0 ? "script done" : "script stopped";
     const Script& s = script();
     if (pc_ >= s.lines.size()) return s.file;
-    return s.file + ":" + std::to_string(s.lines[pc_].number) + "  " + wordsFrom(s.lines[pc_], 0);
+    return s.file + ":" + std::to_string(s.lines[pc_].number) + "  " + scriptWords(s.lines[pc_], 0);
 }
 
 bool ScriptStepper::begin(const ScriptLine& line) {
@@ -116,7 +55,7 @@ bool ScriptStepper::begin(const ScriptLine& line) {
             double timeout = 120;
             std::size_t end = line.words.size();
             if (end >= 4 && line.words[end - 2] == "timeout" && !line.quoted[end - 2]) {
-                auto t = duration(line.words[end - 1]);
+                auto t = parseDuration(line.words[end - 1]);
                 if (!t) error(line, "\"" + line.words[end - 1] + "\" is not a duration (like 30h, 5m or 2s)");
                 timeout = *t;
                 end -= 2;
@@ -127,7 +66,7 @@ bool ScriptStepper::begin(const ScriptLine& line) {
             wait_ = Wait::Until;
             target_ = timeout;
         } else {
-            auto t = duration(line.words[1]);
+            auto t = parseDuration(line.words[1]);
             if (!t) error(line, "\"" + line.words[1] + "\" is not a duration (like 30h, 5m or 2s)");
             wait_ = Wait::Seconds;
             // Headless counts whole frames of 1/rate; the last partial frame rounds the same way.
@@ -164,7 +103,6 @@ bool ScriptStepper::begin(const ScriptLine& line) {
         return true;
     }
     if (cmd == "launch") {
-        launchMark_ = timeline().entries().size();
         try {
             session_.launch();
         } catch (const std::exception& e) {
@@ -175,8 +113,8 @@ bool ScriptStepper::begin(const ScriptLine& line) {
     }
     if (cmd == "expect") {
         std::string found;
-        if (!checkCondition(line, 1, session_, script().file, launchMark_, found)) {
-            finish(1, script().file + ":" + std::to_string(line.number) + ": expected " + wordsFrom(line, 1) +
+        if (!evaluateCondition(line, 1, session_, script().file, found)) {
+            finish(1, script().file + ":" + std::to_string(line.number) + ": expected " + scriptWords(line, 1) +
                           ", found " + found);
             return false;
         }
@@ -211,18 +149,16 @@ bool ScriptStepper::step(double dt) {
                         std::string found;
                         bool holds = false;
                         try {
-                            holds = checkCondition(cond_, 2, session_, s.file, launchMark_, found);
-                        } catch (const ScriptError& e) {
+                            holds = evaluateCondition(cond_, 2, session_, s.file, found);
+                        } catch (const NotInScene& e) {
                             // As the app's runner has it: a class whose scene is still loading
                             // does not hold yet; any other error stops the script.
-                            std::string what = e.what();
-                            if (what.find(" in the running scene") == std::string::npos) throw;
-                            found = what.substr(what.find(": ", what.find(':') + 1) + 2);
+                            found = e.reason;
                         }
                         if (holds) break;
                         if (waited_ >= target_) {
                             finish(1, s.file + ":" + std::to_string(line.number) + ": waited " + seconds(target_) +
-                                          " s for " + wordsFrom(cond_, 2) + ", found " + found);
+                                          " s for " + scriptWords(cond_, 2) + ", found " + found);
                             return false;
                         }
                         session_.frame(dt);
@@ -247,7 +183,7 @@ bool ScriptStepper::step(double dt) {
                 if (!p.onlyIf) break;
                 std::string found;
                 try {
-                    if (checkCondition(*p.onlyIf, 1, session_, p.script.file, launchMark_, found)) break;
+                    if (evaluateCondition(*p.onlyIf, 1, session_, p.script.file, found)) break;
                 } catch (const ScriptError& e) {
                     finish(2, e.what());
                     return false;

@@ -16,11 +16,6 @@
 
 namespace sw {
 
-// A condition as `expect` reads it (the words from `first`), with events, toasts and log lines
-// counted from timeline entry `since`. Throws ScriptError when it cannot be evaluated.
-bool checkCondition(const ScriptLine& line, std::size_t first, Session& session, const std::string& file,
-                    std::size_t since, std::string& found);
-
 // One condition written in script words, e.g. `active MainMenu.storePanel`.
 ScriptLine conditionLine(const std::string& words, const std::string& file);
 
@@ -58,7 +53,6 @@ private:
     std::function<void()> onLaunch_;
     std::size_t part_ = 0;
     std::size_t pc_ = 0;
-    std::size_t launchMark_ = 0;
     Wait wait_ = Wait::None;
     double waited_ = 0, target_ = 0;
     long frames_ = 0;

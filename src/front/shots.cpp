@@ -56,7 +56,7 @@ std::optional<std::string> Shots::due(Session& session, double dt) {
         std::string found;
         bool holds = false;
         try {
-            holds = checkCondition(s.condition, 1, session, file_, 0, found);
+            holds = evaluateCondition(s.condition, 1, session, file_, found);
         } catch (const ScriptError&) {
             holds = false;  // its class is not in this scene (yet)
         }

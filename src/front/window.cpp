@@ -288,7 +288,7 @@ private:
         static const ScriptLine driving = conditionLine("state Playing", "window");
         std::string found;
         try {
-            if (checkCondition(driving, 1, *session_, "window", 0, found)) s += " driving";
+            if (evaluateCondition(driving, 1, *session_, "window", found)) s += " driving";
         } catch (const ScriptError&) {
         }
         return s;
