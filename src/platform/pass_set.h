@@ -35,7 +35,7 @@ public:
     // Calls visit(slot) for every slot the pass calls, lowest first. `visit` may change any
     // bit or grow the set: what it changes past the current slot is seen.
     template <class F>
-    void forEach(std::size_t pass, F&& visit) const;
+    void forEach(std::size_t pass, F&& visit);
 
 private:
     using Words = std::vector<std::uint64_t>;
@@ -77,7 +77,7 @@ std::size_t PassSet::compact(F&& keep) {
 }
 
 template <class F>
-void PassSet::forEach(std::size_t pass, F&& visit) const {
+void PassSet::forEach(std::size_t pass, F&& visit) {
     for (std::size_t s = 0; s < summary_[pass].size(); ++s) {
         std::uint64_t words = summary_[pass][s];
         while (words != 0) {

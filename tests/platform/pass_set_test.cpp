@@ -7,7 +7,7 @@
 namespace sw::test {
 namespace {
 
-std::vector<std::size_t> visited(const PassSet& s, std::size_t pass) {
+std::vector<std::size_t> visited(PassSet& s, std::size_t pass) {
     std::vector<std::size_t> out;
     s.forEach(pass, [&](std::size_t i) { out.push_back(i); });
     return out;
