@@ -250,6 +250,9 @@ void Engine::destroyNow(GameObject& o) {
 template <class F>
 void Engine::forEachBehaviour(Pass pass, F&& f) {
     static_assert(static_cast<std::size_t>(Pass::All) == PassSet::kAll);
+    static_assert(Behaviour::kIdleUpdate == 1u << static_cast<unsigned>(Pass::Update) &&
+                  Behaviour::kIdleFixed == 1u << static_cast<unsigned>(Pass::Fixed) &&
+                  Behaviour::kIdleLate == 1u << static_cast<unsigned>(Pass::Late));
     const auto p = static_cast<std::size_t>(pass);
     const std::uint8_t idleBit = pass == Pass::All ? 0 : static_cast<std::uint8_t>(1u << p);
     passes_.forEach(p, [&](std::size_t i) {
