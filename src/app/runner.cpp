@@ -351,9 +351,7 @@ void runFrames(Session& s, double seconds) {
 
 double durationAt(const Ctx& c, const std::string& w) {
     if (w.empty()) c.error("missing a duration");
-    auto d = parseDuration(w);
-    if (!d) c.error("\"" + w + "\" is not a duration (like 30h, 5m or 2s)");
-    return *d;
+    return durationOf(w, c.script.file, c.line.number);
 }
 
 void press(const Ctx& c) {
@@ -476,15 +474,9 @@ int execute(const Ctx& c, std::string& message) {
         s.frame();
     } else if (cmd == "wait") {
         if (c.word(1, "seconds or until") == "until") {
-            double timeout = 120;
-            std::size_t end = c.line.words.size();
-            if (end >= 4 && c.line.words[end - 2] == "timeout" && !c.quoted(end - 2)) {
-                timeout = durationAt(c, c.line.words[end - 1]);
-                end -= 2;
-            }
-            ScriptLine cond = c.line;
-            cond.words.resize(end);
-            cond.quoted.resize(end);
+            const UntilWait until = parseWaitUntil(c.line, c.script.file);
+            const double timeout = until.timeout;
+            const ScriptLine& cond = until.condition;
             Ctx cc{c.script, cond, s};
             std::string found;
             auto holds = [&] {
@@ -571,6 +563,25 @@ std::optional<double> parseDuration(const std::string& w) {
     auto n = number(digits);
     if (!n) return std::nullopt;
     return *n * unit;
+}
+
+double durationOf(const std::string& word, const std::string& file, int line) {
+    auto d = parseDuration(word);
+    if (!d) throw ScriptError(file, line, "\"" + word + "\" is not a duration (like 30h, 5m or 2s)");
+    return *d;
+}
+
+UntilWait parseWaitUntil(const ScriptLine& line, const std::string& file) {
+    UntilWait w{line};
+    std::size_t end = line.words.size();
+    if (end >= 4 && line.words[end - 2] == "timeout" &&
+        !(end - 2 < line.quoted.size() && line.quoted[end - 2])) {
+        w.timeout = durationOf(line.words[end - 1], file, line.number);
+        end -= 2;
+    }
+    w.condition.words.resize(end);
+    w.condition.quoted.resize(end);
+    return w;
 }
 
 std::string scriptWords(const ScriptLine& l, std::size_t from) {

@@ -36,6 +36,16 @@ struct NotInScene : ScriptError {
 
 // "30h", "5m", "2s" or plain seconds; nothing for anything else.
 std::optional<double> parseDuration(const std::string& word);
+// The same for a word of `line`; throws ScriptError when it is not a duration.
+double durationOf(const std::string& word, const std::string& file, int line);
+
+// `wait until CONDITION [timeout D]`: the line cut to `wait until CONDITION`, and the timeout
+// (120 s unless given). Throws ScriptError for a timeout that is not a duration.
+struct UntilWait {
+    ScriptLine condition;
+    double timeout = 120;
+};
+UntilWait parseWaitUntil(const ScriptLine& line, const std::string& file);
 
 // The line's words from `from` on, as written (texts in quotes), for messages.
 std::string scriptWords(const ScriptLine& line, std::size_t from);

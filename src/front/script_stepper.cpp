@@ -52,25 +52,15 @@ bool ScriptStepper::begin(const ScriptLine& line) {
     if (cmd == "wait") {
         if (!session_.launched()) error(line, "the game is not running: `launch` first");
         if (word(1, "seconds or until") == "until") {
-            double timeout = 120;
-            std::size_t end = line.words.size();
-            if (end >= 4 && line.words[end - 2] == "timeout" && !line.quoted[end - 2]) {
-                auto t = parseDuration(line.words[end - 1]);
-                if (!t) error(line, "\"" + line.words[end - 1] + "\" is not a duration (like 30h, 5m or 2s)");
-                timeout = *t;
-                end -= 2;
-            }
-            cond_ = line;
-            cond_.words.resize(end);
-            cond_.quoted.resize(end);
+            UntilWait until = parseWaitUntil(line, script().file);
+            cond_ = std::move(until.condition);
             wait_ = Wait::Until;
-            target_ = timeout;
+            target_ = until.timeout;
         } else {
-            auto t = parseDuration(line.words[1]);
-            if (!t) error(line, "\"" + line.words[1] + "\" is not a duration (like 30h, 5m or 2s)");
+            const double t = durationOf(line.words[1], script().file, line.number);
             wait_ = Wait::Seconds;
             // Headless counts whole frames of 1/rate; the last partial frame rounds the same way.
-            target_ = *t - 0.5 * session_.frameSeconds();
+            target_ = t - 0.5 * session_.frameSeconds();
         }
         waited_ = 0;
         return true;
