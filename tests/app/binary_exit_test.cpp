@@ -1,15 +1,11 @@
 // The built game run as a player's machine or CI would: `stuntway --headless --script FILE
 // --data DIR`, checking exit codes and what it says on stderr. Skipped when the binary is not
 // built next to the tests (<build>/stuntway beside <build>/tests/test_app).
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
 
 #include <vector>
 
 #include "app/app_fixture.h"
-
-extern char** environ;
+#include "child_process.h"
 
 namespace sw::test {
 namespace {
@@ -38,29 +34,15 @@ class BinaryTest : public ::testing::Test {
     // Runs the game with these arguments, no shell in between.
     Outcome runGame(std::vector<std::string> args) {
         args.insert(args.begin(), binary.string());
-        std::vector<char*> argv;
-        for (auto& a : args) argv.push_back(a.data());
-        argv.push_back(nullptr);
         fs::path outFile = dir / "stdout.txt", errFile = dir / "stderr.txt";
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, 1, outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                         0600);
-        posix_spawn_file_actions_addopen(&actions, 2, errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                         0600);
-        posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-        pid_t pid = 0;
-        int rc = posix_spawn(&pid, binary.c_str(), &actions, nullptr, argv.data(), environ);
-        posix_spawn_file_actions_destroy(&actions);
+        int error = 0;
+        pid_t pid = spawnProgram(std::move(args), {outFile, errFile, {}, -1}, error);
         Outcome o;
-        if (rc != 0) {
+        if (!pid) {
             ADD_FAILURE() << "cannot start " << binary;
             return o;
         }
-        int status = 0;
-        while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-        }
-        o.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+        o.exitCode = waitExit(pid);
         o.out = readFile(outFile);
         o.err = readFile(errFile);
         return o;

@@ -1,11 +1,6 @@
 // The demo session: it plays classic level 1 from a fresh install to the result panel, pays the
 // cash and unlocks level 2, and the same seed gives the same timeline byte for byte, both as
 // the built game run twice and as two sessions in one process.
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <gtest/gtest.h>
 
 #include <cerrno>
@@ -18,8 +13,7 @@
 #include "app/demo.h"
 #include "app/session.h"
 #include "platform/timeline.h"
-
-extern char** environ;
+#include "child_process.h"
 
 namespace sw {
 namespace {
@@ -78,27 +72,15 @@ struct GameRun {
 GameRun runDemoBinary(const fs::path& binary, const std::string& seed) {
     const fs::path outFile = fs::temp_directory_path() /
                              ("stuntway-demo-" + std::to_string(::getpid()) + "-" + seed + ".txt");
-    std::vector<std::string> args = {binary.string(), "--headless", "--demo", "--seed", seed};
-    std::vector<char*> argv;
-    for (auto& s : args) argv.push_back(s.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 1, outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    pid_t pid = 0;
     GameRun r;
-    int rc = posix_spawn(&pid, binary.c_str(), &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (rc != 0) {
+    int error = 0;
+    pid_t pid = test::spawnProgram({binary.string(), "--headless", "--demo", "--seed", seed},
+                                   {outFile, {}, {}, -1}, error);
+    if (!pid) {
         ADD_FAILURE() << "cannot start " << binary;
         return r;
     }
-    int status = 0;
-    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-    }
-    r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    r.exitCode = test::waitExit(pid);
     std::ifstream f(outFile, std::ios::binary);
     r.out.assign(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
     std::error_code ec;

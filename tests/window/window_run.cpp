@@ -1,9 +1,7 @@
 #include "window/window_run.h"
 
-#include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -15,7 +13,7 @@
 #include <sstream>
 #include <thread>
 
-extern char** environ;
+#include "child_process.h"
 
 namespace sw::test {
 namespace fs = std::filesystem;
@@ -109,19 +107,10 @@ std::optional<std::string> TestDisplay::acquire(std::string& why) {
             return std::nullopt;
         }
         std::string fd = std::to_string(fds[1]);
-        std::vector<std::string> args = {xvfb, "-displayfd", fd, "-screen", "0", "1280x720x24", "-nolisten", "tcp", "-noreset"};
-        std::vector<char*> argv;
-        for (auto& a : args) argv.push_back(a.data());
-        argv.push_back(nullptr);
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-        posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-        posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-        posix_spawn_file_actions_addclose(&actions, fds[0]);
-        pid_t pid = 0;
-        int rc = posix_spawn(&pid, xvfb.c_str(), &actions, nullptr, argv.data(), environ);
-        posix_spawn_file_actions_destroy(&actions);
+        int rc = 0;
+        pid_t pid = test::spawnProgram(
+            {xvfb, "-displayfd", fd, "-screen", "0", "1280x720x24", "-nolisten", "tcp", "-noreset"},
+            {{}, {}, {}, fds[0]}, rc);
         ::close(fds[1]);
         if (rc == 0) {
             // Xvfb writes the display number it took once it accepts connections.
@@ -179,24 +168,11 @@ WindowedGame::WindowedGame(const std::string& display, const fs::path& folder, s
     }
     fs::path game = gameBinary();
     args.insert(args.begin(), game.string());
-    std::vector<char*> argv;
-    for (auto& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
     std::vector<std::string> extra = {"DISPLAY=" + display, "STUNTWAY_SHOTS=" + (folder / "shots.txt").string(),
                                       "STUNTWAY_FIXED_STEP=1"};
     extra.insert(extra.end(), extraEnv.begin(), extraEnv.end());
-    std::vector<std::string> env = childEnv(extra);
-    std::vector<char*> envp;
-    for (auto& e : env) envp.push_back(e.data());
-    envp.push_back(nullptr);
-
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 1, (folder / "stdout.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    posix_spawn_file_actions_addopen(&actions, 2, (folder / "stderr.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    int rc = posix_spawn(&pid_, game.c_str(), &actions, nullptr, argv.data(), envp.data());
-    posix_spawn_file_actions_destroy(&actions);
+    int rc = 0;
+    pid_ = test::spawnProgram(std::move(args), {folder / "stdout.txt", folder / "stderr.txt", childEnv(extra), -1}, rc);
     if (rc != 0) {
         pid_ = 0;
         startError_ = "cannot start " + game.string() + ": " + std::strerror(rc);
