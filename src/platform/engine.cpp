@@ -11,6 +11,9 @@
 #include "platform/timeline.h"
 
 namespace sw {
+
+const std::vector<detail::ObjectSlot>* detail::g_currentSlots = nullptr;
+
 namespace {
 Engine* g_current = nullptr;
 constexpr double kTimeEpsilon = 1e-7;
@@ -32,7 +35,7 @@ Engine::Engine() {
     routines_.reserve(256);
     pendingStart_.reserve(256);
     destroyQueue_.reserve(64);
-    g_current = this;
+    makeCurrent(this);
 }
 
 Engine::~Engine() {
@@ -43,12 +46,17 @@ Engine::~Engine() {
     // Components reach the engine while they go; an engine made to replace this one (as a
     // relaunch does, before the old one is gone) stays current afterwards.
     Engine* previous = g_current;
-    g_current = this;
+    makeCurrent(this);
     for (auto& s : slots_) s.object.reset();
-    g_current = previous == this ? nullptr : previous;
+    makeCurrent(previous == this ? nullptr : previous);
 }
 
 Engine* Engine::current() { return g_current; }
+
+void Engine::makeCurrent(Engine* e) {
+    g_current = e;
+    detail::g_currentSlots = e ? &e->slots_ : nullptr;
+}
 
 // ---------------------------------------------------------------- objects
 

@@ -102,12 +102,9 @@ private:
     friend class Component;
     friend class Behaviour;
     friend class Transform;
-    friend struct Obj;
 
-    struct Slot {
-        std::unique_ptr<GameObject> object;
-        std::uint32_t generation = 1;
-    };
+    using Slot = detail::ObjectSlot;
+    static void makeCurrent(Engine* e);
     struct RoutineSlot {
         Routine::Handle handle;
         Behaviour* owner = nullptr;

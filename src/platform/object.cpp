@@ -5,10 +5,6 @@
 
 namespace sw {
 
-GameObject* Obj::get() const {
-    Engine* e = Engine::current();
-    return e ? e->get(*this) : nullptr;
-}
 void Obj::SetActive(bool active) const {
     if (GameObject* o = get()) o->SetActive(active);
 }

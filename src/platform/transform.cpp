@@ -74,19 +74,19 @@ void Transform::setLocalScale(glm::vec3 s) {
 glm::vec3 Transform::localEulerAngles() const { return eulerFromQuat(localRot_); }
 void Transform::setLocalEulerAngles(glm::vec3 d) { setLocalRotation(quatFromEuler(d)); }
 
-glm::mat4 Transform::localToWorld() const {
+const glm::mat4& Transform::worldMatrix() const {
     if (cached_ & kMatrix) return worldMatrix_;
     glm::mat4 m = glm::translate(glm::mat4(1.0f), localPos_) * glm::mat4_cast(localRot_) *
                   glm::scale(glm::mat4(1.0f), localScale_);
-    if (const Transform* p = parentTransform(parent_)) m = p->localToWorld() * m;
+    if (const Transform* p = parentTransform(parent_)) m = p->worldMatrix() * m;
     worldMatrix_ = m;
     cached_ |= kMatrix;
-    return m;
+    return worldMatrix_;
 }
 
 glm::vec3 Transform::position() const {
     if (const Transform* p = parentTransform(parent_))
-        return glm::vec3(p->localToWorld() * glm::vec4(localPos_, 1.0f));
+        return glm::vec3(p->worldMatrix() * glm::vec4(localPos_, 1.0f));
     return localPos_;
 }
 
@@ -114,7 +114,7 @@ glm::vec3 Transform::eulerAngles() const { return eulerFromQuat(rotation()); }
 
 void Transform::setPosition(glm::vec3 world) {
     if (const Transform* p = parentTransform(parent_))
-        localPos_ = glm::vec3(glm::inverse(p->localToWorld()) * glm::vec4(world, 1.0f));
+        localPos_ = glm::vec3(glm::inverse(p->worldMatrix()) * glm::vec4(world, 1.0f));
     else
         localPos_ = world;
     touch();
@@ -132,7 +132,7 @@ void Transform::setEulerAngles(glm::vec3 d) { setRotation(quatFromEuler(d)); }
 
 void Transform::setPositionAndRotation(glm::vec3 world, glm::quat worldRotation) {
     if (const Transform* p = parentTransform(parent_)) {
-        localPos_ = glm::vec3(glm::inverse(p->localToWorld()) * glm::vec4(world, 1.0f));
+        localPos_ = glm::vec3(glm::inverse(p->worldMatrix()) * glm::vec4(world, 1.0f));
         localRot_ = glm::normalize(glm::inverse(p->rotation()) * worldRotation);
     } else {
         localPos_ = world;

@@ -51,7 +51,7 @@ public:
     Obj child(int i) const;  // null handle when out of range
     const std::vector<Obj>& children() const { return children_; }
 
-    glm::mat4 localToWorld() const;
+    glm::mat4 localToWorld() const { return worldMatrix(); }
     // Bumped on every change of this transform or of an ancestor; lets backends (physics,
     // renderer) sync only what moved.
     std::uint64_t version() const { return version_; }
@@ -60,6 +60,7 @@ public:
 private:
     friend class Engine;
     void touch();
+    const glm::mat4& worldMatrix() const;
 
     GameObject* owner_;
     glm::vec3 localPos_{0.0f};
