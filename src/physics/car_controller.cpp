@@ -5,6 +5,8 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
+#include <string>
 #include <string_view>
 
 #include "physics/bullet_world.h"
@@ -80,32 +82,52 @@ bool sameBits(float a, float b) {
     return std::bit_cast<std::uint32_t>(a) == std::bit_cast<std::uint32_t>(b);
 }
 
+// The cosine and sine of half an angle: the parts of a rotation by that angle about an axis.
+struct HalfAngle {
+    float cos = 1, sin = 0;
+};
+HalfAngle halfAngle(float degrees) {
+    const float half = degrees * kDeg * 0.5f;
+    return {std::cos(half), std::sin(half)};
+}
+
+// Steered about the car's up axis, then turned about the axle: the product of the two rotations,
+// multiplied out, since for these two axes most of its terms are zero.
+glm::quat wheelRotation(HalfAngle steer, HalfAngle spin) {
+    return {steer.cos * spin.cos, steer.cos * spin.sin, steer.sin * spin.cos,
+            -steer.sin * spin.sin};
+}
+
 // Each drawn wheel at its suspension's length, steered, then turned about its axle.
 void turnWheelModels(const std::array<CarController::Wheel, 4>& wheels, const RaycastCar* car,
                      float restLength) {
     const float scale = car ? car->scale() : 1.0f;
-    // Wheels on one axle steer alike, so each angle becomes a rotation once. Angles match only
-    // bit for bit: -0 equals +0 but turns into a rotation whose zeros have the other sign.
+    // Wheels on one axle steer alike and the others not at all, so each angle becomes a
+    // rotation once. Angles match only bit for bit: -0 equals +0 but has a sine of -0.
     float steered = 0;
-    glm::quat steerQ = glm::angleAxis(steered * kDeg, glm::vec3(0, 1, 0));
+    HalfAngle steer;
     for (const auto& wh : wheels) {
         GameObject* m = wh.model.get();
         if (!m) continue;
-        float len = car ? wh.suspensionLength / scale : restLength;
-        glm::vec3 p = wh.position + glm::vec3(0, restLength - len, 0);
+        const float len = car ? wh.suspensionLength / scale : restLength;
+        glm::vec3 p = wh.position;
+        p.y += restLength - len;
         if (!sameBits(wh.steerDegrees, steered)) {
             steered = wh.steerDegrees;
-            steerQ = glm::angleAxis(steered * kDeg, glm::vec3(0, 1, 0));
+            steer = sameBits(steered, 0.0f) ? HalfAngle{} : halfAngle(steered);
         }
-        glm::quat spinQ = glm::angleAxis(wh.spinDegrees * kDeg, glm::vec3(1, 0, 0));
-        m->transform.setLocalPositionAndRotation(p, steerQ * spinQ);
+        const glm::quat turned = wheelRotation(steer, halfAngle(wh.spinDegrees));
+        m->transform.setLocalPositionAndRotation(p, turned);
     }
 }
 
-// The drag tuning belongs to the game's gameplay scene. The name is compared where it lies:
-// scenes::activeName() would copy it every frame.
+// The drag tuning belongs to the game's gameplay scene. The name is compared where it lies
+// (scenes::activeName() would copy it every frame), length first, then its few bytes.
 bool inGameplayScene() {
-    return std::string_view(Engine::current()->activeSceneName()) == "gameplay 1";
+    constexpr std::string_view kScene = "gameplay 1";
+    const std::string& name = Engine::current()->activeSceneName();
+    return name.size() == kScene.size() &&
+           std::memcmp(name.data(), kScene.data(), kScene.size()) == 0;
 }
 }  // namespace
 
