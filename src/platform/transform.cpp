@@ -84,29 +84,32 @@ const glm::mat4& Transform::worldMatrix() const {
     return worldMatrix_;
 }
 
+// A root's world pose is its local one and is never cached; a child's is cached, and a cached
+// value is returned before the parent is even looked up.
 glm::vec3 Transform::position() const {
-    if (const Transform* p = parentTransform(parent_))
-        return glm::vec3(p->worldMatrix() * glm::vec4(localPos_, 1.0f));
-    return localPos_;
+    if (cached_ & kPosition) return worldPos_;
+    const Transform* p = parentTransform(parent_);
+    if (!p) return localPos_;
+    worldPos_ = glm::vec3(p->worldMatrix() * glm::vec4(localPos_, 1.0f));
+    cached_ |= kPosition;
+    return worldPos_;
 }
 
 glm::quat Transform::rotation() const {
+    if (cached_ & kRotation) return worldRot_;
     const Transform* p = parentTransform(parent_);
     if (!p) return localRot_;
-    if (!(cached_ & kRotation)) {
-        worldRot_ = p->rotation() * localRot_;
-        cached_ |= kRotation;
-    }
+    worldRot_ = p->rotation() * localRot_;
+    cached_ |= kRotation;
     return worldRot_;
 }
 
 glm::vec3 Transform::lossyScale() const {
+    if (cached_ & kScale) return worldScale_;
     const Transform* p = parentTransform(parent_);
     if (!p) return localScale_;
-    if (!(cached_ & kScale)) {
-        worldScale_ = p->lossyScale() * localScale_;
-        cached_ |= kScale;
-    }
+    worldScale_ = p->lossyScale() * localScale_;
+    cached_ |= kScale;
     return worldScale_;
 }
 

@@ -70,8 +70,9 @@ private:
     std::vector<Obj> children_;
     std::uint64_t version_ = 1;
     // World pose, worked out on first use after a change; touch() clears it down the tree.
-    enum : std::uint8_t { kMatrix = 1, kRotation = 2, kScale = 4 };
+    enum : std::uint8_t { kMatrix = 1, kRotation = 2, kScale = 4, kPosition = 8 };
     mutable std::uint8_t cached_ = 0;
+    mutable glm::vec3 worldPos_{0.0f};
     mutable glm::quat worldRot_{1.0f, 0.0f, 0.0f, 0.0f};
     mutable glm::vec3 worldScale_{1.0f};
     mutable glm::mat4 worldMatrix_{1.0f};
