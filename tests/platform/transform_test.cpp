@@ -198,5 +198,48 @@ TEST_F(EngineTest, MovingAParentBumpsTheChildsVersion) {
     EXPECT_GT(b.transform.version(), before);
 }
 
+// World poses are kept between reads: every kind of change above a transform must reach what a
+// grandchild reports, read before the change and again after it.
+TEST_F(EngineTest, KeptWorldPosesFollowEveryChangeAbove) {
+    struct Change {
+        const char* name;
+        void (*apply)(GameObject& root, GameObject& mid, GameObject& other);
+        glm::vec3 position;
+        glm::quat rotation;
+        glm::vec3 scale;
+    };
+    const Change changes[] = {
+        {"root moved", [](GameObject& r, GameObject&, GameObject&) { r.transform.setPosition({5, 0, 0}); },
+         {6, 0, 2}, axisDeg(90, {0, 1, 0}), {2, 2, 2}},
+        {"root turned", [](GameObject& r, GameObject&, GameObject&) { r.transform.setRotation(axisDeg(180, {0, 1, 0})); },
+         {-1, 0, -2}, axisDeg(270, {0, 1, 0}), {2, 2, 2}},
+        {"root scaled", [](GameObject& r, GameObject&, GameObject&) { r.transform.setLocalScale({3, 3, 3}); },
+         {3, 0, 6}, axisDeg(90, {0, 1, 0}), {6, 6, 6}},
+        {"middle re-parented", [](GameObject&, GameObject& m, GameObject& o) { m.transform.setParent(o.id(), false); },
+         {11, 0, 2}, axisDeg(90, {0, 1, 0}), {2, 2, 2}},
+    };
+    for (const Change& c : changes) {
+        SCOPED_TRACE(c.name);
+        GameObject& root = e.create("Root");
+        GameObject& other = e.create("Other");
+        other.transform.setPosition({10, 0, 0});
+        GameObject& mid = e.create("Mid", root.id());
+        mid.transform.setLocalPosition({1, 0, 0});
+        mid.transform.setLocalScale({2, 2, 2});
+        GameObject& leaf = e.create("Leaf", mid.id());
+        leaf.transform.setLocalPosition({0, 0, 1});
+        leaf.transform.setLocalRotation(axisDeg(90, {0, 1, 0}));
+        expectVec(leaf.transform.position(), {1, 0, 2});  // read once, so it is kept
+        (void)leaf.transform.rotation();
+        (void)leaf.transform.lossyScale();
+        (void)leaf.transform.localToWorld();
+        c.apply(root, mid, other);
+        expectVec(leaf.transform.position(), c.position);
+        expectSameRotation(leaf.transform.rotation(), c.rotation);
+        expectVec(leaf.transform.lossyScale(), c.scale);
+        expectVec(glm::vec3(leaf.transform.localToWorld()[3]), c.position);
+    }
+}
+
 }  // namespace
 }  // namespace sw::test
