@@ -62,10 +62,12 @@ bool anyGrounded(const RaycastCar& car) {
 // std::fmod(degrees, 360) to the bit, without libm's digit-by-digit division. Below 2^24 a
 // float's quotient by 360 never lies close enough to a whole number for double rounding to reach
 // it, so the turns are counted right and the rest is exact; copysign keeps fmod's signed zero.
+// The turns fit an int, whose conversion truncates as fmod counts, in one instruction.
 float wrapDegrees(float degrees) {
     if (!(std::abs(degrees) < 0x1p24f)) return std::fmod(degrees, 360.0f);
     const double d = degrees;
-    return std::copysign(static_cast<float>(d - 360.0 * std::trunc(d / 360.0)), degrees);
+    const auto turns = static_cast<std::int32_t>(d / 360.0);
+    return std::copysign(static_cast<float>(d - 360.0 * turns), degrees);
 }
 
 void readWheels(const RaycastCar& car, std::array<CarController::Wheel, 4>& wheels) {
