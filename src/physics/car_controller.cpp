@@ -111,14 +111,14 @@ void turnWheelModels(const std::array<CarController::Wheel, 4>& wheels, const Ra
     for (const auto& wh : wheels) {
         GameObject* m = wh.model.get();
         if (!m) continue;
-        const float len = car ? wh.suspensionLength / scale : restLength;
-        glm::vec3 p = wh.position;
-        p.y += restLength - len;
         if (!sameBits(wh.steerDegrees, steered)) {
             steered = wh.steerDegrees;
             steer = sameBits(steered, 0.0f) ? HalfAngle{} : halfAngle(steered);
         }
         const glm::quat turned = wheelRotation(steer, halfAngle(wh.spinDegrees));
+        const float len = car ? wh.suspensionLength / scale : restLength;
+        glm::vec3 p = wh.position;
+        p.y += restLength - len;
         m->transform.setLocalPositionAndRotation(p, turned);
     }
 }
