@@ -175,44 +175,58 @@ void GamePlay::Update() {
         ring && ring->fillAmount <= kRingEmpty && state == game_state::Playing)
         OnFail();
 
-    if (state == game_state::Playing)
-        if (auto* car = _rcc.get(); car && Speed) {
-            char buf[32];
-            // "0" pattern: whole number, halves away from zero, never "-0".
-            double v = std::round(static_cast<double>(car->speed)) + 0.0;
-            if (std::abs(v) < 1e15) {
-                // Every frame: a whole number needs no printf.
-                auto r = std::to_chars(buf, buf + sizeof buf, static_cast<long long>(v));
-                *r.ptr = '\0';
-            } else {
-                std::snprintf(buf, sizeof buf, "%.0f", v);
-            }
-            Speed->setText(buf);
-        }
+    if (state == game_state::Playing) showSpeed();
 
     if (!MainMenu::mode2) return;
     if (startTime && time > 1) time -= gametime::deltaTime();
     minutes = std::floor(time / 60);
     seconds = std::floor(time - minutes * 60);
-    if (auto* t = timerTxt.get()) {
-        char buf[48];
-        if (minutes >= 0 && minutes < 1e9f && seconds >= 0 && seconds < 60) {
-            // Both are whole (floored): the same text as "%.0f:%02.0f" without printf.
-            auto r = std::to_chars(buf, buf + 16, static_cast<long long>(minutes));
-            auto sec = static_cast<int>(seconds);
-            *r.ptr++ = ':';
-            *r.ptr++ = static_cast<char>('0' + sec / 10);
-            *r.ptr++ = static_cast<char>('0' + sec % 10);
-            *r.ptr = '\0';
-        } else {
-            std::snprintf(buf, sizeof buf, "%.0f:%02.0f", static_cast<double>(minutes),
-                          static_cast<double>(seconds));
-        }
-        t->setText(buf);
-    }
+    showTime();
     if (!once && time < 1) {
         OnFail();
         once = true;
+    }
+}
+
+void GamePlay::showSpeed() {
+    CarController* car = _rcc.get();
+    Text* label = Speed.get();
+    if (!car || !label) return;
+    char buf[32];
+    // "0" pattern: whole number, halves away from zero, never "-0".
+    double v = std::round(static_cast<double>(car->speed)) + 0.0;
+    if (std::abs(v) < 1e15) {
+        // Every frame: a whole number needs no printf, and an unchanged one no new text.
+        const auto whole = static_cast<long long>(v);
+        if (!speedShown_.changes(Speed, whole)) return;
+        auto r = std::to_chars(buf, buf + sizeof buf, whole);
+        label->setText({buf, r.ptr});
+    } else {
+        speedShown_.forget();
+        std::snprintf(buf, sizeof buf, "%.0f", v);
+        label->setText(buf);
+    }
+}
+
+void GamePlay::showTime() {
+    Text* label = timerTxt.get();
+    if (!label) return;
+    char buf[48];
+    if (minutes >= 0 && minutes < 1e9f && seconds >= 0 && seconds < 60) {
+        // Both are whole (floored): the same text as "%.0f:%02.0f" without printf.
+        const auto whole = static_cast<long long>(minutes);
+        const auto sec = static_cast<int>(seconds);
+        if (!timerShown_.changes(timerTxt, whole * 60 + sec)) return;
+        auto r = std::to_chars(buf, buf + 16, whole);
+        *r.ptr++ = ':';
+        *r.ptr++ = static_cast<char>('0' + sec / 10);
+        *r.ptr++ = static_cast<char>('0' + sec % 10);
+        label->setText({buf, r.ptr});
+    } else {
+        timerShown_.forget();
+        std::snprintf(buf, sizeof buf, "%.0f:%02.0f", static_cast<double>(minutes),
+                      static_cast<double>(seconds));
+        label->setText(buf);
     }
 }
 

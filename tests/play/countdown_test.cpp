@@ -16,10 +16,11 @@ class Countdown : public PlayTest {
 
 TEST_F(Countdown, LabelFormat) {
     load();
+    // A negative time is written the long way; the time after it is the one shown before it.
     const std::vector<std::pair<float, const char*>> table{
-        {150, "2:30"},    {90, "1:30"},  {65.4f, "1:05"},  {60, "1:00"},
-        {59.99f, "0:59"}, {5, "0:05"},   {1, "0:01"},      {0.99f, "0:00"},
-        {0, "0:00"},      {300, "5:00"}, {719.5f, "11:59"}};
+        {150, "2:30"},     {90, "1:30"},      {65.4f, "1:05"}, {60, "1:00"},     {59.99f, "0:59"},
+        {5, "0:05"},       {1, "0:01"},       {0.99f, "0:00"}, {0, "0:00"},      {300, "5:00"},
+        {719.5f, "11:59"}, {719.5f, "11:59"}, {-30, "-1:30"},  {719.5f, "11:59"}};
     for (auto [t, text] : table) {
         gp().time = t;
         frame();  // the countdown is not running yet: the label shows `time` as it is

@@ -158,8 +158,11 @@ TEST_F(Screen, CarIsDrivenOnlyWhilePlaying) {
 }
 
 TEST_F(Screen, SpeedLabelUpdatesOnlyWhilePlaying) {
-    const std::pair<float, const char*> table[] = {{0, "0"},       {42.4f, "42"}, {42.5f, "43"},
-                                                   {99.9f, "100"}, {-0.3f, "0"},  {-7.6f, "-8"}};
+    // 2^51 is past the whole-number shortcut; the number after it is the one shown before it.
+    const std::pair<float, const char*> table[] = {
+        {0, "0"},     {42.4f, "42"}, {42.5f, "43"}, {99.9f, "100"},
+        {-0.3f, "0"}, {-7.6f, "-8"}, {-7.6f, "-8"}, {2251799813685248.0f, "2251799813685248"},
+        {-7.6f, "-8"}};
     for (auto [speed, text] : table) {
         car().speed = speed;
         gp().Update();
@@ -169,6 +172,25 @@ TEST_F(Screen, SpeedLabelUpdatesOnlyWhilePlaying) {
     car().speed = 120;
     gp().Update();
     EXPECT_EQ(gp().Speed->text, "-8");
+}
+
+// A label put in place of the speed label shows the speed at once, even an unchanged one;
+// the old label keeps its last text.
+TEST_F(Screen, SpeedLabelMovesToANewLabel) {
+    car().speed = 42;
+    gp().Update();
+    GameObject& other = session.engine().create("OtherSpeed");
+    const Ref<Text> old = gp().Speed;
+    gp().Speed = Ref<Text>{other.id(), &other.add<Text>("0")};
+    gp().Update();
+    EXPECT_EQ(gp().Speed->text, "42");
+    car().speed = 50;
+    gp().Update();
+    EXPECT_EQ(gp().Speed->text, "50");
+    EXPECT_EQ(old->text, "42");
+    gp().Speed = old;
+    gp().Update();
+    EXPECT_EQ(old->text, "50");
 }
 
 }  // namespace
