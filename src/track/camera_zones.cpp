@@ -1,6 +1,8 @@
 #include "track/camera_zones.h"
 
 #include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
+#include <optional>
 
 #include "platform/physics.h"
 #include "platform/scene.h"
@@ -115,6 +117,32 @@ void CameraTrigger::describe(Describe<CameraTrigger>& d) {
         .field("changePos", &CameraTrigger::changePos);
 }
 
+namespace {
+// The world rotation Transform::lookAt gives an object at `from` facing `to` with +y up, by
+// the same steps, so that the two agree to the bit; none when the two points are too close to
+// tell a way.
+std::optional<glm::quat> facing(glm::vec3 from, glm::vec3 to) {
+    glm::vec3 f = to - from;
+    if (glm::length(f) < 1e-6f) return std::nullopt;
+    f = glm::normalize(f);
+    glm::vec3 r = glm::cross(glm::vec3(0, 1, 0), f);
+    if (glm::length(r) < 1e-6f) r = glm::vec3(1, 0, 0);
+    r = glm::normalize(r);
+    glm::vec3 u = glm::cross(f, r);
+    return glm::quat_cast(glm::mat3(r, u, f));  // columns: right, up, forward
+}
+}  // namespace
+
+LookAtObj::Stand LookAtObj::standOf(const Transform& t) {
+    Stand s;
+    s.position = t.position();
+    if (GameObject* p = t.parent().get()) {
+        s.parented = true;
+        s.parentInverse = glm::inverse(p->transform.rotation());
+    }
+    return s;
+}
+
 void LookAtObj::Update() {
     GameObject* t = target.get();
     // An empty tag would match every untagged object.
@@ -126,10 +154,15 @@ void LookAtObj::Update() {
     Transform& self = transform();
     // The target's version is taken before the turn: a target parented under the looker moves
     // with it, and must be looked at again.
-    const std::uint64_t targetVersion = t->transform.version();
-    if (seen_ == Seen{targetVersion, self.version(), t->id(), obj()}) return;
-    self.lookAt(t->transform.position(), {0, 1, 0});
-    seen_ = {targetVersion, self.version(), t->id(), obj()};
+    Seen now{t->transform.version(), self.version(), t->id(), obj()};
+    if (now == seen_) return;
+    if (now.lookerVersion != seen_.lookerVersion || now.looker != seen_.looker)
+        stand_ = standOf(self);
+    // As Transform::setRotation makes a world rotation the looker's own.
+    if (std::optional<glm::quat> q = facing(stand_.position, t->transform.position()))
+        self.setLocalRotation(stand_.parented ? stand_.parentInverse * *q : *q);
+    now.lookerVersion = self.version();
+    seen_ = now;
 }
 
 void LookAtObj::describe(Describe<LookAtObj>& d) {

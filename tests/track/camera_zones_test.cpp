@@ -1,6 +1,8 @@
 // Camera zones, the camera spot volume and the look-at prop.
 #include "track/camera_zones.h"
 
+#include <cstring>
+
 #include "track_fixture.h"
 
 namespace sw::test {
@@ -206,6 +208,56 @@ TEST_F(CameraZones, LookAtReacquiresItsTargetByTag) {
     EXPECT_LT(angleBetween(looker.transform.up(), {0, 1, 0}), 0.01f) << "the world's up stays up";
 }
 
+// Equal to the last bit, signs of zero included: poses feed the physics and the replays.
+bool sameBits(glm::quat a, glm::quat b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+
+struct FacingCase {
+    const char* name;
+    bool onTurnedRig;
+    glm::vec3 target;  // world
+};
+
+// The prop turns exactly as Transform::lookAt would from where it stands, whether it stands on
+// its own or on a turned rig, including the straight-up and on-the-spot cases.
+TEST_F(CameraZones, LookAtFacesAsTransformLookAtDoes) {
+    const FacingCase cases[] = {
+        {"Ahead", false, {0, 0, 10}},
+        {"BehindAndBelow", false, {3, -2, -9}},
+        {"StraightAbove", false, {2, 9, 5}},
+        {"OnTheSpot", false, {2, 1, 5}},
+        {"AheadOnRig", true, {0, 0, 10}},
+        {"SidewaysOnRig", true, {-7, 4, 1}},
+        {"StraightAboveOnRig", true, {2, 9, 5}},
+    };
+    for (const FacingCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        GameObject& rig = e().create("Rig");
+        rig.transform.setPositionAndRotation({1, 0, 2}, quatFromEuler({10, 35, -5}));
+        const Obj parent = c.onTurnedRig ? rig.id() : Obj{};
+        auto place = [&](const char* name) -> GameObject& {
+            GameObject& o = e().create(name, parent);
+            o.transform.setPosition({2, 1, 5});
+            o.transform.setRotation(quatFromEuler({0, 20, 0}));
+            return o;
+        };
+        GameObject& looker = place("Looker");
+        GameObject& probe = place("Probe");
+        GameObject& target = e().create("Target");
+        target.transform.setPosition(c.target);
+
+        looker.add<LookAtObj>().target = target.id();
+        frame();
+        probe.transform.lookAt(target.transform.position(), {0, 1, 0});
+        EXPECT_TRUE(sameBits(looker.transform.localRotation(), probe.transform.localRotation()));
+
+        // Once more after the target moves: the second turn starts from the first.
+        target.transform.setPosition(c.target + glm::vec3(0.5f, -0.25f, 1));
+        frame();
+        probe.transform.lookAt(target.transform.position(), {0, 1, 0});
+        EXPECT_TRUE(sameBits(looker.transform.localRotation(), probe.transform.localRotation()));
+    }
+}
+
 // A looker on a rig and a target on a mount; after each change, the looker must face the
 // target exactly as a fresh look from its place would.
 struct LookScene {
@@ -267,6 +319,7 @@ TEST_F(CameraZones, LookAtTurnsAgainWheneverEitherSideHasMoved) {
         probe.transform.setLocalPosition(looker.transform.localPosition());
         probe.transform.lookAt(l.target->transform.position(), {0, 1, 0});
         EXPECT_EQ(looker.transform.rotation(), probe.transform.rotation());
+        EXPECT_TRUE(sameBits(looker.transform.localRotation(), probe.transform.localRotation()));
         if (!c.moved) {
             EXPECT_EQ(looker.transform.version(), before)
                 << "an unchanged turn is not written again";
