@@ -59,13 +59,14 @@ TEST_P(WheelModels, FollowTheCarsWheels) {
                         wheels[CarController::RL].steerDegrees == 0;
     }
     EXPECT_GT(mostTurned, 720) << "the wheels went round more than twice";
-    EXPECT_TRUE(steeredApart);
+    EXPECT_EQ(steeredApart, c.steer != 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, WheelModels,
                          ::testing::Values(DriveCase{"forward_steering_right", 1, 0.6f, 0, 1},
                                            DriveCase{"reversing_steering_left", 0, -0.6f, 1, 1},
-                                           DriveCase{"shrunk_car", 1, 0.3f, 0, 0.5f}),
+                                           DriveCase{"shrunk_car", 1, 0.3f, 0, 0.5f},
+                                           DriveCase{"straight_ahead", 1, 0, 0, 1}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
