@@ -145,7 +145,7 @@ void GamePlay::activateCar() {
     _rcc = {};
     if (GameObject* o = car.get())
         if (auto* c = o->getInChildren<CarController>()) _rcc = Ref<CarController>{c->obj(), c};
-    syncControl();
+    syncControl(_rcc.get());
 }
 
 void GamePlay::setState(game_state s) {
@@ -153,11 +153,11 @@ void GamePlay::setState(game_state s) {
         state = s;
         timeline().add("state", stateName(s));
     }
-    syncControl();
+    syncControl(_rcc.get());
 }
 
-void GamePlay::syncControl() {
-    if (auto* c = _rcc.get()) c->canControl = state == game_state::Playing;
+void GamePlay::syncControl(CarController* car) {
+    if (car) car->canControl = state == game_state::Playing;
 }
 
 void GamePlay::Time_Allocator() {
@@ -168,14 +168,16 @@ void GamePlay::Time_Allocator() {
 }
 
 void GamePlay::Update() {
-    // `state` is also written from scripts; keep the car's control in step with it.
-    syncControl();
+    // `state` is also written from scripts; keep the car's control in step with it. The car
+    // found here stays good all frame: objects are destroyed at its end.
+    CarController* car = _rcc.get();
+    syncControl(car);
 
     if (auto* ring = continueImg.get();
         ring && ring->fillAmount <= kRingEmpty && state == game_state::Playing)
         OnFail();
 
-    if (state == game_state::Playing) showSpeed();
+    if (state == game_state::Playing) showSpeed(car);
 
     if (!MainMenu::mode2) return;
     if (startTime && time > 1) time -= gametime::deltaTime();
@@ -188,8 +190,7 @@ void GamePlay::Update() {
     }
 }
 
-void GamePlay::showSpeed() {
-    CarController* car = _rcc.get();
+void GamePlay::showSpeed(const CarController* car) {
     Text* label = Speed.get();
     if (!car || !label) return;
     char buf[32];

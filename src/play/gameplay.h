@@ -117,8 +117,8 @@ class GamePlay : public Behaviour {
     void respawn();
     void activateLevel(const std::vector<Obj>& roots, int index, const char* what);
     void activateCar();
-    void syncControl();
-    void showSpeed();
+    void syncControl(CarController* car);
+    void showSpeed(const CarController* car);
     void showTime();
 
     // The whole number a label was last given here: its text is rebuilt only when the number
