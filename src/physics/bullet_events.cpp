@@ -58,9 +58,10 @@ void BulletWorld::Impl::gatherContacts() {
             }
         }
     }
-    sortUnique(fresh);
-    sortUnique(touchNow);
-    sortUnique(touchAny);
+    // Most steps see no pair or one: nothing to sort then.
+    if (fresh.size() > 1) sortUnique(fresh);
+    if (touchNow.size() > 1) sortUnique(touchNow);
+    if (touchAny.size() > 1) sortUnique(touchAny);
 
     // Trigger events, in pair order: leave for pairs gone, enter then stay for new ones, stay
     // for the rest.

@@ -191,7 +191,7 @@ btTransform BulletWorld::Impl::bodyTransform(const BodyRec& r) const {
     glm::vec3 p;
     glm::quat q;
     worldPose(r.rb->transform(), p, q);
-    glm::vec3 com = q * (r.com * r.rb->transform().lossyScale());
+    glm::vec3 com = q * (r.com * r.worldScale);
     return btTransform(toBt(q), toBt(p + com));
 }
 
@@ -273,7 +273,8 @@ void BulletWorld::Impl::buildBody(std::uint32_t id) {
     r.pending = false;
     RigidBody& rb = *r.rb;
     r.com = rb.centerOfMass;
-    r.scale = absScale(rb.transform());
+    r.worldScale = rb.transform().lossyScale();
+    r.scale = glm::abs(r.worldScale);
     r.compound = std::make_unique<btCompoundShape>(true, 4);
     btRigidBody::btRigidBodyConstructionInfo ci(1.0f, nullptr, r.compound.get());
     ci.m_linearDamping = 0;
@@ -291,7 +292,7 @@ void BulletWorld::Impl::buildBody(std::uint32_t id) {
     r.velOut = rb.velocity;
     r.angOut = rb.angularVelocity;
     r.version = rb.transform().version();
-    liveBodies.push_back(id);
+    liveBodies.push_back(&r);
     rehomeSubtree(rb.gameObject(), rb, id);
 }
 
@@ -336,7 +337,7 @@ void BulletWorld::Impl::unbuildBody(BodyRec& r) {
     r.motion.reset();
     r.compound.reset();
     r.built = false;
-    liveBodies.erase(std::remove(liveBodies.begin(), liveBodies.end(), r.id), liveBodies.end());
+    liveBodies.erase(std::remove(liveBodies.begin(), liveBodies.end(), &r), liveBodies.end());
 }
 
 void BulletWorld::Impl::buildCollider(std::uint32_t id) {
@@ -394,7 +395,7 @@ void BulletWorld::Impl::buildCollider(std::uint32_t id) {
         br->triggers.push_back(id);
     } else {
         r.staticIndex = static_cast<int>(statics.size());
-        statics.push_back(id);
+        statics.push_back({&c.transform(), r.version, &r});
     }
     r.object->setCollisionFlags(cf);
     r.object->setUserIndex(uf);
@@ -415,9 +416,8 @@ void BulletWorld::Impl::unbuildCollider(ColliderRec& r) {
     }
     if (r.staticIndex >= 0) {
         auto i = static_cast<std::size_t>(r.staticIndex);
-        std::uint32_t last = statics.back();
-        statics[i] = last;
-        colliders[last - 1]->staticIndex = r.staticIndex;
+        statics[i] = statics.back();
+        statics[i].rec->staticIndex = r.staticIndex;
         statics.pop_back();
         r.staticIndex = -1;
     }
@@ -486,7 +486,7 @@ void BulletWorld::Impl::rebuildCompound(BodyRec& r) {
 void BulletWorld::Impl::preSync(float dt) {
     flush();
     for (std::size_t i = 0; i < liveBodies.size(); ++i) {
-        BodyRec& r = *bodies[liveBodies[i] - 1];
+        BodyRec& r = *liveBodies[i];
         RigidBody& rb = *r.rb;
         btRigidBody& body = *r.body;
         Transform& t = rb.transform();
@@ -513,7 +513,8 @@ void BulletWorld::Impl::preSync(float dt) {
             rebuildCompound(r);
         }
         if (t.version() != r.version) {
-            glm::vec3 s = absScale(t);
+            r.worldScale = t.lossyScale();
+            glm::vec3 s = glm::abs(r.worldScale);
             if (s != r.scale) {
                 r.scale = s;
                 rebuildCompound(r);
@@ -565,23 +566,26 @@ void BulletWorld::Impl::preSync(float dt) {
         if (wake) body.activate(true);
         if (r.car) r.car->update(dt);
     }
-    // Most statics never move: the version check stays in the loop.
-    for (std::size_t i = 0; i < statics.size(); ++i) {
-        ColliderRec& r = *colliders[statics[i] - 1];
-        if (r.c->transform().version() != r.version) pushPose(r);
-    }
+    // Most statics never move.
+    for (StaticPose& s : statics)
+        if (s.transform->version() != s.version) {
+            s.version = s.transform->version();
+            pushPose(*s.rec, *s.transform);
+        }
     // Triggers carried by bodies go where their objects are now.
     for (std::size_t i = 0; i < liveBodies.size(); ++i)
-        for (std::uint32_t cid : bodies[liveBodies[i] - 1]->triggers) {
+        for (std::uint32_t cid : liveBodies[i]->triggers) {
             ColliderRec& r = *colliders[cid - 1];
-            if (r.c->transform().version() != r.version) pushPose(r);
+            const Transform& t = r.c->transform();
+            if (t.version() != r.version) {
+                r.version = t.version();
+                pushPose(r, t);
+            }
         }
 }
 
-// A collider without a body of its own, moved or rescaled since the last step.
-void BulletWorld::Impl::pushPose(ColliderRec& r) {
-    Transform& t = r.c->transform();
-    r.version = t.version();
+// A collider with an object of its own, moved or rescaled since the last step.
+void BulletWorld::Impl::pushPose(ColliderRec& r, const Transform& t) {
     glm::vec3 s = absScale(t);
     if (s != r.scale) {
         // A new shape: rebuild at once, keeping the record.
@@ -606,13 +610,13 @@ void BulletWorld::Impl::pushPose(ColliderRec& r) {
 
 void BulletWorld::Impl::postSync() {
     for (std::size_t i = 0; i < liveBodies.size(); ++i) {
-        BodyRec& r = *bodies[liveBodies[i] - 1];
+        BodyRec& r = *liveBodies[i];
         if (r.kinematic || !r.body->isActive()) continue;
         RigidBody& rb = *r.rb;
         Transform& t = rb.transform();
         const btTransform& bt = r.body->getWorldTransform();
         glm::quat q = glm::normalize(toGlm(bt.getRotation()));
-        glm::vec3 p = toGlm(bt.getOrigin()) - q * (r.com * t.lossyScale());
+        glm::vec3 p = toGlm(bt.getOrigin()) - q * (r.com * r.worldScale);
         t.setPositionAndRotation(p, q);
         r.version = t.version();
         rb.velocity = r.velOut = toGlm(r.body->getLinearVelocity());
@@ -758,10 +762,8 @@ void BulletWorld::setGravity(glm::vec3 g) {
     Impl& m = *impl_;
     m.gravity = toBt(g);
     m.world.setGravity(m.gravity);
-    for (auto id : m.liveBodies) {
-        BodyRec& r = *m.bodies[id - 1];
-        if (!r.kinematic && r.gravity) r.body->setGravity(m.gravity);
-    }
+    for (BodyRec* r : m.liveBodies)
+        if (!r->kinematic && r->gravity) r->body->setGravity(m.gravity);
 }
 
 glm::vec3 BulletWorld::gravity() const { return toGlm(impl_->gravity); }
@@ -792,8 +794,8 @@ RaycastCar* BulletWorld::car(RigidBody& b, const CarSetup& setup) {
 BulletWorld::Stats BulletWorld::stats() const {
     Stats s;
     s.bodies = static_cast<int>(impl_->liveBodies.size());
-    for (auto id : impl_->statics) {
-        if (impl_->colliders[id - 1]->trigger) ++s.triggers;
+    for (const StaticPose& p : impl_->statics) {
+        if (p.rec->trigger) ++s.triggers;
         else ++s.staticColliders;
     }
     s.manifolds = impl_->dispatcher.getNumManifolds();

@@ -5,6 +5,7 @@
 #include <BulletDynamics/Vehicle/btRaycastVehicle.h>
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "physics/world_impl.h"
 
@@ -76,7 +77,7 @@ RaycastCar::RaycastCar(btDynamicsWorld& world, btRigidBody& chassis, const CarSe
     vehicle_ = std::make_unique<Vehicle>(tuning, &chassis, raycaster_.get());
     vehicle_->setCoordinateSystem(0, 1, 2);
     chassis.setActivationState(DISABLE_DEACTIVATION);
-    configure(setup, com, scale);
+    rebuild(setup, com, scale);
 }
 
 RaycastCar::~RaycastCar() = default;
@@ -85,11 +86,27 @@ RaycastCar::~RaycastCar() = default;
 // in the same integration, so a standing car reads zero velocity instead of one step of fall.
 void RaycastCar::update(float dt) { vehicle_->updateVehicle(dt); }
 
+namespace {
+// The controller hands its tuning over every step and it hardly ever changes: equal bits say so
+// cheaply. Values are compared only when bits differ, so 0 and -0 still count as the same.
+bool sameSetup(const CarSetup& a, const CarSetup& b) {
+    return std::memcmp(&a, &b, sizeof a) == 0 || a == b;
+}
+}  // namespace
+
+// Kept apart from the rebuild, so the check the controller makes every step stays small.
 void RaycastCar::configure(const CarSetup& setup, glm::vec3 com, glm::vec3 scale3) {
-    float s = std::max(1e-3f, (std::abs(scale3.x) + std::abs(scale3.y) + std::abs(scale3.z)) / 3);
-    if (vehicle_->getNumWheels() == 4 && setup == setup_ && s == scale_ && com == com_) return;
+    // Each axis of the scale places the wheels, not only their mean.
+    if (scale3 == scale3_ && com == com_ && sameSetup(setup, setup_)) return;
+    rebuild(setup, com, scale3);
+}
+
+void RaycastCar::rebuild(const CarSetup& setup, glm::vec3 com, glm::vec3 scale3) {
+    const float s =
+        std::max(1e-3f, (std::abs(scale3.x) + std::abs(scale3.y) + std::abs(scale3.z)) / 3);
     setup_ = setup;
     scale_ = s;
+    scale3_ = scale3;
     com_ = com;
     // Keep what the wheels were doing across a rebuild.
     std::array<float, 4> rotation{}, steering{}, engine{}, brake{};

@@ -60,12 +60,14 @@ private:
     // Bullet's getWheelInfo lives in its library, a call away; the car reads its wheels
     // dozens of times a frame. `i` is always one of the four wheels configure builds.
     btWheelInfo& wheel(int i) const;
+    void rebuild(const CarSetup& setup, glm::vec3 com, glm::vec3 scale3);
     btDynamicsWorld& world_;
     btRigidBody& chassis_;
     std::unique_ptr<Raycaster> raycaster_;
     std::unique_ptr<Vehicle> vehicle_;
     CarSetup setup_;
     float scale_ = 1;
+    glm::vec3 scale3_{1};
     glm::vec3 com_{0};
 };
 

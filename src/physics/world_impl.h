@@ -42,13 +42,21 @@ struct ColliderRec {
     bool trigger = false;
     std::uint32_t body = 0;  // the body it is a compound child of, or that it follows
     int child = -1;          // index in the body's compound
-    int staticIndex = -1;    // position in Impl::statics
+    int staticIndex = -1;    // position in Impl::statics, where a static keeps its version
     std::unique_ptr<btCollisionShape> shape;
     std::unique_ptr<btTriangleMesh> mesh;
     std::unique_ptr<btCompoundShape> wrapper;  // own object with a centre offset
     std::unique_ptr<btCollisionObject> object;  // own object: static collider or trigger
-    std::uint64_t version = 0;
+    std::uint64_t version = 0;  // of the transform when last synced (statics: see above)
     glm::vec3 scale{1};
+};
+
+// An own-object collider that no body moves. The per-step scan for moved statics reads only
+// this array and the transforms it points at; both live as long as the collider is built.
+struct StaticPose {
+    const Transform* transform;
+    std::uint64_t version;  // of the transform when the pose was last pushed
+    ColliderRec* rec;
 };
 
 struct BodyRec {
@@ -74,6 +82,8 @@ struct BodyRec {
     glm::vec3 com{0};
     glm::vec3 scale{1};
     std::uint64_t version = 0;
+    // The transform's lossy scale at `version`; writing the pose back leaves it as it was.
+    glm::vec3 worldScale{1};
     glm::vec3 velOut{0}, angOut{0};
 };
 
@@ -110,12 +120,13 @@ struct BulletWorld::Impl {
     btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
     btVector3 gravity{0, -9.81f, 0};
 
-    std::vector<std::unique_ptr<ColliderRec>> colliders;  // id = index + 1
+    // id = index + 1. A record is reused, never freed, so pointers to it stay good.
+    std::vector<std::unique_ptr<ColliderRec>> colliders;
     std::vector<std::unique_ptr<BodyRec>> bodies;
     std::vector<std::uint32_t> freeColliders, freeBodies;
     std::vector<std::uint32_t> pendingColliders, pendingBodies;
-    std::vector<std::uint32_t> statics;  // own-object colliders not following a body
-    std::vector<std::uint32_t> liveBodies;
+    std::vector<StaticPose> statics;
+    std::vector<BodyRec*> liveBodies;  // the built ones
 
     std::vector<PairKey> triggerPairs, touching;
     // Scratch, kept to avoid allocating in steady steps.
@@ -153,9 +164,9 @@ struct BulletWorld::Impl {
     void configureBody(BodyRec& r);
     void rehomeSubtree(GameObject& root, RigidBody& rb, std::uint32_t bodyId);
     void preSync(float dt);
-    void pushPose(ColliderRec& r);
+    void pushPose(ColliderRec& r, const Transform& t);
     void postSync();
-    btTransform bodyTransform(const BodyRec& r) const;
+    btTransform bodyTransform(const BodyRec& r) const;  // at r.worldScale
 
     // shapes (bullet_shapes.cpp)
     void makeShape(ColliderRec& r, glm::vec3 scale, bool dynamic, glm::vec3& center);

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+#include <vector>
+
 #include "fixture.h"
 
 namespace sw::test {
@@ -71,6 +75,71 @@ TEST(Bodies, StaticCollidersFollowTheirTransformAndScale) {
     w.seconds(2);
     // Landed on the moved and widened shelf: its top is at 2.5.
     EXPECT_NEAR(crate.transform.position().y, 3.0f, 0.03);
+}
+
+// Removals reorder the world's list of static colliders: whichever go, the others still follow
+// their transforms, and the removed ones come back where their objects are by then.
+TEST(Bodies, StaticsFollowTheirTransformsWhicheverOthersAreRemoved) {
+    const std::vector<std::vector<int>> removals = {{0}, {1, 3}, {3, 0}, {2, 0, 3}};
+    for (const auto& removed : removals) {
+        World w;
+        std::vector<GameObject*> shelves;
+        for (int i = 0; i < 4; ++i)
+            shelves.push_back(&w.box("shelf" + std::to_string(i), {10.0f * i, 0, 0}, {2, 1, 2}));
+        w.frames(2);
+        for (int i : removed) {
+            shelves[static_cast<std::size_t>(i)]->SetActive(false);
+            w.frames(2);
+        }
+        EXPECT_EQ(w.physics->stats().staticColliders, 4 - static_cast<int>(removed.size()));
+        auto expectTops = [&](float top, bool removedMissing) {
+            for (int i = 0; i < 4; ++i) {
+                GameObject& shelf = *shelves[static_cast<std::size_t>(i)];
+                bool gone =
+                    removedMissing && std::find(removed.begin(), removed.end(), i) != removed.end();
+                RaycastHit hit;
+                bool seen = physics::raycast({10.0f * i, 20, 0}, {0, -1, 0}, 40, hit);
+                EXPECT_EQ(seen, !gone) << shelf.name;
+                if (!seen || gone) continue;
+                EXPECT_EQ(hit.collider, shelf.get<Collider>()) << shelf.name;
+                EXPECT_NEAR(hit.point.y, top, 1e-4) << shelf.name;
+            }
+        };
+        auto raise = [&](float dy) {
+            for (GameObject* s : shelves)
+                s->transform.setPosition(s->transform.position() + glm::vec3(0, dy, 0));
+            w.frames(2);
+        };
+        raise(5);
+        expectTops(5.5f, true);
+        for (int i : removed) shelves[static_cast<std::size_t>(i)]->SetActive(true);
+        w.frames(2);
+        raise(1);
+        expectTops(6.5f, false);
+    }
+}
+
+// A body's centre of mass sits off its object's origin by the object's scale as it is now, not as
+// it was when the body was built: the object stays put and its shape stays around it.
+TEST(Bodies, RescaledBodyWithItsCentreOfMassOffCentreStaysPut) {
+    for (glm::vec3 scale : {glm::vec3(2), glm::vec3(1, 1, 3), glm::vec3(0.5f)}) {
+        World w;
+        GameObject& beam = w.dynamicBox("beam", {0, 5, 0}, {1, 1, 4});
+        auto& rb = *beam.get<RigidBody>();
+        rb.useGravity = false;
+        rb.centerOfMass = {0, 0, 1};
+        w.frames(3);
+        beam.transform.setLocalScale(scale);
+        w.frames(30);
+        EXPECT_LT(glm::length(beam.transform.position() - glm::vec3(0, 5, 0)), 1e-4f)
+            << "scale z " << scale.z;
+        const float end = 2 * scale.z;
+        for (float z : {-end, end}) {
+            RaycastHit hit;
+            EXPECT_TRUE(physics::raycast({0, 20, z * 0.95f}, {0, -1, 0}, 40, hit)) << z;
+            EXPECT_FALSE(physics::raycast({0, 20, z * 1.05f}, {0, -1, 0}, 40, hit)) << z;
+        }
+    }
 }
 
 TEST(Bodies, KinematicBodyIsMovedByItsTransformAndPushes) {
