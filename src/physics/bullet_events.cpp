@@ -83,6 +83,7 @@ void BulletWorld::Impl::gatherContacts() {
     // Collision starts: touching at distance <= 0 now and not touching before. A pair stays
     // touching while its manifold keeps any point, so resting contacts do not flicker.
     started.clear();
+    if (touchNow.empty() && touching.empty()) return;  // nothing touches, nor did before
     std::set_difference(touchNow.begin(), touchNow.end(), touching.begin(), touching.end(),
                         std::back_inserter(started));
     fresh.clear();

@@ -587,25 +587,27 @@ void BulletWorld::Impl::preSync(float dt) {
 // A collider with an object of its own, moved or rescaled since the last step.
 void BulletWorld::Impl::pushPose(ColliderRec& r, const Transform& t) {
     glm::vec3 s = absScale(t);
-    if (s != r.scale) {
-        // A new shape: rebuild at once, keeping the record.
-        r.scale = s;
-        glm::vec3 center{0};
-        makeShape(r, s, false, center);
-        if (r.wrapper) {
-            r.wrapper->removeChildShapeByIndex(0);
-            r.wrapper->addChildShape(btTransform(btQuaternion::getIdentity(), toBt(center)),
-                                     r.shape.get());
-        } else {
-            r.object->setCollisionShape(r.shape.get());
-        }
-        world.getPairCache()->cleanProxyFromPairs(r.object->getBroadphaseHandle(), &dispatcher);
-    }
+    if (s != r.scale) reshape(r, s);
     glm::vec3 p;
     glm::quat q;
     worldPose(t, p, q);
     r.object->setWorldTransform(btTransform(toBt(q), toBt(p)));
     world.updateSingleAabb(r.object.get());
+}
+
+// A rescaled collider with an object of its own gets a new shape at once, keeping its record.
+void BulletWorld::Impl::reshape(ColliderRec& r, glm::vec3 scale) {
+    r.scale = scale;
+    glm::vec3 center{0};
+    makeShape(r, scale, false, center);
+    if (r.wrapper) {
+        r.wrapper->removeChildShapeByIndex(0);
+        r.wrapper->addChildShape(btTransform(btQuaternion::getIdentity(), toBt(center)),
+                                 r.shape.get());
+    } else {
+        r.object->setCollisionShape(r.shape.get());
+    }
+    world.getPairCache()->cleanProxyFromPairs(r.object->getBroadphaseHandle(), &dispatcher);
 }
 
 void BulletWorld::Impl::postSync() {

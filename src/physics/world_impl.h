@@ -165,6 +165,7 @@ struct BulletWorld::Impl {
     void rehomeSubtree(GameObject& root, RigidBody& rb, std::uint32_t bodyId);
     void preSync(float dt);
     void pushPose(ColliderRec& r, const Transform& t);
+    void reshape(ColliderRec& r, glm::vec3 scale);
     void postSync();
     btTransform bodyTransform(const BodyRec& r) const;  // at r.worldScale
 
