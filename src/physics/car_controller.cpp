@@ -62,7 +62,7 @@ bool anyGrounded(const RaycastCar& car) {
 // std::fmod(degrees, 360) to the bit, without libm's digit-by-digit division. Below 2^24 a
 // float's quotient by 360 never lies close enough to a whole number for double rounding to reach
 // it, so the turns are counted right and the rest is exact; copysign keeps fmod's signed zero.
-// The turns fit an int, whose conversion truncates as fmod counts, in one instruction.
+// The turns fit an int, and converting to one truncates as fmod counts, in one instruction.
 float wrapDegrees(float degrees) {
     if (!(std::abs(degrees) < 0x1p24f)) return std::fmod(degrees, 360.0f);
     const double d = degrees;
@@ -86,7 +86,7 @@ bool sameBits(float a, float b) {
 
 // The cosine and sine of half an angle: the parts of a rotation by that angle about an axis.
 struct HalfAngle {
-    float cos = 1, sin = 0;
+    float cos = 1, sin = 0;  // no turn
 };
 HalfAngle halfAngle(float degrees) {
     const float half = degrees * kDeg * 0.5f;
