@@ -42,9 +42,13 @@ void Autopilot::setLine(std::vector<glm::vec3> points, std::vector<float> speeds
     segs_.clear();
     for (std::size_t i = 0; i + 1 < pts_.size(); ++i) {
         glm::vec3 span = pts_[i + 1] - pts_[i];
-        segs_.push_back({pts_[i], span, glm::dot(span, span), 0.0f});
+        float span2 = glm::dot(span, span);
+        segs_.push_back({pts_[i], span, span2, std::sqrt(span2), 0.0f});
     }
     measureGaps();
+    pointLimit_.assign(pts_.size(), 0.0f);
+    pointLimit2_.assign(pts_.size(), 0.0f);
+    limitGrip_ = std::numeric_limits<float>::quiet_NaN();
     seg_ = 0;
     started_ = false;
     finished_ = false;
@@ -57,7 +61,7 @@ void Autopilot::measureGaps() {
     const int count = static_cast<int>(segs_.size());
     for (int k = 0; k < count; ++k) {
         Segment& seg = segs_[static_cast<std::size_t>(k)];
-        float len = std::sqrt(seg.span2);
+        float len = seg.length;
         // Samples under a metre apart.
         int samples = len < kMaxGapSamples ? static_cast<int>(len) + 1 : kMaxGapSamples;
         float gap = std::numeric_limits<float>::infinity();
@@ -103,55 +107,53 @@ Autopilot::Projection Autopilot::project(glm::vec3 p, int from, int to) const {
     return best;
 }
 
-glm::vec3 Autopilot::along(int seg, float t, float distance, int& outSeg) const {
-    auto n = static_cast<int>(pts_.size());
-    glm::vec3 a = pts_[static_cast<std::size_t>(seg)];
-    glm::vec3 b = pts_[static_cast<std::size_t>(seg + 1)];
-    glm::vec3 here = a + (b - a) * t;
+glm::vec3 Autopilot::along(int seg, float t, float distance) const {
+    auto s = static_cast<std::size_t>(seg);
+    glm::vec3 at = segs_[s].start + segs_[s].span * t;
+    float l = glm::length(pts_[s + 1] - at);  // what is left of the car's segment
     float left = distance;
-    glm::vec3 at = here;
-    int s = seg;
     while (true) {
-        glm::vec3 next = pts_[static_cast<std::size_t>(s + 1)];
-        float l = glm::length(next - at);
-        if (l >= left) {
-            outSeg = s;
-            return at + (next - at) * (l > 0 ? left / l : 0.0f);
-        }
+        if (l >= left) return at + (pts_[s + 1] - at) * (l > 0 ? left / l : 0.0f);
         left -= l;
-        at = next;
-        if (s + 2 >= n) break;
-        ++s;
+        if (++s == segs_.size()) break;
+        at = segs_[s].start;
+        l = segs_[s].length;
     }
     // Past the end: keep aiming straight on, so the wheels stay straight while stopping.
-    glm::vec3 dir = pts_[static_cast<std::size_t>(n - 1)] - pts_[static_cast<std::size_t>(n - 2)];
-    float dl = glm::length(dir);
-    outSeg = n - 2;
-    return at + (dl > 0 ? dir / dl : glm::vec3(0, 0, 1)) * left;
+    const Segment& last = segs_.back();
+    return pts_.back() + (last.length > 0 ? last.span / last.length : glm::vec3(0, 0, 1)) * left;
 }
 
-float Autopilot::speedLimit(int seg, float here, float speedKmh, float grip) const {
-    const float v = speedKmh / 3.6f;
+void Autopilot::limitsFor(float grip) {
+    if (grip == limitGrip_) return;
+    limitGrip_ = grip;
     const float aLat = 2.4f * grip;
-    const auto n = pts_.size();
-    const auto s0 = static_cast<std::size_t>(seg);
-    auto pointLimit = [&](std::size_t i) {
+    for (std::size_t i = 0; i < pts_.size(); ++i) {
         float vmax = limits_[i];
         if (curv_[i] > 0) vmax = std::min(vmax, std::sqrt(aLat / curv_[i]));
-        return vmax;
-    };
+        pointLimit_[i] = vmax;
+        pointLimit2_[i] = vmax == std::numeric_limits<float>::max()
+                              ? std::numeric_limits<float>::infinity()
+                              : vmax * vmax;
+    }
+}
+
+float Autopilot::speedLimit(int seg, float here, float speedKmh) const {
+    const float v = speedKmh / 3.6f;
+    const auto s0 = static_cast<std::size_t>(seg);
     // The stretch the car is on.
-    float limit = std::min(pointLimit(s0), pointLimit(s0 + 1));
+    float limit = std::min(pointLimit_[s0], pointLimit_[s0 + 1]);
+    // The speeds from which the car can brake down to each limit ahead and to a stop before the
+    // end, squared: the root of the lowest is the lowest of the roots.
+    float toEnd = cum_.back() - here;
+    float reach2 = 2 * kBrakeDecel * std::max(0.0f, toEnd - kStopShort);
     float horizon = v * v / (2 * kBrakeDecel) + 30.0f;
-    for (std::size_t i = s0 + 1; i < n; ++i) {
+    for (std::size_t i = s0 + 1; i < pts_.size(); ++i) {
         float d = cum_[i] - here;
         if (d > horizon) break;
-        float vmax = pointLimit(i);
-        if (vmax == std::numeric_limits<float>::max()) continue;
-        limit = std::min(limit, std::sqrt(vmax * vmax + 2 * kBrakeDecel * std::max(0.0f, d - 3)));
+        reach2 = std::min(reach2, pointLimit2_[i] + 2 * kBrakeDecel * std::max(0.0f, d - 3));
     }
-    float toEnd = cum_.back() - here;
-    limit = std::min(limit, std::sqrt(2 * kBrakeDecel * std::max(0.0f, toEnd - kStopShort)));
+    limit = std::min(limit, std::sqrt(reach2));
     return limit * 3.6f;
 }
 
@@ -204,11 +206,11 @@ void Autopilot::drive(CarController& car, float dt) {
         Projection pr = project(p, seg_ - 1, seg_ + kSearchAhead);
         seg_ = pr.seg;
         float lookAhead = std::clamp(5.0f + v / 3.6f * 0.55f, 6.0f, 28.0f);
-        int aimSeg = 0;
-        aim = along(seg_, pr.t, lookAhead, aimSeg);
+        aim = along(seg_, pr.t, lookAhead);
         float here = cum_[static_cast<std::size_t>(seg_)] +
                      (cum_[static_cast<std::size_t>(seg_ + 1)] - cum_[static_cast<std::size_t>(seg_)]) * pr.t;
-        target_ = std::min(top, speedLimit(seg_, here, v, car.grip));
+        limitsFor(car.grip);
+        target_ = std::min(top, speedLimit(seg_, here, v));
         if (cum_.back() - here < kStopShort + 1.0f && v < 4.0f) finished_ = true;
     }
 

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <glm/glm.hpp>
+#include <limits>
 #include <vector>
 
 namespace sw {
@@ -37,8 +38,9 @@ private:
     };
     Projection onSegment(glm::vec3 p, int s) const;
     Projection project(glm::vec3 p, int from, int to) const;
-    glm::vec3 along(int seg, float t, float distance, int& outSeg) const;
-    float speedLimit(int seg, float here, float speedKmh, float grip) const;
+    glm::vec3 along(int seg, float t, float distance) const;
+    void limitsFor(float grip);
+    float speedLimit(int seg, float here, float speedKmh) const;
     void reacquire(glm::vec3 p, glm::vec3 forward);
     void measureGaps();
 
@@ -46,6 +48,7 @@ private:
         glm::vec3 start{0};
         glm::vec3 span{0};  // to the next point
         float span2 = 0;
+        float length = 0;
         // Half the gap to the segments a frame's search reaches past the next one, squared: a
         // car that near this segment is nearer to it than to any of those.
         float clear2 = 0;
@@ -55,6 +58,10 @@ private:
     std::vector<float> limits_;  // speed limit at each point, m/s
     std::vector<float> cum_;     // distance from the start to each point
     std::vector<float> curv_;    // bend at each point (0: straight enough to ignore)
+    // The lower of each point's own limit and its bend's for the grip they were worked out
+    // for, in m/s and squared (no limit: infinity).
+    std::vector<float> pointLimit_, pointLimit2_;
+    float limitGrip_ = std::numeric_limits<float>::quiet_NaN();
     std::vector<Segment> segs_;
     Mode mode_ = Mode::Follow;
     int seg_ = 0;
