@@ -28,11 +28,22 @@ float moveTowards(float v, float target, float step) {
 }
 }  // namespace
 
+// A turn about one axis is (cos h, sin h * axis), h half its angle. With one axis up and the
+// other across, the products glm would form for yawTurn * pitch and yawTurn * (0, 0, distance)
+// keep only these terms, the others all being zero.
+ChaseCamera::Aim ChaseCamera::aimAt(float yawDeg, glm::quat pitch, float distance) {
+    const float half = yawDeg * kDeg * 0.5f;
+    const float s = std::sin(half), c = std::cos(half);
+    const float sd = s * distance;
+    return {glm::quat(c * pitch.w, c * pitch.x, s * pitch.w, -(s * pitch.x)),
+            glm::vec3(sd * c * 2, 0, distance - sd * s * 2)};
+}
+
 float ChaseCamera::Ease::operator()(float rate, float dt) {
-    if (rate != rate_ || dt != dt_) {
-        rate_ = rate;
-        dt_ = dt;
-        k_ = 1.0f - std::exp(-rate * dt);
+    const float x = rate * dt;
+    if (x != x_) {
+        x_ = x;
+        k_ = 1.0f - std::exp(-x);
     }
     return k_;
 }
@@ -87,11 +98,16 @@ void ChaseCamera::LateUpdate() {
 void ChaseCamera::place(CarController& car, bool instant) {
     const float dt = gametime::deltaTime();
     const Transform& ct = car.transform();
-    glm::vec3 cp = ct.position();
-    glm::vec3 f = ct.forward();
-    float carYaw = heading_;
-    // Pointing up or down (a jump, a roll), the car gives no heading: keep the last one.
-    if (f.x * f.x + f.z * f.z > 0.04f) carYaw = std::atan2(f.x, f.z) / kDeg;
+    if (instant || ct.version() != carSeen_) {
+        carSeen_ = ct.version();
+        carPos_ = ct.position();
+        glm::vec3 f = ct.forward();
+        // Pointing up or down (a jump, a roll), the car gives no heading: keep the last one.
+        carLevel_ = f.x * f.x + f.z * f.z > 0.04f;
+        if (carLevel_) carYaw_ = std::atan2(f.x, f.z) / kDeg;
+    }
+    const glm::vec3 cp = carPos_;
+    const float carYaw = carLevel_ ? carYaw_ : heading_;
     if (instant) {
         heading_ = carYaw;
         pivotY_ = cp.y;
@@ -103,14 +119,12 @@ void ChaseCamera::place(CarController& car, bool instant) {
         // Never let a fall or a jump take the car out of the frame.
         pivotY_ = std::clamp(pivotY_, cp.y - 2.5f, cp.y + 2.5f);
     }
-    float yaw = heading_ + TPSYaw;
-    glm::quat yawQ = glm::angleAxis(yaw * kDeg, glm::vec3(0, 1, 0));
-    glm::vec3 pos = glm::vec3(cp.x, pivotY_ + TPSHeight, cp.z) - yawQ * glm::vec3(0, 0, TPSDistance);
     if (TPSPitchAngle != pitchDeg_) {
         pitchDeg_ = TPSPitchAngle;
         pitchTurn_ = glm::angleAxis(TPSPitchAngle * kDeg, glm::vec3(1, 0, 0));
     }
-    transform().setPositionAndRotation(pos, yawQ * pitchTurn_);
+    const Aim aim = aimAt(heading_ + TPSYaw, pitchTurn_, TPSDistance);
+    transform().setPositionAndRotation(glm::vec3(cp.x, pivotY_ + TPSHeight, cp.z) - aim.back, aim.turn);
 
     float ratio = std::clamp(car.speed / 150.0f, 0.0f, 1.0f);
     float fovGoal = TPSMinFOV + (TPSMaxFOV - TPSMinFOV) * ratio;

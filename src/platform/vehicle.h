@@ -182,15 +182,23 @@ public:
     static void describe(Describe<ChaseCamera>& d);
 
 private:
+    // The camera's turn, a yaw then a pitch about its own right, and its offset back from the
+    // point it circles, `distance` behind. `pitch` is a turn about the x axis only.
+    struct Aim {
+        glm::quat turn;
+        glm::vec3 back;
+    };
+    static Aim aimAt(float yawDeg, glm::quat pitch, float distance);
+
     void takeUp(CarController& car);
     void boostStep();
     void place(CarController& car, bool instant);
 
-    // 1 - e^(-rate * dt), worked out again only when the rate or the step changes: the step is
-    // the same frame after frame.
+    // 1 - e^(-rate * dt), worked out again only when rate * dt changes: the step is the same
+    // frame after frame.
     struct Ease {
         float operator()(float rate, float dt);
-        float rate_ = 0, dt_ = 0, k_ = 0;  // k_ is already right for a rate and step of 0
+        float x_ = 0, k_ = 0;  // k_ is already right for rate * dt = 0
     };
 
     Obj tookUp_;
@@ -202,6 +210,12 @@ private:
     float pivotY_ = 0;
     float fov_ = 0;
     Ease followEase_, heightEase_, fovEase_;
+    // The car's place and heading, read again only once it has moved (its transform's version
+    // changed): between physics steps it stands still.
+    std::uint64_t carSeen_ = 0;
+    glm::vec3 carPos_{0};
+    float carYaw_ = 0;       // degrees
+    bool carLevel_ = false;  // not pointing up or down, so that carYaw_ is its heading
     // The pitch as a turn, kept with the pitch it was made for: zones change it now and then.
     float pitchDeg_ = 0;
     glm::quat pitchTurn_{1, 0, 0, 0};

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <glm/gtc/quaternion.hpp>
+
 #include "car_fixture.h"
 #include "platform/time.h"
 
@@ -139,6 +141,53 @@ TEST(ChaseCamera, HeightFollowsAtTheRateAndStepOfEachFrame) {
     w.cam.heightRate = 50;
     w.frames(60);
     EXPECT_NEAR(w.camObj.transform.position().y, low + 2, 1e-3f);
+}
+
+// Placed at once behind a still car, the camera has the pose of the full quaternion products:
+// the yaw about up, then the pitch about its right, and the distance back along that yaw.
+TEST(ChaseCamera, PoseIsTheYawThenThePitchWithTheDistanceBehind) {
+    constexpr float kDeg = 3.14159265358979323846f / 180.0f;
+    struct Case {
+        float carYaw, sideYaw, pitch, distance;
+    };
+    const Case cases[] = {{0, 0, 8, 6.5f},      {0, 0, 0, 6.5f},      {90, 0, 8, 6.5f},
+                          {180, 0, -5, 4},      {-135, 30, 20, 9},    {37.5f, -90, 45, 0},
+                          {270, 180, 8, 6.5f},  {-0.001f, 0, 89, 12}, {12, 350, -30, 3}};
+    CameraWorld w;
+    w.rb->constraints = RigidbodyConstraints::FreezeAll;
+    for (const Case& c : cases) {
+        w.tr().setEulerAngles({0, c.carYaw, 0});
+        w.cam.TPSYaw = c.sideYaw;
+        w.cam.TPSPitchAngle = c.pitch;
+        w.cam.TPSDistance = c.distance;
+        w.cam.snap();
+        w.frames(1);
+        const glm::vec3 f = w.tr().forward(), car = w.pos();
+        const float yaw = std::atan2(f.x, f.z) / kDeg + c.sideYaw;
+        const glm::quat yawTurn = glm::angleAxis(yaw * kDeg, glm::vec3(0, 1, 0));
+        const glm::quat pitchTurn = glm::angleAxis(c.pitch * kDeg, glm::vec3(1, 0, 0));
+        // The distance eases back towards its resting value before the camera is placed.
+        const glm::vec3 at = glm::vec3(car.x, car.y + w.cam.TPSHeight, car.z) -
+                             yawTurn * glm::vec3(0, 0, w.cam.TPSDistance);
+        EXPECT_EQ(w.camObj.transform.position(), at) << "car yaw " << c.carYaw << ", pitch " << c.pitch;
+        EXPECT_EQ(w.camObj.transform.rotation(), glm::normalize(yawTurn * pitchTurn))
+            << "car yaw " << c.carYaw << ", pitch " << c.pitch;
+    }
+}
+
+// The car is read again whenever it has moved, also by something other than the physics.
+TEST(ChaseCamera, FollowsACarMovedAndTurnedOutsideThePhysics) {
+    CameraWorld w;
+    w.rb->constraints = RigidbodyConstraints::FreezeAll;
+    w.frames(60);
+    w.tr().setPosition(w.pos() + glm::vec3(40, 0, 0));
+    w.tr().setEulerAngles({0, 90, 0});
+    w.seconds(3);
+    // Behind a car that faces +x now: on its -x side, at the set distance.
+    const glm::vec3 toCar = w.pos() - w.camObj.transform.position();
+    EXPECT_NEAR(toCar.x, w.cam.TPSDistance, 0.05f);
+    EXPECT_NEAR(toCar.z, 0, 0.05f);
+    EXPECT_NEAR(w.camObj.transform.forward().x, std::cos(w.cam.TPSPitchAngle / 180 * 3.14159265f), 0.01f);
 }
 
 }  // namespace
