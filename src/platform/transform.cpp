@@ -18,6 +18,7 @@ float wrap360(float deg) {
 }
 
 const Transform* parentTransform(Obj parent) {
+    if (parent.index == 0) return nullptr;  // a root: most reads of the level are of roots
     GameObject* p = parent.get();
     return p ? &p->transform : nullptr;
 }
@@ -47,29 +48,29 @@ glm::vec3 eulerFromQuat(glm::quat q) {
     return {wrap360(x / kDeg), wrap360(y / kDeg), wrap360(z / kDeg)};
 }
 
-void Transform::touch() {
+void Transform::touch(std::uint8_t stale) {
     ++version_;
-    cached_ = 0;
+    cached_ &= static_cast<std::uint8_t>(~stale);
     for (Obj c : children_)
-        if (GameObject* o = c.get()) o->transform.touch();
+        if (GameObject* o = c.get()) o->transform.touch(stale);
 }
 
 void Transform::setLocalPosition(glm::vec3 p) {
     localPos_ = p;
-    touch();
+    touch(kMoved);
 }
 void Transform::setLocalRotation(glm::quat q) {
     localRot_ = glm::normalize(q);
-    touch();
+    touch(kTurned);
 }
 void Transform::setLocalPositionAndRotation(glm::vec3 p, glm::quat q) {
     localPos_ = p;
     localRot_ = glm::normalize(q);
-    touch();
+    touch(kTurned);
 }
 void Transform::setLocalScale(glm::vec3 s) {
     localScale_ = s;
-    touch();
+    touch(kRescaled);
 }
 glm::vec3 Transform::localEulerAngles() const { return eulerFromQuat(localRot_); }
 void Transform::setLocalEulerAngles(glm::vec3 d) { setLocalRotation(quatFromEuler(d)); }
@@ -120,7 +121,7 @@ void Transform::setPosition(glm::vec3 world) {
         localPos_ = glm::vec3(glm::inverse(p->worldMatrix()) * glm::vec4(world, 1.0f));
     else
         localPos_ = world;
-    touch();
+    touch(kMoved);
 }
 
 void Transform::setRotation(glm::quat world) {
@@ -128,7 +129,7 @@ void Transform::setRotation(glm::quat world) {
         localRot_ = glm::normalize(glm::inverse(p->rotation()) * world);
     else
         localRot_ = glm::normalize(world);
-    touch();
+    touch(kTurned);
 }
 
 void Transform::setEulerAngles(glm::vec3 d) { setRotation(quatFromEuler(d)); }
@@ -141,7 +142,7 @@ void Transform::setPositionAndRotation(glm::vec3 world, glm::quat worldRotation)
         localPos_ = world;
         localRot_ = glm::normalize(worldRotation);
     }
-    touch();
+    touch(kTurned);
 }
 
 void Transform::rotate(glm::vec3 axis, float degrees) {

@@ -59,7 +59,17 @@ public:
 
 private:
     friend class Engine;
-    void touch();
+    // World pose, worked out on first use after a change. A change leaves stale, here and all
+    // the way down, only what depends on it: a move keeps the world rotations and scales, a
+    // turn keeps the scales, a rescale keeps the rotations.
+    enum : std::uint8_t { kMatrix = 1, kRotation = 2, kScale = 4, kPosition = 8 };
+    enum : std::uint8_t {
+        kMoved = kMatrix | kPosition,
+        kTurned = kMoved | kRotation,
+        kRescaled = kMoved | kScale,
+        kEverything = kTurned | kScale,
+    };
+    void touch(std::uint8_t stale = kEverything);
     const glm::mat4& worldMatrix() const;
 
     GameObject* owner_;
@@ -69,9 +79,7 @@ private:
     Obj parent_;
     std::vector<Obj> children_;
     std::uint64_t version_ = 1;
-    // World pose, worked out on first use after a change; touch() clears it down the tree.
-    enum : std::uint8_t { kMatrix = 1, kRotation = 2, kScale = 4, kPosition = 8 };
-    mutable std::uint8_t cached_ = 0;
+    mutable std::uint8_t cached_ = 0;  // which of the world values below are current
     mutable glm::vec3 worldPos_{0.0f};
     mutable glm::quat worldRot_{1.0f, 0.0f, 0.0f, 0.0f};
     mutable glm::vec3 worldScale_{1.0f};
