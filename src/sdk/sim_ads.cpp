@@ -255,6 +255,7 @@ struct SimAdsSdk::Core {
 
     void pump(double realNow) {
         now = realNow;
+        if (queue.empty() && !(showing && !showing->stamped)) return;  // most frames of a level
         inPump = true;
         for (Item& i : queue) {
             if (!i.stamped) {

@@ -18,6 +18,7 @@ void SimAppAnalytics::logEvent(std::string_view name) {
 }
 
 void SimAppAnalytics::pump(double) {
+    if (pending_.empty()) return;  // every frame but the first few
     // A continuation may start another check; that one answers from the next pump.
     std::vector<Check> due;
     due.swap(pending_);
