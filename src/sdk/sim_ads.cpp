@@ -253,9 +253,14 @@ struct SimAdsSdk::Core {
         s.closing = true;
     }
 
-    void pump(double realNow) {
+    // Sets the pump's time; true when it has nothing to deliver, as in most frames of a level.
+    bool quietAt(double realNow) {
         now = realNow;
-        if (queue.empty() && !(showing && !showing->stamped)) return;  // most frames of a level
+        return queue.empty() && !(showing && !showing->stamped);
+    }
+
+    void pump(double realNow) {
+        if (quietAt(realNow)) return;
         inPump = true;
         for (Item& i : queue) {
             if (!i.stamped) {
@@ -519,6 +524,7 @@ std::optional<FullScreenAd> SimAdsSdk::fullScreen() const {
 void SimAdsSdk::closeFullScreen() { core_->closeFullScreen(); }
 
 void SimAdsSdk::pump(double realNow) {
+    if (core_->quietAt(realNow)) return;  // no handler runs: no need to hold the core
     auto keep = core_;  // a handler may uninstall this SDK mid-pump
     keep->pump(realNow);
 }
