@@ -153,16 +153,19 @@ void Transform::translate(glm::vec3 localDelta) {
     setPosition(position() + rotation() * localDelta);
 }
 
-void Transform::lookAt(glm::vec3 target, glm::vec3 worldUp) {
-    glm::vec3 f = target - position();
-    if (glm::length(f) < 1e-6f) return;
+std::optional<glm::quat> lookRotation(glm::vec3 from, glm::vec3 to, glm::vec3 worldUp) {
+    glm::vec3 f = to - from;
+    if (glm::length(f) < 1e-6f) return std::nullopt;
     f = glm::normalize(f);
     glm::vec3 r = glm::cross(worldUp, f);
     if (glm::length(r) < 1e-6f) r = glm::vec3(1, 0, 0);
     r = glm::normalize(r);
     glm::vec3 u = glm::cross(f, r);
-    glm::mat3 m(r, u, f);  // columns: right, up, forward
-    setRotation(glm::quat_cast(m));
+    return glm::quat_cast(glm::mat3(r, u, f));  // columns: right, up, forward
+}
+
+void Transform::lookAt(glm::vec3 target, glm::vec3 worldUp) {
+    if (std::optional<glm::quat> q = lookRotation(position(), target, worldUp)) setRotation(*q);
 }
 
 Obj Transform::child(int i) const {

@@ -117,22 +117,6 @@ void CameraTrigger::describe(Describe<CameraTrigger>& d) {
         .field("changePos", &CameraTrigger::changePos);
 }
 
-namespace {
-// The world rotation Transform::lookAt gives an object at `from` facing `to` with +y up, by
-// the same steps, so that the two agree to the bit; none when the two points are too close to
-// tell a way.
-std::optional<glm::quat> facing(glm::vec3 from, glm::vec3 to) {
-    glm::vec3 f = to - from;
-    if (glm::length(f) < 1e-6f) return std::nullopt;
-    f = glm::normalize(f);
-    glm::vec3 r = glm::cross(glm::vec3(0, 1, 0), f);
-    if (glm::length(r) < 1e-6f) r = glm::vec3(1, 0, 0);
-    r = glm::normalize(r);
-    glm::vec3 u = glm::cross(f, r);
-    return glm::quat_cast(glm::mat3(r, u, f));  // columns: right, up, forward
-}
-}  // namespace
-
 LookAtObj::Stand LookAtObj::standOf(const Transform& t) {
     Stand s;
     s.position = t.position();
@@ -159,7 +143,7 @@ void LookAtObj::Update() {
     if (now.lookerVersion != seen_.lookerVersion || now.looker != seen_.looker)
         stand_ = standOf(self);
     // As Transform::setRotation makes a world rotation the looker's own.
-    if (std::optional<glm::quat> q = facing(stand_.position, t->transform.position()))
+    if (std::optional<glm::quat> q = lookRotation(stand_.position, t->transform.position()))
         self.setLocalRotation(stand_.parented ? stand_.parentInverse * *q : *q);
     now.lookerVersion = self.version();
     seen_ = now;
