@@ -2,6 +2,10 @@
 // bare Bullet step of the same world at the same number of steps per frame (at 60 frames a
 // second, 5 steps of 0.02 s every 6 frames); and classic level 0 from the hand-over to the
 // finish, in simulated seconds per wall second.
+//
+// The autopilot stands in for the player's hands. Its decision for a frame is made before the
+// frame and is not part of it: the timed frame is what the game runs on a device, the engine
+// with its behaviours, physics and triggers. GameplayFrameAndDriver times the two together.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -20,10 +24,27 @@ namespace {
 // Long enough for the car to be on its way and every start-up allocation behind.
 constexpr double kWarmUpSeconds = 2;
 
-// The measured frame, apart so that a profiler can collect it alone:
-//   valgrind --tool=callgrind --collect-atstart=no --toggle-collect='*measuredFrame*'
-//       stuntway-bench --profile-frames=1000
-[[gnu::noinline]] void measuredFrame(Session& session) { session.frame(); }
+// The measured frame and the driver's turn before it, apart so that a profiler can collect
+// them alone (README: Benchmarks).
+[[gnu::noinline]] void measuredFrame(Session& session) {
+    session.advance(session.frameSeconds());
+}
+[[gnu::noinline]] void driverTurn(Session& session) {
+    session.drive(session.frameSeconds());
+}
+
+using Clock = std::chrono::steady_clock;
+
+// What reading the clock twice costs, taken off every timed round.
+double clockPairCost() {
+    double cost = 1e9;
+    for (int i = 0; i < 1000; ++i) {
+        const auto a = Clock::now();
+        const auto b = Clock::now();
+        cost = std::min(cost, std::chrono::duration<double>(b - a).count());
+    }
+    return cost;
+}
 
 }  // namespace
 
@@ -31,6 +52,7 @@ void profileFrames(long frames) {
     LevelSession level;
     level.warmUp(kWarmUpSeconds);
     for (long i = 0; i < frames; ++i) {
+        driverTurn(level.session());
         measuredFrame(level.session());
         if (!level.playing()) {
             level.restart();
@@ -45,17 +67,24 @@ namespace {
 // is taken over those. Frames with an event (a checkpoint, a boost, the finish) are counted
 // apart. A finished or failed level starts again outside the timing. With STUNTWAY_TRACE_ALLOCS
 // set, every allocation of a measured frame prints its call stack (see alloc_count.h).
-void GameplayFrame(benchmark::State& state) {
+// The driver's turn counts with its frame's allocations either way; `withDriver` times it too.
+void timeFrames(benchmark::State& state, bool withDriver) {
     LevelSession level;
     level.warmUp(kWarmUpSeconds);
     const bool trace = std::getenv("STUNTWAY_TRACE_ALLOCS") != nullptr;
+    const double clockCost = clockPairCost();
     std::uint64_t steadyFrames = 0, steadyAllocs = 0, eventFrames = 0, eventAllocs = 0;
     for (auto _ : state) {
         const std::size_t lines = timeline().entries().size();
         const std::uint64_t before = allocations();
         if (trace) traceAllocations(true);
+        if (!withDriver) driverTurn(level.session());
+        const auto start = Clock::now();
+        if (withDriver) driverTurn(level.session());
         measuredFrame(level.session());
+        const double took = std::chrono::duration<double>(Clock::now() - start).count();
         if (trace) traceAllocations(false);
+        state.SetIterationTime(std::max(0.0, took - clockCost));
         const std::uint64_t made = allocations() - before;
         if (timeline().entries().size() == lines && level.playing()) {
             ++steadyFrames;
@@ -65,10 +94,8 @@ void GameplayFrame(benchmark::State& state) {
             eventAllocs += made;
         }
         if (!level.playing()) {
-            state.PauseTiming();
             level.restart();
             level.warmUp(kWarmUpSeconds);
-            state.ResumeTiming();
         }
     }
     state.counters["allocs/frame"] =
@@ -77,7 +104,12 @@ void GameplayFrame(benchmark::State& state) {
     state.counters["allocs/event"] =
         eventFrames ? static_cast<double>(eventAllocs) / static_cast<double>(eventFrames) : 0;
 }
-BENCHMARK(GameplayFrame)->Unit(benchmark::kMicrosecond);
+
+void GameplayFrame(benchmark::State& state) { timeFrames(state, false); }
+BENCHMARK(GameplayFrame)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+void GameplayFrameAndDriver(benchmark::State& state) { timeFrames(state, true); }
+BENCHMARK(GameplayFrameAndDriver)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 // The bare step must see the world the game steps: the car driving along the course, not
 // resting on its chassis (a chassis on the road costs Bullet far more than a car on its wheel
@@ -92,14 +124,7 @@ void BareStep(benchmark::State& state) {
         state.SkipWithError("the session has no Bullet world");
         return;
     }
-    using Clock = std::chrono::steady_clock;
-    // What reading the clock twice costs, taken off every timed round.
-    double clockCost = 1e9;
-    for (int i = 0; i < 1000; ++i) {
-        const auto a = Clock::now();
-        const auto b = Clock::now();
-        clockCost = std::min(clockCost, std::chrono::duration<double>(b - a).count());
-    }
+    const double clockCost = clockPairCost();
     const double frame = level.session().frameSeconds();
     double accumulator = 0;
     for (auto _ : state) {

@@ -4,6 +4,7 @@
 // For profiling, `stuntway-bench --profile-frames=N` plays N measured frames and exits:
 //   valgrind --tool=callgrind --collect-atstart=no --toggle-collect='*measuredFrame*'
 //       build/stuntway-bench --profile-frames=1000
+// (add --toggle-collect='*driverTurn*' to count the autopilot's turns as well).
 #include <benchmark/benchmark.h>
 
 #include <cstdio>

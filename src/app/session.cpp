@@ -117,7 +117,8 @@ const RacingLine* Session::activeLine() {
     return line;
 }
 
-void Session::applyDrive(double dt) {
+void Session::drive(double dt) {
+    if (!engine_) return;
     CarController* car = vehicles::activePlayerVehicle().get();
     if (!car) return;
     switch (drive_) {
@@ -142,9 +143,8 @@ void Session::applyDrive(double dt) {
     }
 }
 
-void Session::frame(double realDt) {
+void Session::advance(double realDt) {
     if (!engine_) return;
-    applyDrive(realDt);
     engine_->runFrame(realDt);
     device::addElapsed(realDt);
     input::endFrame();

@@ -43,9 +43,17 @@ public:
     bool launched() const { return engine_ != nullptr; }
     Engine& engine() { return *engine_; }
 
-    // One frame of `realDt` seconds (headless: 1 / frame rate).
-    void frame(double realDt);
+    // One frame of `realDt` seconds (headless: 1 / frame rate): the drive's input for it, then
+    // the engine's frame.
+    void frame(double realDt) {
+        drive(realDt);
+        advance(realDt);
+    }
     void frame() { frame(1.0 / options_.frameRate); }
+    // What stands in for the player's hands: the drive mode's input for the coming frame.
+    void drive(double realDt);
+    // The engine's frame of `realDt` seconds with the input as it stands.
+    void advance(double realDt);
     double frameSeconds() const { return 1.0 / options_.frameRate; }
 
     // Outlive launches, as the device and the network would.
@@ -59,7 +67,6 @@ public:
 
 private:
     void shutdown();
-    void applyDrive(double dt);
     const RacingLine* activeLine();
 
     SessionOptions options_;
