@@ -9,6 +9,21 @@
 namespace sw {
 namespace {
 constexpr float kDeg = 3.14159265358979323846f / 180.0f;
+
+// p * quat(c, s along axis 0 = x, 1 = y, 2 = z): glm's product less the terms that the turn's
+// zero parts make zero. What is left is summed in glm's order, so each part has glm's bits,
+// but for the sign of a part that comes out zero.
+glm::quat turnedAbout(glm::quat p, int axis, float c, float s) {
+    switch (axis) {
+        case 0:
+            return {p.w * c - p.x * s, p.w * s + p.x * c, p.y * c + p.z * s, p.z * c - p.y * s};
+        case 1:
+            return {p.w * c - p.y * s, p.x * c - p.z * s, p.w * s + p.y * c, p.z * c + p.x * s};
+        default:
+            return {p.w * c - p.z * s, p.x * c + p.y * s, p.y * c - p.x * s, p.w * s + p.z * c};
+    }
+}
+
 }  // namespace
 
 void RotateObject::Update() {
@@ -32,16 +47,14 @@ void RotateObject::spin(float dt) {
     }
     Transform& t = transform();
     glm::quat q = t.localRotation();
+    const bool about[3] = {Xaxis, Yaxis, Zaxis};
     bool turned = false;
-    auto turn = [&](bool on, glm::vec3 axis) {
-        if (!on) return;
+    for (int axis = 0; axis < 3; ++axis) {
+        if (!about[axis]) continue;
         if (turned) q = glm::normalize(q);
-        q = q * glm::quat(halfCos_, axis * halfSin_);
+        q = turnedAbout(q, axis, halfCos_, halfSin_);
         turned = true;
-    };
-    turn(Xaxis, {1, 0, 0});
-    turn(Yaxis, {0, 1, 0});
-    turn(Zaxis, {0, 0, 1});
+    }
     if (turned) t.setLocalRotation(q);
 }
 
