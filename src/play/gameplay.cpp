@@ -193,18 +193,21 @@ void GamePlay::Update() {
 void GamePlay::showSpeed(const CarController* car) {
     Text* label = Speed.get();
     if (!car || !label) return;
+    const float speed = car->speed;
     char buf[32];
     // "0" pattern: whole number, halves away from zero, never "-0".
-    double v = std::round(static_cast<double>(car->speed)) + 0.0;
-    if (std::abs(v) < 1e15) {
-        // Every frame: a whole number needs no printf, and an unchanged one no new text.
-        const auto whole = static_cast<long long>(v);
+    if (std::abs(speed) < 1e15f) {
+        // Every frame: rounded without libm (a float less its whole part is exact, so halves
+        // are told exactly), shown without printf, and not shown again while unchanged.
+        auto whole = static_cast<long long>(speed);
+        const float rest = speed - static_cast<float>(whole);
+        whole += rest >= 0.5f ? 1 : rest <= -0.5f ? -1 : 0;
         if (!speedShown_.changes(Speed, whole)) return;
         auto r = std::to_chars(buf, buf + sizeof buf, whole);
         label->setText({buf, r.ptr});
     } else {
         speedShown_.forget();
-        std::snprintf(buf, sizeof buf, "%.0f", v);
+        std::snprintf(buf, sizeof buf, "%.0f", std::round(static_cast<double>(speed)) + 0.0);
         label->setText(buf);
     }
 }

@@ -174,6 +174,28 @@ TEST_F(Screen, SpeedLabelUpdatesOnlyWhilePlaying) {
     EXPECT_EQ(gp().Speed->text, "-8");
 }
 
+// Halves and their neighbours, where a rounding shortcut goes wrong first; from 2^23 up every
+// float is whole.
+TEST_F(Screen, SpeedLabelRoundsHalvesAwayFromZero) {
+    const std::pair<float, const char*> table[] = {{0.49999997f, "0"},
+                                                   {0.5f, "1"},
+                                                   {-0.5f, "-1"},
+                                                   {-0.49999997f, "0"},
+                                                   {2.5f, "3"},
+                                                   {-2.5f, "-3"},
+                                                   {8388607.5f, "8388608"},
+                                                   {-8388607.5f, "-8388608"},
+                                                   {16777217.0f, "16777216"},
+                                                   {-1e14f, "-100000000376832"},
+                                                   {-0.0f, "0"},
+                                                   {7.0f, "7"}};
+    for (auto [speed, text] : table) {
+        car().speed = speed;
+        gp().Update();
+        EXPECT_EQ(gp().Speed->text, text) << speed;
+    }
+}
+
 // A label put in place of the speed label shows the speed at once, even an unchanged one;
 // the old label keeps its last text.
 TEST_F(Screen, SpeedLabelMovesToANewLabel) {
