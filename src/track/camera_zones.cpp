@@ -138,7 +138,7 @@ void LookAtObj::Update() {
     Transform& self = transform();
     // The target's version is taken before the turn: a target parented under the looker moves
     // with it, and must be looked at again.
-    Seen now{t->transform.version(), self.version(), t->id(), obj()};
+    Seen now{t->transform.version(), self.version(), t->id(), gameObject().id()};
     if (now == seen_) return;
     if (now.lookerVersion != seen_.lookerVersion || now.looker != seen_.looker)
         stand_ = standOf(self);
