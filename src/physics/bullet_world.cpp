@@ -404,6 +404,7 @@ void BulletWorld::Impl::buildCollider(std::uint32_t id) {
     r.object->setActivationState(ISLAND_SLEEPING);
     world.addCollisionObject(r.object.get(), 1, -1);
     world.updateSingleAabb(r.object.get());
+    if (r.trigger) fitTriggerSphere(r);
     r.built = true;
 }
 
@@ -587,12 +588,46 @@ void BulletWorld::Impl::preSync(float dt) {
 // A collider with an object of its own, moved or rescaled since the last step.
 void BulletWorld::Impl::pushPose(ColliderRec& r, const Transform& t) {
     glm::vec3 s = absScale(t);
-    if (s != r.scale) reshape(r, s);
+    bool rescaled = s != r.scale;
+    if (rescaled) reshape(r, s);
     glm::vec3 p;
     glm::quat q;
     worldPose(t, p, q);
     r.object->setWorldTransform(btTransform(toBt(q), toBt(p)));
-    world.updateSingleAabb(r.object.get());
+    if (r.trigger) placeTrigger(r, rescaled);
+    else world.updateSingleAabb(r.object.get());
+}
+
+void BulletWorld::Impl::fitTriggerSphere(ColliderRec& r) {
+    r.object->getCollisionShape()->getBoundingSphere(r.sphereCentre, r.sphereRadius);
+    r.sphereAt = r.object->getWorldTransform() * r.sphereCentre;
+    r.roundBox = false;
+}
+
+// Spinning pickups turn every step. While a trigger only turns about its centre, the broadphase
+// holds the cube about its bounding sphere, which no turn changes, instead of being re-sorted
+// per turn. Any other trigger keeps its tight box: the sphere of a long checkpoint would span
+// much of the course. Either way the exact shapes decide what is inside.
+void BulletWorld::Impl::placeTrigger(ColliderRec& r, bool reshaped) {
+    if (reshaped) {
+        world.updateSingleAabb(r.object.get());
+        fitTriggerSphere(r);
+        return;
+    }
+    btVector3 at = r.object->getWorldTransform() * r.sphereCentre;
+    if (at != r.sphereAt) {
+        world.updateSingleAabb(r.object.get());
+        r.sphereAt = at;
+        r.roundBox = false;
+        return;
+    }
+    if (r.roundBox) return;
+    r.roundBox = true;
+    // Padded as Bullet pads every box, so pairs appear within the contact distance.
+    btScalar reach = r.sphereRadius + gContactBreakingThreshold;
+    btVector3 half(reach, reach, reach);
+    world.getBroadphase()->setAabb(r.object->getBroadphaseHandle(), at - half, at + half,
+                                   &dispatcher);
 }
 
 // A rescaled collider with an object of its own gets a new shape at once, keeping its record.

@@ -49,6 +49,12 @@ struct ColliderRec {
     std::unique_ptr<btCollisionObject> object;  // own object: static collider or trigger
     std::uint64_t version = 0;  // of the transform when last synced (statics: see above)
     glm::vec3 scale{1};
+    // A trigger's bounding sphere: its centre in the object's frame and, at the last push, in
+    // the world; whether the broadphase holds the cube about it rather than the tight box.
+    btVector3 sphereCentre{0, 0, 0};
+    btScalar sphereRadius = 0;
+    btVector3 sphereAt{0, 0, 0};
+    bool roundBox = false;
 };
 
 // An own-object collider that no body moves. The per-step scan for moved statics reads only
@@ -165,6 +171,8 @@ struct BulletWorld::Impl {
     void rehomeSubtree(GameObject& root, RigidBody& rb, std::uint32_t bodyId);
     void preSync(float dt);
     void pushPose(ColliderRec& r, const Transform& t);
+    void fitTriggerSphere(ColliderRec& r);
+    void placeTrigger(ColliderRec& r, bool reshaped);
     void reshape(ColliderRec& r, glm::vec3 scale);
     void postSync();
     btTransform bodyTransform(const BodyRec& r) const;  // at r.worldScale
