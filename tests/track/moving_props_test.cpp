@@ -1,6 +1,8 @@
 // Spinning, gliding and scrolling props.
 #include "track/moving_props.h"
 
+#include <cstring>
+
 #include "track_fixture.h"
 
 namespace sw::test {
@@ -119,6 +121,41 @@ INSTANTIATE_TEST_SUITE_P(
                       SameTurnCase{"XAndZInBoth", true, false, true, true, true},
                       SameTurnCase{"AllInUpdate", true, true, true, true, false}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// A single-axis spin from a level's start, whose parts are often zero (a star's, a windmill's),
+// either way round: every part keeps the reference's bits, the sign of each zero included,
+// since the pose reaches a star's trigger in the physics.
+TEST_F(MovingProps, SingleAxisSpinKeepsTheBitsOfZeroParts) {
+    const glm::vec3 starts[] = {{0, 0, 0},  {0, 350, 0}, {0, 90, 0},
+                                {90, 0, 0}, {0, 180, 0}, {0, 0, 270}};
+    for (glm::vec3 start : starts) {
+        for (int axis = 0; axis < 3; ++axis) {
+            for (float speed : {90.0f, -90.0f, 60.0f}) {
+                SCOPED_TRACE(::testing::Message()
+                             << "start " << start.x << " " << start.y << " " << start.z << ", axis "
+                             << axis << ", speed " << speed);
+                GameObject& prop = e().create("Prop");
+                GameObject& ref = e().create("Reference");
+                for (GameObject* o : {&prop, &ref}) o->transform.setLocalEulerAngles(start);
+                RotateObject& r = prop.add<RotateObject>();
+                AxisByAxis& a = ref.add<AxisByAxis>();
+                r.Xaxis = a.x = axis == 0;
+                r.Yaxis = a.y = axis == 1;
+                r.Zaxis = a.z = axis == 2;
+                r.IsInUpdate = a.inUpdate = true;
+                r.speed = a.speed = speed;
+                for (int f = 0; f < 300; ++f) {
+                    frame();
+                    const glm::quat p = prop.transform.localRotation();
+                    const glm::quat q = ref.transform.localRotation();
+                    ASSERT_EQ(std::memcmp(&p, &q, sizeof p), 0) << "frame " << f;
+                }
+                Destroy(prop.id());
+                Destroy(ref.id());
+            }
+        }
+    }
+}
 
 struct GlideCase {
     const char* name;
