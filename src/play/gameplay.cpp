@@ -190,9 +190,11 @@ void GamePlay::Update() {
     }
 }
 
+// The label is looked up only for new text: most frames show the number already there. A
+// label that is gone never comes back under the same reference, so counting it as showing
+// the number loses nothing.
 void GamePlay::showSpeed(const CarController* car) {
-    Text* label = Speed.get();
-    if (!car || !label) return;
+    if (!car) return;
     const float speed = car->speed;
     char buf[32];
     // "0" pattern: whole number, halves away from zero, never "-0".
@@ -203,9 +205,11 @@ void GamePlay::showSpeed(const CarController* car) {
         const float rest = speed - static_cast<float>(whole);
         whole += rest >= 0.5f ? 1 : rest <= -0.5f ? -1 : 0;
         if (!speedShown_.changes(Speed, whole)) return;
-        auto r = std::to_chars(buf, buf + sizeof buf, whole);
-        label->setText({buf, r.ptr});
-    } else {
+        if (Text* label = Speed.get()) {
+            auto r = std::to_chars(buf, buf + sizeof buf, whole);
+            label->setText({buf, r.ptr});
+        }
+    } else if (Text* label = Speed.get()) {
         speedShown_.forget();
         std::snprintf(buf, sizeof buf, "%.0f", std::round(static_cast<double>(speed)) + 0.0);
         label->setText(buf);
@@ -213,20 +217,20 @@ void GamePlay::showSpeed(const CarController* car) {
 }
 
 void GamePlay::showTime() {
-    Text* label = timerTxt.get();
-    if (!label) return;
     char buf[48];
     if (minutes >= 0 && minutes < 1e9f && seconds >= 0 && seconds < 60) {
         // Both are whole (floored): the same text as "%.0f:%02.0f" without printf.
         const auto whole = static_cast<long long>(minutes);
         const auto sec = static_cast<int>(seconds);
         if (!timerShown_.changes(timerTxt, whole * 60 + sec)) return;
-        auto r = std::to_chars(buf, buf + 16, whole);
-        *r.ptr++ = ':';
-        *r.ptr++ = static_cast<char>('0' + sec / 10);
-        *r.ptr++ = static_cast<char>('0' + sec % 10);
-        label->setText({buf, r.ptr});
-    } else {
+        if (Text* label = timerTxt.get()) {
+            auto r = std::to_chars(buf, buf + 16, whole);
+            *r.ptr++ = ':';
+            *r.ptr++ = static_cast<char>('0' + sec / 10);
+            *r.ptr++ = static_cast<char>('0' + sec % 10);
+            label->setText({buf, r.ptr});
+        }
+    } else if (Text* label = timerTxt.get()) {
         timerShown_.forget();
         std::snprintf(buf, sizeof buf, "%.0f:%02.0f", static_cast<double>(minutes),
                       static_cast<double>(seconds));
