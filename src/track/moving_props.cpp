@@ -11,8 +11,9 @@ namespace {
 constexpr float kDeg = 3.14159265358979323846f / 180.0f;
 
 // p * quat(c, s along axis 0 = x, 1 = y, 2 = z): glm's product less the terms that the turn's
-// zero parts make zero. What is left is summed in glm's order, so each part has glm's bits,
-// but for the sign of a part that comes out zero.
+// zero parts make zero, the rest summed in glm's order, so each part has glm's bits. Only a
+// part that comes out zero could differ, in its sign; the tests find none from the poses a
+// level starts with.
 glm::quat turnedAbout(glm::quat p, int axis, float c, float s) {
     switch (axis) {
         case 0:
