@@ -192,6 +192,12 @@ void Engine::behaviourAttached(Behaviour& b) {
     b.engineSlot_ = behaviours_.size();
     behaviours_.push_back(&b);
     passes_.resize(behaviours_.size());
+    behaviourIdle(b);
+}
+
+// Told at once, so that the passes' bits alone say whom to call.
+void Engine::behaviourIdle(const Behaviour& b) {
+    if (b.engineSlot_ >= behaviours_.size() || behaviours_[b.engineSlot_] != &b) return;
     for (std::size_t p = 0; p < PassSet::kIdlePasses; ++p)
         if (b.idle_ & (1u << p)) passes_.setIdle(p, b.engineSlot_, true);
 }
@@ -204,7 +210,8 @@ void Engine::noteRunnable(const Behaviour& b) {
 void Engine::behaviourLiveChanged(Behaviour& b, bool live) {
     if (live) {
         b.OnEnable();
-        if (!b.started_) pendingStart_.push_back(&b);
+        // One already out of the list is being destroyed: it never starts.
+        if (!b.started_ && b.engineSlot_ < behaviours_.size()) pendingStart_.push_back(&b);
     } else {
         b.OnDisable();
         if (!b.object_->activeInHierarchy() || b.object_->destroying_) stopRoutines(b);
@@ -213,13 +220,7 @@ void Engine::behaviourLiveChanged(Behaviour& b, bool live) {
 
 void Engine::destroyNow(GameObject& o) {
     // Children first, so a parent's OnDestroy still sees a consistent tree above it.
-    while (!o.transform.children_.empty()) {
-        Obj c = o.transform.children_.back();
-        if (GameObject* k = get(c))
-            destroyNow(*k);
-        else
-            o.transform.children_.pop_back();
-    }
+    while (!o.transform.down_.empty()) destroyNow(*o.transform.down_.back()->owner_);
     // By index: an OnDestroy may still add a component to its own object.
     for (std::size_t i = 0; i < o.components_.size(); ++i) {
         Component* c = o.components_[i].get();
@@ -235,6 +236,8 @@ void Engine::destroyNow(GameObject& o) {
             if (b->engineSlot_ < behaviours_.size()) {
                 behaviours_[b->engineSlot_] = nullptr;
                 passes_.setRunnable(b->engineSlot_, false);
+                // Out of the list: a later callback cannot make its old slot runnable again.
+                b->engineSlot_ = static_cast<std::size_t>(-1);
                 behavioursDirty_ = true;
             }
             // Enabled more than once before its first frame, it is queued more than once.
@@ -242,10 +245,7 @@ void Engine::destroyNow(GameObject& o) {
         }
         c->onDetach();
     }
-    if (GameObject* p = o.transform.parent_.get()) {
-        auto& v = p->transform.children_;
-        v.erase(std::remove(v.begin(), v.end(), o.id_), v.end());
-    }
+    // Its transform leaves the parent's children as it goes.
     Slot& s = slots_[o.id_.index];
     std::uint32_t index = o.id_.index;
     s.generation = nextGeneration();
@@ -261,14 +261,9 @@ void Engine::forEachBehaviour(Pass pass, F&& f) {
     static_assert(Behaviour::kIdleUpdate == 1u << static_cast<unsigned>(Pass::Update) &&
                   Behaviour::kIdleFixed == 1u << static_cast<unsigned>(Pass::Fixed) &&
                   Behaviour::kIdleLate == 1u << static_cast<unsigned>(Pass::Late));
-    const auto p = static_cast<std::size_t>(pass);
-    const std::uint8_t idleBit = pass == Pass::All ? 0 : static_cast<std::uint8_t>(1u << p);
-    passes_.forEach(p, [&](std::size_t i) {
-        Behaviour* b = behaviours_[i];
-        if (!b || !b->lastLive_ || !b->started_) return;
-        f(*b);
-        if (b->idle_ & idleBit) passes_.setIdle(p, i, true);
-    });
+    // The bits are exact: a slot runs only while its behaviour is live and started, and a pass
+    // its class left empty is marked idle the moment the empty default is called.
+    passes_.forEach(static_cast<std::size_t>(pass), [&](std::size_t i) { f(*behaviours_[i]); });
 }
 
 void Engine::runStarts() {

@@ -120,6 +120,7 @@ private:
 
     void behaviourLiveChanged(Behaviour& b, bool live);
     void behaviourAttached(Behaviour& b);
+    void behaviourIdle(const Behaviour& b);
     void noteRunnable(const Behaviour& b);
     void noteLive(Component& c);
     void wakeBuilt(std::size_t from);

@@ -37,6 +37,11 @@ void Behaviour::StartCoroutine(Routine routine) {
 }
 void Behaviour::StopAllCoroutines() { Engine::current()->stopRoutines(*this); }
 
+void Behaviour::passIsEmpty(std::uint8_t pass) {
+    idle_ |= pass;
+    if (Engine* e = Engine::current()) e->behaviourIdle(*this);
+}
+
 void Behaviour::onLiveChanged(bool live) {
     Engine::current()->behaviourLiveChanged(*this, live);
 }

@@ -72,9 +72,9 @@ public:
     virtual void Start() {}
     // The empty defaults tell the engine a behaviour has no such pass, so that the frame loops
     // stop calling it (an override must not call these).
-    virtual void Update() { idle_ |= kIdleUpdate; }
-    virtual void FixedUpdate() { idle_ |= kIdleFixed; }
-    virtual void LateUpdate() { idle_ |= kIdleLate; }
+    virtual void Update() { passIsEmpty(kIdleUpdate); }
+    virtual void FixedUpdate() { passIsEmpty(kIdleFixed); }
+    virtual void LateUpdate() { passIsEmpty(kIdleLate); }
     virtual void OnDestroy() {}
     virtual void OnTriggerEnter(Collider& /*other*/) {}
     virtual void OnTriggerStay(Collider& /*other*/) {}
@@ -93,6 +93,7 @@ protected:
 private:
     friend class Engine;
     enum : std::uint8_t { kIdleUpdate = 1, kIdleFixed = 2, kIdleLate = 4 };
+    void passIsEmpty(std::uint8_t pass);
     std::size_t engineSlot_ = static_cast<std::size_t>(-1);  // index in the engine's list
     std::uint8_t idle_ = 0;  // passes found empty, one bit each
     bool awoken_ = false;

@@ -1,11 +1,12 @@
 // Which behaviours each frame pass calls, in creation order. A level holds hundreds of
 // behaviours and only a few dozen run: most sit on inactive objects (runnable off), and most
-// that run leave some passes empty (idle for that pass). Two levels of bits let a pass visit
-// only the 64-slot words that hold someone to call.
+// that run leave some passes empty (idle for that pass). The bits say who is called; each pass
+// walks a list of its slots made from them, remade only after they change, so a frame's visit
+// reads no bits at all.
 #pragma once
 
+#include <algorithm>
 #include <array>
-#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -42,23 +43,34 @@ private:
     static bool test(const Words& w, std::size_t slot) {
         return (w[slot / 64] >> (slot % 64)) & 1;
     }
-    static void put(Words& w, std::size_t bit, bool on) {
+    // Whether the bit changed.
+    static bool put(Words& w, std::size_t bit, bool on) {
         const std::uint64_t mask = std::uint64_t{1} << (bit % 64);
-        if (on) w[bit / 64] |= mask;
-        else w[bit / 64] &= ~mask;
+        const std::uint64_t was = w[bit / 64];
+        w[bit / 64] = on ? was | mask : was & ~mask;
+        return w[bit / 64] != was;
     }
     std::uint64_t word(std::size_t pass, std::size_t w) const {
         return pass == kAll ? runnable_[w] : runnable_[w] & ~idle_[pass][w];
     }
-    void refresh(std::size_t pass, std::size_t w) {
-        put(summary_[pass], w, word(pass, w) != 0);
+    struct Calls {
+        std::vector<std::uint32_t> slots;
+        std::uint64_t madeAt = ~std::uint64_t{0};
+    };
+    // The pass's slots as the bits have them now.
+    const std::vector<std::uint32_t>& calls(std::size_t pass) {
+        Calls& c = calls_[pass];
+        if (c.madeAt != changes_) remake(c, pass);
+        return c.slots;
     }
-    void refresh(std::size_t w);  // the summary bits of word w, for every pass
+    void remake(Calls& c, std::size_t pass);
 
     std::size_t slots_ = 0;
     Words runnable_;
     std::array<Words, kIdlePasses> idle_;
-    std::array<Words, kIdlePasses + 1> summary_;  // per pass: bit w set when word w calls someone
+    // Bumped by every change of a bit or of the size; a list made at an older count is stale.
+    std::uint64_t changes_ = 0;
+    std::array<Calls, kIdlePasses + 1> calls_;
 };
 
 template <class F>
@@ -72,25 +84,23 @@ std::size_t PassSet::compact(F&& keep) {
         ++kept;
     }
     resize(kept);
-    for (std::size_t w = 0; w < runnable_.size(); ++w) refresh(w);
     return kept;
 }
 
 template <class F>
 void PassSet::forEach(std::size_t pass, F&& visit) {
-    for (std::size_t s = 0; s < summary_[pass].size(); ++s) {
-        std::uint64_t words = summary_[pass][s];
-        while (words != 0) {
-            const auto k = static_cast<unsigned>(std::countr_zero(words));
-            const std::size_t w = s * 64 + k;
-            std::uint64_t bits = word(pass, w);
-            while (bits != 0) {
-                const auto j = static_cast<unsigned>(std::countr_zero(bits));
-                visit(w * 64 + j);
-                // Re-read: the visit may wake or put to sleep later slots.
-                bits = word(pass, w) & ~((std::uint64_t{2} << j) - 1);
-            }
-            words = summary_[pass][s] & ~((std::uint64_t{2} << k) - 1);
+    const std::vector<std::uint32_t>& list = calls(pass);
+    std::uint64_t seen = changes_;
+    std::size_t i = 0;
+    while (i < list.size()) {
+        const std::uint32_t slot = list[i++];
+        visit(slot);
+        if (changes_ != seen) {
+            // The visit woke or put to sleep someone: go on in the new list, past this slot.
+            calls(pass);
+            seen = changes_;
+            i = static_cast<std::size_t>(std::upper_bound(list.begin(), list.end(), slot) -
+                                         list.begin());
         }
     }
 }

@@ -16,12 +16,6 @@ float wrap360(float deg) {
     if (r >= 360.0f) r -= 360.0f;
     return r;
 }
-
-const Transform* parentTransform(Obj parent) {
-    if (parent.index == 0) return nullptr;  // a root: most reads of the level are of roots
-    GameObject* p = parent.get();
-    return p ? &p->transform : nullptr;
-}
 }  // namespace
 
 glm::quat quatFromEuler(glm::vec3 d) {
@@ -48,11 +42,28 @@ glm::vec3 eulerFromQuat(glm::quat q) {
     return {wrap360(x / kDeg), wrap360(y / kDeg), wrap360(z / kDeg)};
 }
 
+Transform::~Transform() {
+    if (up_) up_->release(*this);
+    for (Transform* c : down_) c->up_ = nullptr;
+}
+
+void Transform::adopt(Transform& child) {
+    child.up_ = this;
+    children_.push_back(child.owner_->id());
+    down_.push_back(&child);
+}
+
+void Transform::release(Transform& child) {
+    const auto i = std::find(down_.begin(), down_.end(), &child) - down_.begin();
+    down_.erase(down_.begin() + i);
+    children_.erase(children_.begin() + i);
+    child.up_ = nullptr;
+}
+
 void Transform::touch(std::uint8_t stale) {
     ++version_;
     cached_ &= static_cast<std::uint8_t>(~stale);
-    for (Obj c : children_)
-        if (GameObject* o = c.get()) o->transform.touch(stale);
+    for (Transform* c : down_) c->touch(stale);
 }
 
 void Transform::setLocalPosition(glm::vec3 p) {
@@ -79,7 +90,7 @@ const glm::mat4& Transform::worldMatrix() const {
     if (cached_ & kMatrix) return worldMatrix_;
     glm::mat4 m = glm::translate(glm::mat4(1.0f), localPos_) * glm::mat4_cast(localRot_) *
                   glm::scale(glm::mat4(1.0f), localScale_);
-    if (const Transform* p = parentTransform(parent_)) m = p->worldMatrix() * m;
+    if (up_) m = up_->worldMatrix() * m;
     worldMatrix_ = m;
     cached_ |= kMatrix;
     return worldMatrix_;
@@ -89,27 +100,24 @@ const glm::mat4& Transform::worldMatrix() const {
 // value is returned before the parent is even looked up.
 glm::vec3 Transform::position() const {
     if (cached_ & kPosition) return worldPos_;
-    const Transform* p = parentTransform(parent_);
-    if (!p) return localPos_;
-    worldPos_ = glm::vec3(p->worldMatrix() * glm::vec4(localPos_, 1.0f));
+    if (!up_) return localPos_;
+    worldPos_ = glm::vec3(up_->worldMatrix() * glm::vec4(localPos_, 1.0f));
     cached_ |= kPosition;
     return worldPos_;
 }
 
 glm::quat Transform::rotation() const {
     if (cached_ & kRotation) return worldRot_;
-    const Transform* p = parentTransform(parent_);
-    if (!p) return localRot_;
-    worldRot_ = p->rotation() * localRot_;
+    if (!up_) return localRot_;
+    worldRot_ = up_->rotation() * localRot_;
     cached_ |= kRotation;
     return worldRot_;
 }
 
 glm::vec3 Transform::lossyScale() const {
     if (cached_ & kScale) return worldScale_;
-    const Transform* p = parentTransform(parent_);
-    if (!p) return localScale_;
-    worldScale_ = p->lossyScale() * localScale_;
+    if (!up_) return localScale_;
+    worldScale_ = up_->lossyScale() * localScale_;
     cached_ |= kScale;
     return worldScale_;
 }
@@ -117,16 +125,16 @@ glm::vec3 Transform::lossyScale() const {
 glm::vec3 Transform::eulerAngles() const { return eulerFromQuat(rotation()); }
 
 void Transform::setPosition(glm::vec3 world) {
-    if (const Transform* p = parentTransform(parent_))
-        localPos_ = glm::vec3(glm::inverse(p->worldMatrix()) * glm::vec4(world, 1.0f));
+    if (up_)
+        localPos_ = glm::vec3(glm::inverse(up_->worldMatrix()) * glm::vec4(world, 1.0f));
     else
         localPos_ = world;
     touch(kMoved);
 }
 
 void Transform::setRotation(glm::quat world) {
-    if (const Transform* p = parentTransform(parent_))
-        localRot_ = glm::normalize(glm::inverse(p->rotation()) * world);
+    if (up_)
+        localRot_ = glm::normalize(glm::inverse(up_->rotation()) * world);
     else
         localRot_ = glm::normalize(world);
     touch(kTurned);
@@ -135,9 +143,9 @@ void Transform::setRotation(glm::quat world) {
 void Transform::setEulerAngles(glm::vec3 d) { setRotation(quatFromEuler(d)); }
 
 void Transform::setPositionAndRotation(glm::vec3 world, glm::quat worldRotation) {
-    if (const Transform* p = parentTransform(parent_)) {
-        localPos_ = glm::vec3(glm::inverse(p->worldMatrix()) * glm::vec4(world, 1.0f));
-        localRot_ = glm::normalize(glm::inverse(p->rotation()) * worldRotation);
+    if (up_) {
+        localPos_ = glm::vec3(glm::inverse(up_->worldMatrix()) * glm::vec4(world, 1.0f));
+        localRot_ = glm::normalize(glm::inverse(up_->rotation()) * worldRotation);
     } else {
         localPos_ = world;
         localRot_ = glm::normalize(worldRotation);
@@ -175,21 +183,18 @@ Obj Transform::child(int i) const {
 
 void Transform::setParent(Obj parent, bool keepWorld) {
     if (parent == parent_) return;
+    GameObject* np = parent.get();
     // Refuse cycles: an object cannot become a child of its own descendant.
-    for (Obj a = parent; GameObject* o = a.get(); a = o->transform.parent_)
-        if (o == owner_) return;
+    for (const Transform* a = np ? &np->transform : nullptr; a; a = a->up_)
+        if (a == this) return;
     glm::vec3 wp = position();
     glm::quat wr = rotation();
     glm::vec3 ws = lossyScale();
-    if (GameObject* old = parent_.get()) {
-        auto& v = old->transform.children_;
-        v.erase(std::remove(v.begin(), v.end(), owner_->id()), v.end());
-    }
+    if (up_) up_->release(*this);
     parent_ = {};
-    GameObject* np = parent.get();
     if (np) {
         parent_ = parent;
-        np->transform.children_.push_back(owner_->id());
+        np->transform.adopt(*this);
     }
     if (keepWorld) {
         glm::vec3 ps = np ? np->transform.lossyScale() : glm::vec3(1.0f);

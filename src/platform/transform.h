@@ -14,6 +14,9 @@ namespace sw {
 class Transform {
 public:
     explicit Transform(GameObject* owner) : owner_(owner) {}
+    Transform(const Transform&) = delete;
+    Transform& operator=(const Transform&) = delete;
+    ~Transform();
 
     glm::vec3 localPosition() const { return localPos_; }
     glm::quat localRotation() const { return localRot_; }
@@ -72,6 +75,8 @@ private:
     };
     void touch(std::uint8_t stale = kEverything);
     const glm::mat4& worldMatrix() const;
+    void adopt(Transform& child);
+    void release(Transform& child);
 
     GameObject* owner_;
     glm::vec3 localPos_{0.0f};
@@ -79,6 +84,11 @@ private:
     glm::vec3 localScale_{1.0f};
     Obj parent_;
     std::vector<Obj> children_;
+    // The same family by address, for the walks every change and world read make: adopt and
+    // release keep them in step with the handles, and a transform going leaves both (its
+    // destructor), so neither side ever points at one that is gone.
+    Transform* up_ = nullptr;
+    std::vector<Transform*> down_;  // children_[i] is down_[i]'s object
     std::uint64_t version_ = 1;
     mutable std::uint8_t cached_ = 0;  // which of the world values below are current
     mutable glm::vec3 worldPos_{0.0f};

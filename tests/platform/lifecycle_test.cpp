@@ -258,6 +258,66 @@ TEST_F(LifecycleTest, DestroyedBeforeItsFirstStartLeavesNothingToStart) {
     EXPECT_EQ(b.back(), "B.OnDestroy");
 }
 
+// A sibling's OnDestroy that switches an already torn-down behaviour off and on again must not
+// bring it back: it is never started nor called afterwards (ASan sees a stale entry otherwise).
+enum class TearDown { AfterItsFirstFrame, BeforeItsStart, BySceneSwitch };
+struct RevivalCase {
+    const char* name;
+    TearDown how;
+};
+class RevivalTest : public EngineTest, public ::testing::WithParamInterface<RevivalCase> {};
+
+TEST_P(RevivalTest, SiblingCannotReviveABehaviourBeingDestroyed) {
+    Journal torn;
+    Obj o;
+    auto make = [&](Engine& engine) {
+        GameObject& made = engine.create("O");
+        Probe& gone = made.add<Probe>(&torn);
+        made.add<Probe>(&journal).onDestroy = [&gone](Probe&) {
+            gone.setEnabled(false);
+            gone.setEnabled(true);
+        };
+        o = made.id();
+    };
+    switch (GetParam().how) {
+        case TearDown::AfterItsFirstFrame:
+            make(e);
+            frame();
+            Destroy(o);
+            frame();
+            break;
+        case TearDown::BeforeItsStart:
+            probe("Maker").onUpdate = [&](Probe& self) {
+                make(e);
+                Destroy(o);
+                self.onUpdate = nullptr;
+            };
+            frame();
+            break;
+        case TearDown::BySceneSwitch:
+            e.registerScene("Level", make);
+            e.registerScene("Menu", [](Engine&) {});
+            e.loadNow("Level");
+            frame();
+            e.loadNow("Menu");
+            break;
+    }
+    ASSERT_FALSE(o.get());
+    torn.clear();
+    frames(3);
+    for (const std::string& line : torn)
+        EXPECT_TRUE(line != "O.Start" && line != "O.Update" && line != "O.FixedUpdate" &&
+                    line != "O.LateUpdate")
+            << line;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, RevivalTest,
+    ::testing::Values(RevivalCase{"after_its_first_frame", TearDown::AfterItsFirstFrame},
+                      RevivalCase{"before_its_start", TearDown::BeforeItsStart},
+                      RevivalCase{"by_a_scene_switch", TearDown::BySceneSwitch}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(LifecycleTest, DestroyFromOnDestroyCascadesInTheSameFrame) {
     Probe& a = probe("A");
     Probe& b = probe("B");

@@ -245,5 +245,41 @@ TEST_F(EngineTest, KeptWorldPosesFollowEveryChangeAbove) {
     }
 }
 
+// Parents reach their children by address: a transform that goes must leave both sides of
+// the family, or a later move of the parent walks into freed memory (ASan sees it).
+TEST_F(EngineTest, DestroyedChildLeavesItsParentAndTheParentMovesOn) {
+    GameObject& parent = e.create("P");
+    GameObject& kept = e.create("Kept", parent.id());
+    GameObject& gone = e.create("Gone", parent.id());
+    e.create("Grandchild", gone.id());
+    frame();
+    Destroy(gone.id());
+    frame();
+    ASSERT_EQ(parent.transform.childCount(), 1);
+    EXPECT_EQ(parent.transform.child(0), kept.id());
+    const auto before = kept.transform.version();
+    parent.transform.setPosition({1, 2, 3});
+    EXPECT_GT(kept.transform.version(), before);
+    expectVec(kept.transform.position(), {1, 2, 3});
+}
+
+// An engine frees its objects in slot order, parents before or after their children.
+TEST(TransformTeardown, EngineGoesWithParentsBeforeOrAfterTheirChildren) {
+    for (bool childFirst : {true, false}) {
+        SCOPED_TRACE(childFirst ? "child in the lower slot" : "parent in the lower slot");
+        Engine engine;
+        GameObject& a = engine.create("A");
+        GameObject& b = engine.create("B");
+        GameObject& c = engine.create("C");
+        if (childFirst) {
+            a.transform.setParent(c.id());
+            b.transform.setParent(c.id());
+        } else {
+            b.transform.setParent(a.id());
+            c.transform.setParent(a.id());
+        }
+    }
+}
+
 }  // namespace
 }  // namespace sw::test
