@@ -113,6 +113,13 @@ bool Dispatcher::needsCollision(const btCollisionObject* a, const btCollisionObj
     return btCollisionDispatcher::needsCollision(a, b);
 }
 
+void Dispatcher::dispatchAllCollisionPairs(btOverlappingPairCache* pairs,
+                                           const btDispatcherInfo& info,
+                                           btDispatcher* dispatcher) {
+    world_.finishTurns(*pairs);
+    btCollisionDispatcher::dispatchAllCollisionPairs(pairs, info, dispatcher);
+}
+
 // ---------------------------------------------------------------- Impl
 
 BulletWorld::Impl::Impl(Engine& e) : engine(&e) {
@@ -404,7 +411,9 @@ void BulletWorld::Impl::buildCollider(std::uint32_t id) {
     r.object->setActivationState(ISLAND_SLEEPING);
     world.addCollisionObject(r.object.get(), 1, -1);
     world.updateSingleAabb(r.object.get());
-    if (r.trigger) fitTriggerSphere(r);
+    r.placedAt = p;
+    r.roundBox = r.turnPending = false;
+    measureTrigger(r);
     r.built = true;
 }
 
@@ -588,46 +597,71 @@ void BulletWorld::Impl::preSync(float dt) {
 // A collider with an object of its own, moved or rescaled since the last step.
 void BulletWorld::Impl::pushPose(ColliderRec& r, const Transform& t) {
     glm::vec3 s = absScale(t);
-    bool rescaled = s != r.scale;
-    if (rescaled) reshape(r, s);
+    if (s != r.scale) {
+        reshape(r, s);
+    } else if (r.sphereRadius >= 0 && t.position() == r.placedAt) {
+        holdTurn(r);
+        return;
+    }
+    placePose(r, t);
+}
+
+// Bullet gets the exact pose and the tight box.
+void BulletWorld::Impl::placePose(ColliderRec& r, const Transform& t) {
     glm::vec3 p;
     glm::quat q;
     worldPose(t, p, q);
     r.object->setWorldTransform(btTransform(toBt(q), toBt(p)));
-    if (r.trigger) placeTrigger(r, rescaled);
-    else world.updateSingleAabb(r.object.get());
+    world.updateSingleAabb(r.object.get());
+    r.placedAt = p;
+    r.roundBox = r.turnPending = false;
 }
 
-void BulletWorld::Impl::fitTriggerSphere(ColliderRec& r) {
-    r.object->getCollisionShape()->getBoundingSphere(r.sphereCentre, r.sphereRadius);
-    r.sphereAt = r.object->getWorldTransform() * r.sphereCentre;
-    r.roundBox = false;
+// The radius of a trigger's round box, or -1 for a collider that never gets one.
+void BulletWorld::Impl::measureTrigger(ColliderRec& r) {
+    r.sphereRadius = -1;
+    if (!r.trigger) return;
+    btVector3 centre;
+    btScalar radius;
+    r.object->getCollisionShape()->getBoundingSphere(centre, radius);
+    r.sphereRadius = centre.isZero() ? radius : -1;
 }
 
-// Spinning pickups turn every step. While a trigger only turns about its centre, the broadphase
-// holds the cube about its bounding sphere, which no turn changes, instead of being re-sorted
-// per turn. Any other trigger keeps its tight box: the sphere of a long checkpoint would span
-// much of the course. Either way the exact shapes decide what is inside.
-void BulletWorld::Impl::placeTrigger(ColliderRec& r, bool reshaped) {
-    if (reshaped) {
-        world.updateSingleAabb(r.object.get());
-        fitTriggerSphere(r);
-        return;
-    }
-    btVector3 at = r.object->getWorldTransform() * r.sphereCentre;
-    if (at != r.sphereAt) {
-        world.updateSingleAabb(r.object.get());
-        r.sphereAt = at;
-        r.roundBox = false;
-        return;
-    }
+// Spinning pickups turn every step. The cube about a trigger's bounding sphere holds it at any
+// turn about its centre, so the broadphase is not re-sorted per turn; and only the narrowphase
+// of the trigger's pairs needs the turn, so it waits for one (see finishTurns). A trigger not
+// centred on its origin keeps its tight box: it swings as it turns.
+void BulletWorld::Impl::holdTurn(ColliderRec& r) {
+    r.turnPending = true;
     if (r.roundBox) return;
     r.roundBox = true;
     // Padded as Bullet pads every box, so pairs appear within the contact distance.
     btScalar reach = r.sphereRadius + gContactBreakingThreshold;
-    btVector3 half(reach, reach, reach);
+    btVector3 half(reach, reach, reach), at = toBt(r.placedAt);
     world.getBroadphase()->setAabb(r.object->getBroadphaseHandle(), at - half, at + half,
                                    &dispatcher);
+}
+
+// Run by the dispatcher just before the narrowphase, once the step's pairs are known: no game
+// code runs in between, so a held turn is the one preSync saw.
+void BulletWorld::Impl::finishTurns(btOverlappingPairCache& pairs) {
+    const btBroadphasePairArray& all = pairs.getOverlappingPairArray();
+    for (int i = 0; i < all.size(); ++i) {
+        finishTurn(*all[i].m_pProxy0);
+        finishTurn(*all[i].m_pProxy1);
+    }
+}
+
+void BulletWorld::Impl::finishTurn(const btBroadphaseProxy& proxy) {
+    auto* o = static_cast<btCollisionObject*>(proxy.m_clientObject);
+    if (!(o->getUserIndex() & kTrigger)) return;
+    ColliderRec& r = *colliders[static_cast<std::size_t>(o->getUserIndex2()) - 1];
+    if (!r.turnPending) return;
+    r.turnPending = false;
+    glm::vec3 p;
+    glm::quat q;
+    worldPose(r.c->transform(), p, q);
+    o->setWorldTransform(btTransform(toBt(q), toBt(p)));
 }
 
 // A rescaled collider with an object of its own gets a new shape at once, keeping its record.
@@ -642,6 +676,7 @@ void BulletWorld::Impl::reshape(ColliderRec& r, glm::vec3 scale) {
     } else {
         r.object->setCollisionShape(r.shape.get());
     }
+    measureTrigger(r);
     world.getPairCache()->cleanProxyFromPairs(r.object->getBroadphaseHandle(), &dispatcher);
 }
 

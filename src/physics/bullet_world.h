@@ -34,7 +34,8 @@ public:
 
     void step(float dt) override;
     // Only Bullet's own step of the same world, the cars' raycast vehicles included: no
-    // syncing, no callbacks. For benchmarks that compare a whole frame with the bare simulation.
+    // syncing (a trigger's held-back turn still reaches the narrowphase), no callbacks. For
+    // benchmarks that compare a whole frame with the bare simulation.
     void stepBare(float dt);
 
     void addCollider(Collider& c) override;

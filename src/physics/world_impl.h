@@ -49,12 +49,13 @@ struct ColliderRec {
     std::unique_ptr<btCollisionObject> object;  // own object: static collider or trigger
     std::uint64_t version = 0;  // of the transform when last synced (statics: see above)
     glm::vec3 scale{1};
-    // A trigger's bounding sphere: its centre in the object's frame and, at the last push, in
-    // the world; whether the broadphase holds the cube about it rather than the tight box.
-    btVector3 sphereCentre{0, 0, 0};
-    btScalar sphereRadius = 0;
-    btVector3 sphereAt{0, 0, 0};
+    // A trigger centred on its origin that only turns sits in the broadphase as the cube about
+    // its bounding sphere (`roundBox`), and its turn reaches Bullet only once a pair needs it
+    // (`turnPending`). `placedAt` is its world origin when last placed.
+    btScalar sphereRadius = -1;  // -1: not centred on its origin, never round
+    glm::vec3 placedAt{0};
     bool roundBox = false;
+    bool turnPending = false;
 };
 
 // An own-object collider that no body moves. The per-step scan for moved statics reads only
@@ -106,11 +107,18 @@ struct PairFilter : btOverlapFilterCallback {
     bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override;
 };
 
-// Trigger pairs are always tested (a sleeping body inside a finish volume stays inside).
+// Trigger pairs are always tested (a sleeping body inside a finish volume stays inside), and
+// the triggers among the pairs take the turns held back for them before the narrowphase.
 class Dispatcher : public btCollisionDispatcher {
 public:
-    using btCollisionDispatcher::btCollisionDispatcher;
+    Dispatcher(btCollisionConfiguration* config, BulletWorld::Impl& world)
+        : btCollisionDispatcher(config), world_(world) {}
     bool needsCollision(const btCollisionObject* a, const btCollisionObject* b) override;
+    void dispatchAllCollisionPairs(btOverlappingPairCache* pairs, const btDispatcherInfo& info,
+                                   btDispatcher* dispatcher) override;
+
+private:
+    BulletWorld::Impl& world_;
 };
 
 struct BulletWorld::Impl {
@@ -119,7 +127,7 @@ struct BulletWorld::Impl {
 
     Engine* engine;
     btDefaultCollisionConfiguration config;
-    Dispatcher dispatcher{&config};
+    Dispatcher dispatcher{&config, *this};
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
     PairFilter filter;
@@ -171,8 +179,11 @@ struct BulletWorld::Impl {
     void rehomeSubtree(GameObject& root, RigidBody& rb, std::uint32_t bodyId);
     void preSync(float dt);
     void pushPose(ColliderRec& r, const Transform& t);
-    void fitTriggerSphere(ColliderRec& r);
-    void placeTrigger(ColliderRec& r, bool reshaped);
+    void placePose(ColliderRec& r, const Transform& t);
+    void measureTrigger(ColliderRec& r);
+    void holdTurn(ColliderRec& r);
+    void finishTurns(btOverlappingPairCache& pairs);
+    void finishTurn(const btBroadphaseProxy& proxy);
     void reshape(ColliderRec& r, glm::vec3 scale);
     void postSync();
     btTransform bodyTransform(const BodyRec& r) const;  // at r.worldScale

@@ -78,6 +78,31 @@ TEST_P(TurnedTrigger, ReachesWhatItWasMovedOrGrownOnto) {
     EXPECT_EQ(w.gate.log, (std::vector<std::string>{"enter " + far.name}));
 }
 
+// Turns made while nothing is near reach Bullet by the time something is.
+struct TurnedAlone {
+    const char* name;
+    glm::vec3 ballAt;
+    int enters;
+};
+
+class TurnedWhileAlone : public ::testing::TestWithParam<TurnedAlone> {};
+
+TEST_P(TurnedWhileAlone, MeetsWhatComesAsItLiesNow) {
+    TurningBar w;
+    w.ball.transform.setPosition({0, 1, 40});
+    w.frames(2);
+    w.spin(60, 1.5f);  // a quarter turn: the bar now lies along z
+    w.ball.transform.setPosition(GetParam().ballAt);
+    w.frames(3);
+    EXPECT_EQ(w.gate.enter, GetParam().enters);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    TurningTriggers, TurnedWhileAlone,
+    ::testing::Values(TurnedAlone{"WhereItLiesNow", {0, 1, 3}, 1},
+                      TurnedAlone{"WhereItLayBefore", {3, 1, 0}, 0}),
+    [](const ::testing::TestParamInfo<TurnedAlone>& i) { return std::string(i.param.name); });
+
 INSTANTIATE_TEST_SUITE_P(
     TurningTriggers, TurnedTrigger,
     ::testing::Values(
