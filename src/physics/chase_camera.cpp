@@ -26,6 +26,16 @@ float moveTowards(float v, float target, float step) {
     if (v < target) return std::min(target, v + step);
     return std::max(target, v - step);
 }
+
+// The level parts of a turn's forward axis, q * (0, 0, 1), to the bit as glm works them out:
+// of its two cross products with that axis only these terms are not zero. Adding to 0 gives
+// +0 where glm's sums of zeros do.
+struct Flat {
+    float x, z;
+};
+Flat flatForward(glm::quat q) {
+    return {0.0f + (q.y * q.w + q.x * q.z) * 2.0f, 1.0f + (-(q.x * q.x) - q.y * q.y) * 2.0f};
+}
 }  // namespace
 
 // A turn about one axis is (cos h, sin h * axis), h half its angle. With one axis up and the
@@ -101,7 +111,7 @@ void ChaseCamera::place(CarController& car, bool instant) {
     if (instant || ct.version() != carSeen_) {
         carSeen_ = ct.version();
         carPos_ = ct.position();
-        glm::vec3 f = ct.forward();
+        const Flat f = flatForward(ct.rotation());
         // Pointing up or down (a jump, a roll), the car gives no heading: keep the last one.
         carLevel_ = f.x * f.x + f.z * f.z > 0.04f;
         if (carLevel_) carYaw_ = std::atan2(f.x, f.z) / kDeg;

@@ -144,19 +144,23 @@ TEST(ChaseCamera, HeightFollowsAtTheRateAndStepOfEachFrame) {
 }
 
 // Placed at once behind a still car, the camera has the pose of the full quaternion products:
-// the yaw about up, then the pitch about its right, and the distance back along that yaw.
+// the yaw about up, then the pitch about its right, and the distance back along that yaw. A
+// tilted car's heading is that of its whole forward axis laid flat.
 TEST(ChaseCamera, PoseIsTheYawThenThePitchWithTheDistanceBehind) {
     constexpr float kDeg = 3.14159265358979323846f / 180.0f;
     struct Case {
         float carYaw, sideYaw, pitch, distance;
+        float carPitch = 0, carRoll = 0;
     };
-    const Case cases[] = {{0, 0, 8, 6.5f},      {0, 0, 0, 6.5f},      {90, 0, 8, 6.5f},
-                          {180, 0, -5, 4},      {-135, 30, 20, 9},    {37.5f, -90, 45, 0},
-                          {270, 180, 8, 6.5f},  {-0.001f, 0, 89, 12}, {12, 350, -30, 3}};
+    const Case cases[] = {{0, 0, 8, 6.5f},         {0, 0, 0, 6.5f},        {90, 0, 8, 6.5f},
+                          {180, 0, -5, 4},         {-135, 30, 20, 9},      {37.5f, -90, 45, 0},
+                          {270, 180, 8, 6.5f},     {-0.001f, 0, 89, 12},   {12, 350, -30, 3},
+                          {30, 0, 8, 6.5f, 25, -10}, {-100, 15, 8, 6.5f, -40, 60},
+                          {180, 0, 8, 6.5f, 0, 90}};
     CameraWorld w;
     w.rb->constraints = RigidbodyConstraints::FreezeAll;
     for (const Case& c : cases) {
-        w.tr().setEulerAngles({0, c.carYaw, 0});
+        w.tr().setEulerAngles({c.carPitch, c.carYaw, c.carRoll});
         w.cam.TPSYaw = c.sideYaw;
         w.cam.TPSPitchAngle = c.pitch;
         w.cam.TPSDistance = c.distance;
