@@ -1,5 +1,6 @@
 // The gameplay screen: pause, resume, home, restart, the control switch, sounds, the speed label
 // and who may drive the car in which state.
+#include "platform/scene.h"
 #include "play_fixture.h"
 
 namespace sw::test {
@@ -213,6 +214,23 @@ TEST_F(Screen, SpeedLabelMovesToANewLabel) {
     gp().Speed = old;
     gp().Update();
     EXPECT_EQ(old->text, "50");
+}
+
+// A speed label destroyed in play is passed over, and the one put in its place shows the speed
+// at once, though the number has not changed since.
+TEST_F(Screen, SpeedLabelGoneIsPassedOverAndItsReplacementShowsTheSpeed) {
+    GameObject& doomed = session.engine().create("DoomedSpeed");
+    gp().Speed = Ref<Text>{doomed.id(), &doomed.add<Text>("0")};
+    car().speed = 42;
+    gp().Update();
+    Destroy(doomed.id());
+    frame();  // gone at the end of this frame
+    car().speed = 50;
+    gp().Update();
+    GameObject& fresh = session.engine().create("FreshSpeed");
+    gp().Speed = Ref<Text>{fresh.id(), &fresh.add<Text>("0")};
+    gp().Update();
+    EXPECT_EQ(gp().Speed->text, "50");
 }
 
 }  // namespace
