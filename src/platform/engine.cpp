@@ -238,7 +238,7 @@ void Engine::destroyNow(GameObject& o) {
                 passes_.setRunnable(b->engineSlot_, false);
                 // Out of the list: a later callback cannot make its old slot runnable again.
                 b->engineSlot_ = static_cast<std::size_t>(-1);
-                behavioursDirty_ = true;
+                ++deadBehaviours_;
             }
             // Enabled more than once before its first frame, it is queued more than once.
             std::replace(pendingStart_.begin(), pendingStart_.end(), b, static_cast<Behaviour*>(nullptr));
@@ -313,10 +313,13 @@ void Engine::endOfFrame() {
         for (std::size_t i = 0; i < destroyQueue_.size(); ++i)
             if (GameObject* o = get(destroyQueue_[i])) destroyNow(*o);
         destroyQueue_.clear();
-        // A child moved out from under a destroyed parent during the frame survives it; left
-        // marked, it could never be found or destroyed again.
+    }
+    if (strayMarks_) {
+        // A child moved out from under a destroyed parent survives it; left marked, it could
+        // never be found or destroyed again.
         for (auto& s : slots_)
             if (s.object && s.object->destroying_) s.object->destroying_ = false;
+        strayMarks_ = false;
     }
     if (!sceneToLoad_.empty()) {
         std::string name = std::move(sceneToLoad_);
@@ -329,7 +332,9 @@ void Engine::endOfFrame() {
                         routines_.end());
         routinesDirty_ = false;
     }
-    if (behavioursDirty_) {
+    // The dead cost the passes nothing (never runnable): the list is compacted only once
+    // they are half of it, not after every destroy.
+    if (deadBehaviours_ * 2 > behaviours_.size()) {
         const std::size_t kept = passes_.compact([this](std::size_t from, std::size_t to) {
             Behaviour* b = behaviours_[from];
             if (!b) return false;
@@ -338,7 +343,7 @@ void Engine::endOfFrame() {
             return true;
         });
         behaviours_.resize(kept);
-        behavioursDirty_ = false;
+        deadBehaviours_ = 0;
     }
 }
 

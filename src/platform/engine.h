@@ -140,11 +140,13 @@ private:
 
     std::vector<Slot> slots_;
     std::vector<std::uint32_t> freeSlots_;
-    std::vector<Behaviour*> behaviours_;  // creation order; nulls compacted at end of frame
+    std::vector<Behaviour*> behaviours_;  // creation order; destroyed ones are null
     // Per entry of behaviours_: runnable (live and started), and the passes its class leaves
     // empty, found on the first call; not calling those is most of a frame's loop cost.
     PassSet passes_;
-    bool behavioursDirty_ = false;  // an entry was nulled since the last compaction
+    std::size_t deadBehaviours_ = 0;  // nulls in behaviours_
+    // A marked object changed parent: it may outlive the subtree marked with it.
+    bool strayMarks_ = false;
     std::vector<Behaviour*> pendingStart_;
     std::vector<Obj> built_;  // objects created while a scene or copy is being built
     std::vector<RoutineSlot> routines_;

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <glm/gtc/matrix_transform.hpp>
 
+#include "platform/engine.h"
 #include "platform/object.h"
 
 namespace sw {
@@ -60,28 +61,34 @@ void Transform::release(Transform& child) {
     child.up_ = nullptr;
 }
 
-void Transform::touch(std::uint8_t stale) {
+void Transform::touch(std::uint8_t here, std::uint8_t below) {
+    ++version_;
+    cached_ &= static_cast<std::uint8_t>(~here);
+    for (Transform* c : down_) c->touchAll(below);
+}
+
+void Transform::touchAll(std::uint8_t stale) {
     ++version_;
     cached_ &= static_cast<std::uint8_t>(~stale);
-    for (Transform* c : down_) c->touch(stale);
+    for (Transform* c : down_) c->touchAll(stale);
 }
 
 void Transform::setLocalPosition(glm::vec3 p) {
     localPos_ = p;
-    touch(kMoved);
+    touch(kMoved, kMoved);
 }
 void Transform::setLocalRotation(glm::quat q) {
     localRot_ = glm::normalize(q);
-    touch(kTurned);
+    touch(kMatrix | kRotation, kTurned);
 }
 void Transform::setLocalPositionAndRotation(glm::vec3 p, glm::quat q) {
     localPos_ = p;
     localRot_ = glm::normalize(q);
-    touch(kTurned);
+    touch(kTurned, kTurned);
 }
 void Transform::setLocalScale(glm::vec3 s) {
     localScale_ = s;
-    touch(kRescaled);
+    touch(kMatrix | kScale, kRescaled);
 }
 glm::vec3 Transform::localEulerAngles() const { return eulerFromQuat(localRot_); }
 void Transform::setLocalEulerAngles(glm::vec3 d) { setLocalRotation(quatFromEuler(d)); }
@@ -96,27 +103,19 @@ const glm::mat4& Transform::worldMatrix() const {
     return worldMatrix_;
 }
 
-// A root's world pose is its local one and is never cached; a child's is cached, and a cached
-// value is returned before the parent is even looked up.
-glm::vec3 Transform::position() const {
-    if (cached_ & kPosition) return worldPos_;
-    if (!up_) return localPos_;
+glm::vec3 Transform::keepPosition() const {
     worldPos_ = glm::vec3(up_->worldMatrix() * glm::vec4(localPos_, 1.0f));
     cached_ |= kPosition;
     return worldPos_;
 }
 
-glm::quat Transform::rotation() const {
-    if (cached_ & kRotation) return worldRot_;
-    if (!up_) return localRot_;
+glm::quat Transform::keepRotation() const {
     worldRot_ = up_->rotation() * localRot_;
     cached_ |= kRotation;
     return worldRot_;
 }
 
-glm::vec3 Transform::lossyScale() const {
-    if (cached_ & kScale) return worldScale_;
-    if (!up_) return localScale_;
+glm::vec3 Transform::keepScale() const {
     worldScale_ = up_->lossyScale() * localScale_;
     cached_ |= kScale;
     return worldScale_;
@@ -129,7 +128,7 @@ void Transform::setPosition(glm::vec3 world) {
         localPos_ = glm::vec3(glm::inverse(up_->worldMatrix()) * glm::vec4(world, 1.0f));
     else
         localPos_ = world;
-    touch(kMoved);
+    touch(kMoved, kMoved);
 }
 
 void Transform::setRotation(glm::quat world) {
@@ -137,7 +136,7 @@ void Transform::setRotation(glm::quat world) {
         localRot_ = glm::normalize(glm::inverse(up_->rotation()) * world);
     else
         localRot_ = glm::normalize(world);
-    touch(kTurned);
+    touch(kMatrix | kRotation, kTurned);
 }
 
 void Transform::setEulerAngles(glm::vec3 d) { setRotation(quatFromEuler(d)); }
@@ -150,7 +149,7 @@ void Transform::setPositionAndRotation(glm::vec3 world, glm::quat worldRotation)
         localPos_ = world;
         localRot_ = glm::normalize(worldRotation);
     }
-    touch(kTurned);
+    touch(kTurned, kTurned);
 }
 
 void Transform::rotate(glm::vec3 axis, float degrees) {
@@ -187,6 +186,7 @@ void Transform::setParent(Obj parent, bool keepWorld) {
     // Refuse cycles: an object cannot become a child of its own descendant.
     for (const Transform* a = np ? &np->transform : nullptr; a; a = a->up_)
         if (a == this) return;
+    if (owner_->destroying_) owner_->engine_->strayMarks_ = true;
     glm::vec3 wp = position();
     glm::quat wr = rotation();
     glm::vec3 ws = lossyScale();

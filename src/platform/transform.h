@@ -29,10 +29,18 @@ public:
     glm::vec3 localEulerAngles() const;
     void setLocalEulerAngles(glm::vec3 degrees);
 
-    glm::vec3 position() const;
-    glm::quat rotation() const;
+    // A root's world pose is its local one; a child's is kept once worked out, until a change
+    // here or above makes it stale. Reads are most of what a frame does with transforms.
+    glm::vec3 position() const {
+        return !up_ ? localPos_ : (cached_ & kPosition) ? worldPos_ : keepPosition();
+    }
+    glm::quat rotation() const {
+        return !up_ ? localRot_ : (cached_ & kRotation) ? worldRot_ : keepRotation();
+    }
+    glm::vec3 lossyScale() const {
+        return !up_ ? localScale_ : (cached_ & kScale) ? worldScale_ : keepScale();
+    }
     glm::vec3 eulerAngles() const;
-    glm::vec3 lossyScale() const;
     void setPosition(glm::vec3 world);
     void setRotation(glm::quat world);
     void setEulerAngles(glm::vec3 degrees);
@@ -65,7 +73,8 @@ private:
     friend class Engine;
     // World pose, worked out on first use after a change. A change leaves stale, here and all
     // the way down, only what depends on it: a move keeps the world rotations and scales, a
-    // turn keeps the scales, a rescale keeps the rotations.
+    // turn keeps the scales, a rescale keeps the rotations; and an object's own turn or
+    // rescale keeps its own world position, which hangs only on what is above it.
     enum : std::uint8_t { kMatrix = 1, kRotation = 2, kScale = 4, kPosition = 8 };
     enum : std::uint8_t {
         kMoved = kMatrix | kPosition,
@@ -73,8 +82,13 @@ private:
         kRescaled = kMoved | kScale,
         kEverything = kTurned | kScale,
     };
-    void touch(std::uint8_t stale = kEverything);
+    void touch(std::uint8_t here = kEverything, std::uint8_t below = kEverything);
+    void touchAll(std::uint8_t stale);  // here and all the way down
     const glm::mat4& worldMatrix() const;
+    // A child's world value worked out from its parent's, and kept.
+    glm::vec3 keepPosition() const;
+    glm::quat keepRotation() const;
+    glm::vec3 keepScale() const;
     void adopt(Transform& child);
     void release(Transform& child);
 

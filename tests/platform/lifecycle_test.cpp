@@ -318,6 +318,35 @@ INSTANTIATE_TEST_SUITE_P(
                       RevivalCase{"by_a_scene_switch", TearDown::BySceneSwitch}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// Destroyed behaviours leave gaps in the engine's list until they are many; before and after
+// the list closes them, the survivors update in creation order and can still be switched off
+// and on.
+TEST_F(LifecycleTest, UpdatesKeepCreationOrderAcrossDestroysAndTheCompaction) {
+    std::vector<Obj> made;
+    for (const char* name : {"A", "B", "C", "D", "E", "F"}) made.push_back(probe(name).obj());
+    auto updates = [&] {
+        take();
+        frame();
+        Journal order;
+        for (auto& l : take())
+            if (l.size() > 7 && l.compare(l.size() - 7, 7, ".Update") == 0)
+                order.push_back(l.substr(0, l.size() - 7));
+        return order;
+    };
+    Destroy(made[1]);
+    frame();
+    probe("G");
+    EXPECT_EQ(updates(), (Journal{"A", "C", "D", "E", "F", "G"}));
+    for (int i : {0, 3, 4}) Destroy(made[static_cast<std::size_t>(i)]);
+    frame();
+    EXPECT_EQ(updates(), (Journal{"C", "F", "G"}));
+    made[5].SetActive(false);
+    EXPECT_EQ(updates(), (Journal{"C", "G"}));
+    made[5].SetActive(true);
+    probe("H");
+    EXPECT_EQ(updates(), (Journal{"C", "F", "G", "H"}));
+}
+
 TEST_F(LifecycleTest, DestroyFromOnDestroyCascadesInTheSameFrame) {
     Probe& a = probe("A");
     Probe& b = probe("B");

@@ -245,6 +245,36 @@ TEST_F(EngineTest, KeptWorldPosesFollowEveryChangeAbove) {
     }
 }
 
+// An object's own turn or rescale leaves its kept world position as it was, and still reaches
+// what its children report.
+TEST_F(EngineTest, OwnTurnOrRescaleKeepsTheWorldPositionAndMovesTheChildren) {
+    struct Change {
+        const char* name;
+        void (*apply)(Transform& t);
+        glm::vec3 childPosition;
+    };
+    const Change changes[] = {
+        {"local turn", [](Transform& t) { t.setLocalRotation(axisDeg(90, {0, 1, 0})); }, {2, 0, 0}},
+        {"world turn", [](Transform& t) { t.setRotation(axisDeg(90, {0, 1, 0})); }, {2, 0, 0}},
+        {"rescale", [](Transform& t) { t.setLocalScale({3, 3, 3}); }, {1, 0, 3}},
+    };
+    for (const Change& c : changes) {
+        SCOPED_TRACE(c.name);
+        GameObject& root = e.create("Root");
+        root.transform.setPosition({0, 0, -1});
+        GameObject& mid = e.create("Mid", root.id());
+        mid.transform.setLocalPosition({1, 0, 1});
+        GameObject& leaf = e.create("Leaf", mid.id());
+        leaf.transform.setLocalPosition({0, 0, 1});
+        expectVec(mid.transform.position(), {1, 0, 0});  // read once, so both are kept
+        expectVec(leaf.transform.position(), {1, 0, 1});
+        c.apply(mid.transform);
+        expectVec(mid.transform.position(), {1, 0, 0});
+        expectVec(glm::vec3(mid.transform.localToWorld()[3]), {1, 0, 0});
+        expectVec(leaf.transform.position(), c.childPosition);
+    }
+}
+
 // Parents reach their children by address: a transform that goes must leave both sides of
 // the family, or a later move of the parent walks into freed memory (ASan sees it).
 TEST_F(EngineTest, DestroyedChildLeavesItsParentAndTheParentMovesOn) {
