@@ -199,7 +199,7 @@ void Engine::behaviourAttached(Behaviour& b) {
 void Engine::behaviourIdle(const Behaviour& b) {
     if (b.engineSlot_ >= behaviours_.size() || behaviours_[b.engineSlot_] != &b) return;
     for (std::size_t p = 0; p < PassSet::kIdlePasses; ++p)
-        if (b.idle_ & (1u << p)) passes_.setIdle(p, b.engineSlot_, true);
+        passes_.setIdle(p, b.engineSlot_, b.skipped() & (1u << p));
 }
 
 void Engine::noteRunnable(const Behaviour& b) {
@@ -261,6 +261,11 @@ void Engine::forEachBehaviour(Pass pass, F&& f) {
     static_assert(Behaviour::kIdleUpdate == 1u << static_cast<unsigned>(Pass::Update) &&
                   Behaviour::kIdleFixed == 1u << static_cast<unsigned>(Pass::Fixed) &&
                   Behaviour::kIdleLate == 1u << static_cast<unsigned>(Pass::Late));
+    static_assert(static_cast<unsigned>(Behaviour::FramePass::Update) == Behaviour::kIdleUpdate &&
+                  static_cast<unsigned>(Behaviour::FramePass::FixedUpdate) ==
+                      Behaviour::kIdleFixed &&
+                  static_cast<unsigned>(Behaviour::FramePass::LateUpdate) ==
+                      Behaviour::kIdleLate);
     // The bits are exact: a slot runs only while its behaviour is live and started, and a pass
     // its class left empty is marked idle the moment the empty default is called.
     passes_.forEach(static_cast<std::size_t>(pass), [&](std::size_t i) { f(*behaviours_[i]); });

@@ -87,6 +87,13 @@ public:
     void StartCoroutine(Routine routine);
     void StopAllCoroutines();
 
+    // A behaviour with nothing to do in a pass for now sits it out: the frame skips it at no
+    // cost until it takes part again, which it (or whatever changes what it does) must ask for
+    // as soon as that could change. A pass its class leaves empty stays skipped; a copy
+    // (Instantiate) starts out taking part in every pass.
+    enum class FramePass : std::uint8_t { Update = 1, FixedUpdate = 2, LateUpdate = 4 };
+    void sitOut(FramePass pass, bool out = true);
+
 protected:
     void onLiveChanged(bool live) override;
 
@@ -94,8 +101,10 @@ private:
     friend class Engine;
     enum : std::uint8_t { kIdleUpdate = 1, kIdleFixed = 2, kIdleLate = 4 };
     void passIsEmpty(std::uint8_t pass);
+    std::uint8_t skipped() const { return idle_ | sittingOut_; }
     std::size_t engineSlot_ = static_cast<std::size_t>(-1);  // index in the engine's list
-    std::uint8_t idle_ = 0;  // passes found empty, one bit each
+    std::uint8_t idle_ = 0;        // passes found empty, one bit each
+    std::uint8_t sittingOut_ = 0;  // passes it asked to sit out, the same bits
     bool awoken_ = false;
     bool started_ = false;
 };

@@ -347,6 +347,31 @@ TEST_F(LifecycleTest, UpdatesKeepCreationOrderAcrossDestroysAndTheCompaction) {
     EXPECT_EQ(updates(), (Journal{"C", "F", "G", "H"}));
 }
 
+// A behaviour sits a pass out from inside that pass and is brought back from outside; its
+// other passes, and other behaviours, go on meanwhile.
+TEST_F(LifecycleTest, BehaviourSitsAPassOutUntilAskedBack) {
+    Probe& a = probe("A");
+    a.onFixedUpdate = [](Probe& self) { self.sitOut(Behaviour::FramePass::FixedUpdate); };
+    probe("B");
+    auto count = [](const Journal& j, const char* line) {
+        return std::count(j.begin(), j.end(), line);
+    };
+    frame(Engine::kFixedStep);
+    take();
+    frames(3, Engine::kFixedStep);  // one physics step each
+    Journal j = take();
+    EXPECT_EQ(count(j, "A.FixedUpdate"), 0);
+    EXPECT_EQ(count(j, "A.Update"), 3);
+    EXPECT_EQ(count(j, "A.LateUpdate"), 3);
+    EXPECT_EQ(count(j, "B.FixedUpdate"), 3);
+    a.onFixedUpdate = nullptr;
+    a.sitOut(Behaviour::FramePass::FixedUpdate, false);
+    frame(Engine::kFixedStep);
+    j = take();
+    EXPECT_EQ(count(j, "A.FixedUpdate"), 1);
+    EXPECT_EQ(j.front(), "A.FixedUpdate") << "back in its place, before B";
+}
+
 TEST_F(LifecycleTest, DestroyFromOnDestroyCascadesInTheSameFrame) {
     Probe& a = probe("A");
     Probe& b = probe("B");
