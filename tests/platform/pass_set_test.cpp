@@ -49,6 +49,24 @@ TEST(PassSet, ChangesMadeDuringAPassAheadOfItAreSeen) {
     EXPECT_EQ(out, (std::vector<std::size_t>{5, 6, 250, 350}));
 }
 
+// What a visit wakes behind it waits for the next pass; a slot that puts itself to sleep, or
+// makes its own pass idle, is not called again, and the pass goes on past it.
+TEST(PassSet, ChangesMadeDuringAPassBehindItWaitForTheNextPass) {
+    PassSet s;
+    s.resize(100);
+    for (std::size_t i : {10u, 40u, 90u}) s.setRunnable(i, true);
+    std::vector<std::size_t> out;
+    s.forEach(0, [&](std::size_t i) {
+        out.push_back(i);
+        if (i == 40) {
+            s.setRunnable(3, true);
+            s.setIdle(0, 40, true);
+        }
+    });
+    EXPECT_EQ(out, (std::vector<std::size_t>{10, 40, 90}));
+    EXPECT_EQ(visited(s, 0), (std::vector<std::size_t>{3, 10, 90}));
+}
+
 // A shrink forgets the dropped slots: grown again, they start neither runnable nor idle.
 TEST(PassSet, ShrinkThenGrowStartsTheNewSlotsClear) {
     PassSet s;
