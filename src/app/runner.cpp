@@ -404,7 +404,10 @@ void setField(const Ctx& c) {
     }
     try {
         if (t.member->kind == MemberKind::Static) t.member->setStatic(v);
-        else if (t.member->kind == MemberKind::Field) t.member->set(*t.instance, v);
+        else if (t.member->kind == MemberKind::Field) {
+            t.member->set(*t.instance, v);
+            t.instance->OnValidate();
+        }
         else c.error(t.path + " is a handler, not a field");
     } catch (const ReflectError& e) {
         c.error(t.path + ": " + e.what());

@@ -38,6 +38,11 @@ public:
     // Enabled and on an object active in the hierarchy.
     bool isLive() const;
 
+    // Called once the level or a script has written fields of this component (after all of a
+    // level's, after each of a script's): a component that keeps something derived from its
+    // fields brings it up to date here. Code that writes such fields itself calls it too.
+    virtual void OnValidate() {}
+
     // A copy for Instantiate; components that templates carry override it. After a whole
     // template is copied, `remap` turns references into the original's objects into the copy's.
     virtual std::unique_ptr<Component> clone() const { return nullptr; }

@@ -35,6 +35,11 @@ void RotateObject::FixedUpdate() {
     if (IsInFixedUpdate) spin(gametime::fixedDeltaTime());
 }
 
+void RotateObject::OnValidate() {
+    sitOut(FramePass::Update, !IsInUpdate);
+    sitOut(FramePass::FixedUpdate, !IsInFixedUpdate);
+}
+
 // The turns of Transform::rotate about each axis (glm::angleAxis of the step), written to the
 // transform once. It normalises what it is given, so each earlier turn is normalised here: the
 // pose comes out the same.

@@ -253,6 +253,8 @@ TEST_F(LevelBuildTest, BehaviourFieldsOfEveryKindAreFilledByName) {
     ASSERT_EQ(p->materials.size(), 2u);
     EXPECT_EQ(p->materials[0], named(root, "road").get<MeshRenderer>()->material);
     EXPECT_EQ(p->mood, LevelProbe::Mood::Wild);
+    EXPECT_EQ(p->validations, 1) << "told once, after the last field";
+    EXPECT_TRUE(p->moodAtValidate);
 
     BoostTrigger* pad = named(root, "pad").get<BoostTrigger>();
     ASSERT_NE(pad, nullptr);

@@ -44,6 +44,13 @@ class LevelProbe : public Behaviour {
         ++awakes;
         targetAtAwake = target.get() != nullptr;
     }
+    // Told once all its fields are written, and what it saw then.
+    int validations = 0;
+    bool moodAtValidate = false;
+    void OnValidate() override {
+        ++validations;
+        moodAtValidate = mood == Mood::Wild;
+    }
 
     static void describe(Describe<LevelProbe>& d) {
         d.field("flag", &LevelProbe::flag)

@@ -29,6 +29,7 @@ TEST_P(Spin, TurnsBySpeedTimesScaledTime) {
     r.Yaxis = true;
     r.IsInUpdate = c.inUpdate;
     r.IsInFixedUpdate = c.inFixed;
+    r.OnValidate();  // as the level loader does: the pass it does not turn in sits out
     gametime::setTimeScale(c.timeScale);
     run(c.realSeconds);
     const float rad = c.expectedDeg * 3.14159265f / 180;
@@ -46,6 +47,30 @@ INSTANTIATE_TEST_SUITE_P(Kinds, Spin,
                                            SpinCase{"Paused", true, true, 0, 1, 0},
                                            SpinCase{"Neither", false, false, 1, 1, 0}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// A script turning on the other pass brings it back; turning one off sends it away.
+TEST_F(MovingProps, SpinFollowsItsPassFlagsAsTheyAreWritten) {
+    GameObject& prop = e().create("Windmill");
+    RotateObject& r = prop.add<RotateObject>();
+    r.speed = 90;
+    r.Yaxis = true;
+    r.IsInFixedUpdate = true;
+    r.OnValidate();
+    auto yaw = [&] {
+        const glm::vec3 f = prop.transform.forward();
+        return std::atan2(f.x, f.z) * 180 / 3.14159265f;
+    };
+    run(0.5);
+    EXPECT_NEAR(yaw(), 45, 1);
+    r.IsInUpdate = true;
+    r.OnValidate();
+    run(0.5);
+    EXPECT_NEAR(yaw(), 135, 1) << "both passes turn";
+    r.IsInFixedUpdate = false;
+    r.OnValidate();
+    run(0.25);
+    EXPECT_NEAR(yaw(), 157.5, 1) << "only Update turns";
+}
 
 TEST_F(MovingProps, SpinTurnsAboutOwnAxesXThenYThenZ) {
     GameObject& prop = e().create("Tumbler");
