@@ -13,6 +13,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "alloc_count.h"
 #include "level_session.h"
@@ -24,30 +25,44 @@ struct Result {
     std::map<std::string, double> counters;
 };
 
-// The console table as usual, keeping each benchmark's last result for the summary.
+// The console table as usual, keeping each benchmark's figures for the summary: a benchmark run
+// in rounds by its aggregates (the median time, the mean of a counter), any other by its run.
 class SummaryReporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override {
         for (const Run& r : runs) {
-            if (r.error_occurred || r.run_type != Run::RT_Iteration) continue;
-            Result& out = results[r.run_name.function_name];
+            if (r.error_occurred) continue;
+            const bool aggregate = r.run_type == Run::RT_Aggregate;
+            if (aggregate && r.aggregate_name != "median" && r.aggregate_name != "mean") continue;
+            Result& out = results_[r.run_name.function_name][aggregate ? r.aggregate_name : ""];
             out.seconds = r.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(r.time_unit);
             for (const auto& [name, c] : r.counters) out.counters[name] = c.value;
         }
         ConsoleReporter::ReportRuns(runs);
     }
-    std::map<std::string, Result> results;
 
     std::optional<double> seconds(const std::string& name) const {
-        auto it = results.find(name);
-        return it == results.end() ? std::nullopt : std::optional<double>(it->second.seconds);
+        const Result* r = find(name, "median");
+        return r ? std::optional<double>(r->seconds) : std::nullopt;
     }
+    // The mean over rounds: a count that is not zero in one round is not zero here.
     std::optional<double> counter(const std::string& name, const std::string& c) const {
-        auto it = results.find(name);
-        if (it == results.end()) return std::nullopt;
-        auto jt = it->second.counters.find(c);
-        return jt == it->second.counters.end() ? std::nullopt : std::optional<double>(jt->second);
+        const Result* r = find(name, "mean");
+        if (!r) return std::nullopt;
+        auto it = r->counters.find(c);
+        return it == r->counters.end() ? std::nullopt : std::optional<double>(it->second);
     }
+
+private:
+    const Result* find(const std::string& name, const std::string& aggregate) const {
+        auto it = results_.find(name);
+        if (it == results_.end()) return nullptr;
+        auto jt = it->second.find(aggregate);
+        if (jt == it->second.end()) jt = it->second.find("");
+        return jt == it->second.end() ? nullptr : &jt->second;
+    }
+    // By benchmark, then by aggregate ("" for a single run).
+    std::map<std::string, std::map<std::string, Result>> results_;
 };
 
 std::string fixed(const std::optional<double>& v, int digits) {
@@ -71,8 +86,14 @@ int main(int argc, char** argv) {
         sw::bench::profileFrames(frames);
         return 0;
     }
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    // The frame benchmarks run in rounds; interleaved at random, the rounds of the frame and of
+    // the bare step share the machine's slow spells alike. A flag given later wins.
+    std::vector<char*> args(argv, argv + argc);
+    char interleave[] = "--benchmark_enable_random_interleaving=true";
+    args.insert(args.begin() + 1, interleave);
+    int count = static_cast<int>(args.size());
+    benchmark::Initialize(&count, args.data());
+    if (benchmark::ReportUnrecognizedArguments(count, args.data())) return 1;
     SummaryReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
