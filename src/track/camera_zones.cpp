@@ -1,8 +1,6 @@
 #include "track/camera_zones.h"
 
 #include <glm/glm.hpp>
-#include <glm/gtc/quaternion.hpp>
-#include <optional>
 
 #include "platform/physics.h"
 #include "platform/scene.h"
@@ -117,16 +115,6 @@ void CameraTrigger::describe(Describe<CameraTrigger>& d) {
         .field("changePos", &CameraTrigger::changePos);
 }
 
-LookAtObj::Stand LookAtObj::standOf(const Transform& t) {
-    Stand s;
-    s.position = t.position();
-    if (GameObject* p = t.parent().get()) {
-        s.parented = true;
-        s.parentInverse = glm::inverse(p->transform.rotation());
-    }
-    return s;
-}
-
 void LookAtObj::Update() {
     GameObject* t = target.get();
     // An empty tag would match every untagged object.
@@ -140,11 +128,7 @@ void LookAtObj::Update() {
     // with it, and must be looked at again.
     Seen now{t->transform.version(), self.version(), t->id(), gameObject().id()};
     if (now == seen_) return;
-    if (now.lookerVersion != seen_.lookerVersion || now.looker != seen_.looker)
-        stand_ = standOf(self);
-    // As Transform::setRotation makes a world rotation the looker's own.
-    if (std::optional<glm::quat> q = lookRotation(stand_.position, t->transform.position()))
-        self.setLocalRotation(stand_.parented ? stand_.parentInverse * *q : *q);
+    self.lookAt(t->transform.position(), {0, 1, 0});
     now.lookerVersion = self.version();
     seen_ = now;
 }

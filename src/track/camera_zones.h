@@ -4,8 +4,6 @@
 #pragma once
 
 #include <cstdint>
-#include <glm/glm.hpp>
-#include <glm/gtc/quaternion.hpp>
 #include <string>
 
 #include "platform/engine.h"
@@ -78,18 +76,7 @@ class LookAtObj : public Behaviour {
         Obj target, looker;
         bool operator==(const Seen&) const = default;
     };
-    // Where the looker stands and how a world rotation becomes its own, as of
-    // seen_.lookerVersion: its own turns change neither, so they are taken again only once
-    // the looker or one of its parents has moved.
-    struct Stand {
-        glm::vec3 position{0};
-        bool parented = false;
-        glm::quat parentInverse{1, 0, 0, 0};
-    };
-    static Stand standOf(const Transform& t);
-
     Seen seen_;
-    Stand stand_;
 };
 
 }  // namespace sw
