@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <glm/gtc/matrix_transform.hpp>
+#include <optional>
 
 #include "platform/engine.h"
 #include "platform/object.h"
@@ -160,6 +161,9 @@ void Transform::translate(glm::vec3 localDelta) {
     setPosition(position() + rotation() * localDelta);
 }
 
+namespace {
+// The world rotation that points forward from `from` at `to` with `worldUp` as up; none when
+// the two points are too close to tell a way.
 std::optional<glm::quat> lookRotation(glm::vec3 from, glm::vec3 to, glm::vec3 worldUp) {
     glm::vec3 f = to - from;
     if (glm::length(f) < 1e-6f) return std::nullopt;
@@ -170,6 +174,7 @@ std::optional<glm::quat> lookRotation(glm::vec3 from, glm::vec3 to, glm::vec3 wo
     glm::vec3 u = glm::cross(f, r);
     return glm::quat_cast(glm::mat3(r, u, f));  // columns: right, up, forward
 }
+}  // namespace
 
 void Transform::lookAt(glm::vec3 target, glm::vec3 worldUp) {
     if (std::optional<glm::quat> q = lookRotation(position(), target, worldUp)) setRotation(*q);

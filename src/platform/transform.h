@@ -4,7 +4,6 @@
 
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
-#include <optional>
 #include <vector>
 
 #include "platform/handle.h"
@@ -110,10 +109,6 @@ private:
     mutable glm::vec3 worldScale_{1.0f};
     mutable glm::mat4 worldMatrix_{1.0f};
 };
-
-// The world rotation that points forward from `from` at `to` with `worldUp` as up; none when
-// the two points are too close to tell a way. Transform::lookAt turns by it.
-std::optional<glm::quat> lookRotation(glm::vec3 from, glm::vec3 to, glm::vec3 worldUp = {0, 1, 0});
 
 // Euler helpers shared by transforms, the level loader and the renderer.
 glm::quat quatFromEuler(glm::vec3 degrees);
