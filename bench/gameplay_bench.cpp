@@ -24,9 +24,11 @@ namespace {
 // Long enough for the car to be on its way and every start-up allocation behind.
 constexpr double kWarmUpSeconds = 2;
 
-// The frame benchmarks run in rounds, each on a fresh level; the summary takes their median
-// (bench/main.cpp), so a slow spell of a shared machine moves it less.
-constexpr int kRounds = 6;
+// The frame benchmarks time themselves and run in rounds, each on a fresh level; the summary
+// takes their median (bench/main.cpp), so a slow spell of a shared machine moves it less.
+void timedInRounds(benchmark::internal::Benchmark* b) {
+    b->UseManualTime()->Unit(benchmark::kMicrosecond)->Repetitions(6)->DisplayAggregatesOnly(true);
+}
 
 // The measured frame and the driver's turn before it, apart so that a profiler can collect
 // them alone (README: Benchmarks).
@@ -110,18 +112,10 @@ void timeFrames(benchmark::State& state, bool withDriver) {
 }
 
 void GameplayFrame(benchmark::State& state) { timeFrames(state, false); }
-BENCHMARK(GameplayFrame)
-    ->UseManualTime()
-    ->Unit(benchmark::kMicrosecond)
-    ->Repetitions(kRounds)
-    ->DisplayAggregatesOnly(true);
+BENCHMARK(GameplayFrame)->Apply(timedInRounds);
 
 void GameplayFrameAndDriver(benchmark::State& state) { timeFrames(state, true); }
-BENCHMARK(GameplayFrameAndDriver)
-    ->UseManualTime()
-    ->Unit(benchmark::kMicrosecond)
-    ->Repetitions(kRounds)
-    ->DisplayAggregatesOnly(true);
+BENCHMARK(GameplayFrameAndDriver)->Apply(timedInRounds);
 
 // The bare step must see the world the game steps: the car driving along the course, not
 // resting on its chassis (a chassis on the road costs Bullet far more than a car on its wheel
@@ -156,11 +150,7 @@ void BareStep(benchmark::State& state) {
         state.SetIterationTime(std::max(0.0, took - clockCost));
     }
 }
-BENCHMARK(BareStep)
-    ->UseManualTime()
-    ->Unit(benchmark::kMicrosecond)
-    ->Repetitions(kRounds)
-    ->DisplayAggregatesOnly(true);
+BENCHMARK(BareStep)->Apply(timedInRounds);
 
 // From the hand-over to the finish; the scene load is measured on its own.
 void ClassicLevelRun(benchmark::State& state) {
