@@ -134,7 +134,8 @@ void ChaseCamera::place(CarController& car, bool instant) {
         pitchTurn_ = glm::angleAxis(TPSPitchAngle * kDeg, glm::vec3(1, 0, 0));
     }
     const Aim aim = aimAt(heading_ + TPSYaw, pitchTurn_, TPSDistance);
-    transform().setPositionAndRotation(glm::vec3(cp.x, pivotY_ + TPSHeight, cp.z) - aim.back, aim.turn);
+    transform().setPositionAndRotation(glm::vec3(cp.x, pivotY_ + TPSHeight, cp.z) - aim.back,
+                                       aim.turn);
 
     float ratio = std::clamp(car.speed / 150.0f, 0.0f, 1.0f);
     float fovGoal = TPSMinFOV + (TPSMaxFOV - TPSMinFOV) * ratio;

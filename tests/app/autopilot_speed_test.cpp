@@ -43,7 +43,8 @@ TEST(AutopilotSpeed, TargetIsTheLowestBrakingCurveAheadOfAStillCar) {
 
         // A car at rest looks 30 m ahead; braking is planned at 5 m/s^2 from 3 m before a limit.
         auto limitAt = [&](int i) {
-            float kmh = i < static_cast<int>(c.speeds.size()) ? c.speeds[static_cast<std::size_t>(i)] : 0;
+            float kmh =
+                i < static_cast<int>(c.speeds.size()) ? c.speeds[static_cast<std::size_t>(i)] : 0;
             return kmh > 0 ? kmh / 3.6f : std::numeric_limits<float>::infinity();
         };
         float limit = std::min(limitAt(1), limitAt(2));
@@ -51,7 +52,8 @@ TEST(AutopilotSpeed, TargetIsTheLowestBrakingCurveAheadOfAStillCar) {
             const float d = 10.0f * i - kBehind;
             if (d > 30) break;
             if (std::isinf(limitAt(i))) continue;
-            limit = std::min(limit, std::sqrt(limitAt(i) * limitAt(i) + 10 * std::max(0.0f, d - 3)));
+            limit =
+                std::min(limit, std::sqrt(limitAt(i) * limitAt(i) + 10 * std::max(0.0f, d - 3)));
         }
         const float toEnd = 10.0f * (kPoints - 1) - kBehind;
         limit = std::min(limit, std::sqrt(10 * (toEnd - 1.5f)));

@@ -173,7 +173,8 @@ TEST(ChaseCamera, PoseIsTheYawThenThePitchWithTheDistanceBehind) {
         // The distance eases back towards its resting value before the camera is placed.
         const glm::vec3 at = glm::vec3(car.x, car.y + w.cam.TPSHeight, car.z) -
                              yawTurn * glm::vec3(0, 0, w.cam.TPSDistance);
-        EXPECT_EQ(w.camObj.transform.position(), at) << "car yaw " << c.carYaw << ", pitch " << c.pitch;
+        EXPECT_EQ(w.camObj.transform.position(), at)
+            << "car yaw " << c.carYaw << ", pitch " << c.pitch;
         EXPECT_EQ(w.camObj.transform.rotation(), glm::normalize(yawTurn * pitchTurn))
             << "car yaw " << c.carYaw << ", pitch " << c.pitch;
     }
@@ -191,7 +192,8 @@ TEST(ChaseCamera, FollowsACarMovedAndTurnedOutsideThePhysics) {
     const glm::vec3 toCar = w.pos() - w.camObj.transform.position();
     EXPECT_NEAR(toCar.x, w.cam.TPSDistance, 0.05f);
     EXPECT_NEAR(toCar.z, 0, 0.05f);
-    EXPECT_NEAR(w.camObj.transform.forward().x, std::cos(w.cam.TPSPitchAngle / 180 * 3.14159265f), 0.01f);
+    EXPECT_NEAR(w.camObj.transform.forward().x, std::cos(w.cam.TPSPitchAngle / 180 * 3.14159265f),
+                0.01f);
 }
 
 }  // namespace

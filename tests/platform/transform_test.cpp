@@ -209,17 +209,20 @@ TEST_F(EngineTest, KeptWorldPosesFollowEveryChangeAbove) {
         glm::vec3 scale;
     };
     const Change changes[] = {
-        {"root moved", [](GameObject& r, GameObject&, GameObject&) { r.transform.setPosition({5, 0, 0}); },
+        {"root moved", [](auto& r, auto&, auto&) { r.transform.setPosition({5, 0, 0}); },
          {6, 0, 2}, axisDeg(90, {0, 1, 0}), {2, 2, 2}},
-        {"root turned", [](GameObject& r, GameObject&, GameObject&) { r.transform.setRotation(axisDeg(180, {0, 1, 0})); },
+        {"root turned",
+         [](auto& r, auto&, auto&) { r.transform.setRotation(axisDeg(180, {0, 1, 0})); },
          {-1, 0, -2}, axisDeg(270, {0, 1, 0}), {2, 2, 2}},
-        {"root scaled", [](GameObject& r, GameObject&, GameObject&) { r.transform.setLocalScale({3, 3, 3}); },
+        {"root scaled", [](auto& r, auto&, auto&) { r.transform.setLocalScale({3, 3, 3}); },
          {3, 0, 6}, axisDeg(90, {0, 1, 0}), {6, 6, 6}},
-        {"middle turned", [](GameObject&, GameObject& m, GameObject&) { m.transform.setLocalRotation(axisDeg(90, {0, 1, 0})); },
+        {"middle turned",
+         [](auto&, auto& m, auto&) { m.transform.setLocalRotation(axisDeg(90, {0, 1, 0})); },
          {3, 0, 0}, axisDeg(180, {0, 1, 0}), {2, 2, 2}},
-        {"middle rescaled", [](GameObject&, GameObject& m, GameObject&) { m.transform.setLocalScale({4, 4, 4}); },
+        {"middle rescaled", [](auto&, auto& m, auto&) { m.transform.setLocalScale({4, 4, 4}); },
          {1, 0, 4}, axisDeg(90, {0, 1, 0}), {4, 4, 4}},
-        {"middle re-parented", [](GameObject&, GameObject& m, GameObject& o) { m.transform.setParent(o.id(), false); },
+        {"middle re-parented",
+         [](auto&, auto& m, auto& o) { m.transform.setParent(o.id(), false); },
          {11, 0, 2}, axisDeg(90, {0, 1, 0}), {2, 2, 2}},
     };
     for (const Change& c : changes) {
