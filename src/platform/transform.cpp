@@ -165,12 +165,18 @@ namespace {
 // The world rotation that points forward from `from` at `to` with `worldUp` as up; none when
 // the two points are too close to tell a way.
 std::optional<glm::quat> lookRotation(glm::vec3 from, glm::vec3 to, glm::vec3 worldUp) {
+    // Each length is taken once: glm's normalize is the vector over that same square root.
     glm::vec3 f = to - from;
-    if (glm::length(f) < 1e-6f) return std::nullopt;
-    f = glm::normalize(f);
+    const float forwardLength = glm::length(f);
+    if (forwardLength < 1e-6f) return std::nullopt;
+    f *= 1.0f / forwardLength;
     glm::vec3 r = glm::cross(worldUp, f);
-    if (glm::length(r) < 1e-6f) r = glm::vec3(1, 0, 0);
-    r = glm::normalize(r);
+    float rightLength = glm::length(r);
+    if (rightLength < 1e-6f) {
+        r = glm::vec3(1, 0, 0);
+        rightLength = 1;
+    }
+    r *= 1.0f / rightLength;
     glm::vec3 u = glm::cross(f, r);
     return glm::quat_cast(glm::mat3(r, u, f));  // columns: right, up, forward
 }
