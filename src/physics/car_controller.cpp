@@ -181,7 +181,10 @@ void CarController::Update() {
     RigidBody* rb = rigid();
     // Looked up once for the frame: nothing before the wheels are posed can take the car away.
     const RaycastCar* car = existingCar(rb);
-    if (car) {
+    // A frame without a physics step finds the wheels as the last one read and posed them.
+    const bool wheelsMoved =
+        !car || car->stamp() != wheelsStamp_ || !sameBits(suspensionRestLength, wheelsRest_);
+    if (car && wheelsMoved) {
         forwardSpeed_ = car->speedKmh();
         readWheels(*car, wheels);
     }
@@ -190,7 +193,10 @@ void CarController::Update() {
         inputStep();
         if (inGameplayScene()) MyBrake();
     }
+    if (!wheelsMoved) return;
     turnWheelModels(wheels, car, suspensionRestLength);
+    wheelsStamp_ = car ? car->stamp() : 0;
+    wheelsRest_ = suspensionRestLength;
 }
 
 void CarController::inputStep() {

@@ -82,9 +82,19 @@ RaycastCar::RaycastCar(btDynamicsWorld& world, btRigidBody& chassis, const CarSe
 
 RaycastCar::~RaycastCar() = default;
 
+namespace {
+std::uint64_t nextStamp() {
+    static std::uint64_t last = 0;
+    return ++last;
+}
+}  // namespace
+
 // Run before the step rather than as Bullet's action after it: the suspension then meets gravity
 // in the same integration, so a standing car reads zero velocity instead of one step of fall.
-void RaycastCar::update(float dt) { vehicle_->updateVehicle(dt); }
+void RaycastCar::update(float dt) {
+    vehicle_->updateVehicle(dt);
+    stamp_ = nextStamp();
+}
 
 namespace {
 // The controller hands its tuning over every step and it hardly ever changes: equal bits say so
@@ -148,6 +158,7 @@ void RaycastCar::rebuild(const CarSetup& setup, glm::vec3 com, glm::vec3 scale3)
     vehicle_->antiRollForce = setup.antiRoll * setup.mass * 9.81f;
     vehicle_->resetSuspension();
     for (int i = 0; i < 4; ++i) vehicle_->updateWheelTransform(i, false);
+    stamp_ = nextStamp();
 }
 
 btWheelInfo& RaycastCar::wheel(int i) const {
@@ -162,6 +173,7 @@ void RaycastCar::setWheel(int i, float engineForce, float brakeForce, float stee
     w.m_brake = brakeForce * Engine::kFixedStep;
     w.m_steering = steer;
     w.m_frictionSlip = setup_.grip * gripScale;
+    stamp_ = nextStamp();
 }
 
 void RaycastCar::afterTeleport() {
@@ -171,6 +183,7 @@ void RaycastCar::afterTeleport() {
         w.m_raycastInfo.m_isInContact = false;
     }
     vehicle_->resetSuspension();
+    stamp_ = nextStamp();
 }
 
 bool RaycastCar::grounded(int i) const {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <glm/glm.hpp>
 #include <memory>
 
@@ -53,6 +54,10 @@ public:
     float steerRadians(int i) const;
     float scale() const { return scale_; }
     float speedKmh() const;  // signed along the car's forward axis
+    // Renewed by everything that can change what the readers above return: a step, new wheel
+    // inputs, a teleport, a rebuild. All cars draw from one sequence, so a stamp once seen
+    // never stands for another state, even of a car made where a freed one was.
+    std::uint64_t stamp() const { return stamp_; }
 
 private:
     class Vehicle;
@@ -69,6 +74,7 @@ private:
     float scale_ = 1;
     glm::vec3 scale3_{1};
     glm::vec3 com_{0};
+    std::uint64_t stamp_ = 0;
 };
 
 }  // namespace sw

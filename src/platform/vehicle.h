@@ -7,6 +7,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <functional>
 #include <glm/glm.hpp>
 #include <memory>
@@ -150,6 +151,9 @@ private:
     bool boostArmed_ = true;
     float boostInput_ = 0;  // the package's own nitro input; unused by this game
     float forwardSpeed_ = 0;
+    // The car's state the wheels were last read and posed from (0: none yet).
+    std::uint64_t wheelsStamp_ = 0;
+    float wheelsRest_ = 0;
     bool external_ = false;
     float lastPlayerHandbrake_ = 0, lastExtHandbrake_ = 0;
     float extThrottle_ = 0, extSteer_ = 0, extBrake_ = 0, extHandbrake_ = 0;
