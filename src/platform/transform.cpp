@@ -65,13 +65,7 @@ void Transform::release(Transform& child) {
 void Transform::touch(std::uint8_t here, std::uint8_t below) {
     ++version_;
     cached_ &= static_cast<std::uint8_t>(~here);
-    for (Transform* c : down_) c->touchAll(below);
-}
-
-void Transform::touchAll(std::uint8_t stale) {
-    ++version_;
-    cached_ &= static_cast<std::uint8_t>(~stale);
-    for (Transform* c : down_) c->touchAll(stale);
+    for (Transform* c : down_) c->touch(below, below);
 }
 
 void Transform::setLocalPosition(glm::vec3 p) {

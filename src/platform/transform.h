@@ -81,8 +81,8 @@ private:
         kRescaled = kMoved | kScale,
         kEverything = kTurned | kScale,
     };
+    // `here` goes stale on this transform, `below` on all of its descendants.
     void touch(std::uint8_t here = kEverything, std::uint8_t below = kEverything);
-    void touchAll(std::uint8_t stale);  // here and all the way down
     const glm::mat4& worldMatrix() const;
     // A child's world value worked out from its parent's, and kept.
     glm::vec3 keepPosition() const;
