@@ -15,6 +15,16 @@ void worldPose(const Transform& t, glm::vec3& pos, glm::quat& rot) {
 }
 
 namespace {
+// An own-object collider's pose in Bullet: its transform's world pose (the scale is in the
+// shape). Returns the world position it was placed at.
+glm::vec3 placeObject(btCollisionObject& o, const Transform& t) {
+    glm::vec3 p;
+    glm::quat q;
+    worldPose(t, p, q);
+    o.setWorldTransform(btTransform(toBt(q), toBt(p)));
+    return p;
+}
+
 glm::vec3 absScale(const Transform& t) { return glm::abs(t.lossyScale()); }
 
 btVector3 axisFactor(RigidbodyConstraints c, RigidbodyConstraints x, RigidbodyConstraints y,
@@ -383,10 +393,7 @@ void BulletWorld::Impl::buildCollider(std::uint32_t id) {
     }
     r.object = std::make_unique<btCollisionObject>();
     r.object->setCollisionShape(use);
-    glm::vec3 p;
-    glm::quat q;
-    worldPose(c.transform(), p, q);
-    r.object->setWorldTransform(btTransform(toBt(q), toBt(p)));
+    const glm::vec3 p = placeObject(*r.object, c.transform());
     r.object->setFriction(c.friction);
     r.object->setRestitution(c.bounciness);
     int cf = btCollisionObject::CF_STATIC_OBJECT;
@@ -608,12 +615,8 @@ void BulletWorld::Impl::pushPose(ColliderRec& r, const Transform& t) {
 
 // Bullet gets the exact pose and the tight box.
 void BulletWorld::Impl::placePose(ColliderRec& r, const Transform& t) {
-    glm::vec3 p;
-    glm::quat q;
-    worldPose(t, p, q);
-    r.object->setWorldTransform(btTransform(toBt(q), toBt(p)));
+    r.placedAt = placeObject(*r.object, t);
     world.updateSingleAabb(r.object.get());
-    r.placedAt = p;
     r.roundBox = r.turnPending = false;
 }
 
@@ -658,10 +661,7 @@ void BulletWorld::Impl::finishTurn(const btBroadphaseProxy& proxy) {
     ColliderRec& r = *colliders[static_cast<std::size_t>(o->getUserIndex2()) - 1];
     if (!r.turnPending) return;
     r.turnPending = false;
-    glm::vec3 p;
-    glm::quat q;
-    worldPose(r.c->transform(), p, q);
-    o->setWorldTransform(btTransform(toBt(q), toBt(p)));
+    placeObject(*o, r.c->transform());
 }
 
 // A rescaled collider with an object of its own gets a new shape at once, keeping its record.
