@@ -46,6 +46,9 @@ std::vector<std::string> childEnv(const std::vector<std::string>& extra) {
     // Graphics drivers keep allocations until exit; that is not the game leaking.
     const char* asan = std::getenv("ASAN_OPTIONS");
     env.push_back(std::string("ASAN_OPTIONS=") + (asan && *asan ? std::string(asan) + ":" : "") + "detect_leaks=0");
+    // ctest runs several window tests at once; llvmpipe would start a rasteriser thread per
+    // core in each of them and the machine would spend its time switching between them.
+    if (!std::getenv("LP_NUM_THREADS")) env.push_back("LP_NUM_THREADS=2");
     env.insert(env.end(), extra.begin(), extra.end());
     return env;
 }
