@@ -1,7 +1,8 @@
 // A level of "gameplay 1" while the autopilot drives: one whole frame of the game, against the
 // bare Bullet step of the same world at the same number of steps per frame (at 60 frames a
-// second, 5 steps of 0.02 s every 6 frames); and classic level 0 from the hand-over to the
-// finish, in simulated seconds per wall second.
+// second, 5 steps of 0.02 s every 6 frames), on two worlds: the stress level, where the engine's
+// cost per object shows, and classic level 1, where its fixed costs do. And classic level 1
+// from the hand-over to the finish, in simulated seconds per wall second.
 //
 // The autopilot stands in for the player's hands. Its decision for a frame is made before the
 // frame and is not part of it: the timed frame is what the game runs on a device, the engine
@@ -21,8 +22,9 @@
 namespace sw::bench {
 namespace {
 
-// Long enough for the car to be on its way and every start-up allocation behind.
-constexpr double kWarmUpSeconds = 2;
+// Long enough for the car to be on its way, every start-up allocation behind and the stress
+// level's dropped crates on the ground.
+constexpr double kWarmUpSeconds = 3;
 
 // The frame benchmarks time themselves and run in rounds, each on a fresh level; the summary
 // takes their median (bench/main.cpp), so a slow spell of a shared machine moves it less.
@@ -54,8 +56,8 @@ double clockPairCost() {
 
 }  // namespace
 
-void profileFrames(long frames) {
-    LevelSession level;
+void profileFrames(long frames, World world) {
+    LevelSession level(world);
     level.warmUp(kWarmUpSeconds);
     for (long i = 0; i < frames; ++i) {
         driverTurn(level.session());
@@ -74,8 +76,8 @@ namespace {
 // apart. A finished or failed level starts again outside the timing. With STUNTWAY_TRACE_ALLOCS
 // set, every allocation of a measured frame prints its call stack (see alloc_count.h).
 // The driver's turn counts with its frame's allocations either way; `withDriver` times it too.
-void timeFrames(benchmark::State& state, bool withDriver) {
-    LevelSession level;
+void timeFrames(benchmark::State& state, World world, bool withDriver) {
+    LevelSession level(world);
     level.warmUp(kWarmUpSeconds);
     const bool trace = std::getenv("STUNTWAY_TRACE_ALLOCS") != nullptr;
     const double clockCost = clockPairCost();
@@ -111,10 +113,13 @@ void timeFrames(benchmark::State& state, bool withDriver) {
         eventFrames ? static_cast<double>(eventAllocs) / static_cast<double>(eventFrames) : 0;
 }
 
-void GameplayFrame(benchmark::State& state) { timeFrames(state, false); }
+void StressFrame(benchmark::State& state) { timeFrames(state, World::Stress, false); }
+BENCHMARK(StressFrame)->Apply(timedInRounds);
+
+void GameplayFrame(benchmark::State& state) { timeFrames(state, World::Level, false); }
 BENCHMARK(GameplayFrame)->Apply(timedInRounds);
 
-void GameplayFrameAndDriver(benchmark::State& state) { timeFrames(state, true); }
+void GameplayFrameAndDriver(benchmark::State& state) { timeFrames(state, World::Level, true); }
 BENCHMARK(GameplayFrameAndDriver)->Apply(timedInRounds);
 
 // The bare step must see the world the game steps: the car driving along the course, not
@@ -122,11 +127,11 @@ BENCHMARK(GameplayFrameAndDriver)->Apply(timedInRounds);
 // rays). So each round the game plays its frame untimed, then the same number of bare steps
 // is timed on that world. The extra steps move the car a little further each frame; a level
 // finished or failed that way starts again.
-void BareStep(benchmark::State& state) {
-    LevelSession level;
+void timeBareSteps(benchmark::State& state, World world) {
+    LevelSession level(world);
     level.warmUp(kWarmUpSeconds);
-    auto* world = dynamic_cast<BulletWorld*>(level.session().engine().physics());
-    if (!world) {
+    auto* bullet = dynamic_cast<BulletWorld*>(level.session().engine().physics());
+    if (!bullet) {
         state.SkipWithError("the session has no Bullet world");
         return;
     }
@@ -138,23 +143,28 @@ void BareStep(benchmark::State& state) {
         if (!level.playing()) {
             level.restart();
             level.warmUp(kWarmUpSeconds);
-            world = dynamic_cast<BulletWorld*>(level.session().engine().physics());
+            bullet = dynamic_cast<BulletWorld*>(level.session().engine().physics());
         }
         accumulator += frame;
         const auto start = Clock::now();
         while (accumulator + 1e-7 >= Engine::kFixedStep) {
             accumulator -= Engine::kFixedStep;
-            world->stepBare(Engine::kFixedStep);
+            bullet->stepBare(Engine::kFixedStep);
         }
         const double took = std::chrono::duration<double>(Clock::now() - start).count();
         state.SetIterationTime(std::max(0.0, took - clockCost));
     }
 }
+
+void StressBareStep(benchmark::State& state) { timeBareSteps(state, World::Stress); }
+BENCHMARK(StressBareStep)->Apply(timedInRounds);
+
+void BareStep(benchmark::State& state) { timeBareSteps(state, World::Level); }
 BENCHMARK(BareStep)->Apply(timedInRounds);
 
 // From the hand-over to the finish; the scene load is measured on its own.
 void ClassicLevelRun(benchmark::State& state) {
-    LevelSession level;
+    LevelSession level(World::Level);
     double simulated = 0;
     for (auto _ : state) {
         state.PauseTiming();
@@ -166,7 +176,7 @@ void ClassicLevelRun(benchmark::State& state) {
             ++frames;
         }
         if (!level.complete()) {
-            state.SkipWithError("the autopilot did not finish classic level 0");
+            state.SkipWithError("the autopilot did not finish classic level 1");
             return;
         }
         simulated += frames * level.session().frameSeconds();

@@ -4,17 +4,39 @@
 
 #include "app/runner.h"
 #include "app/script.h"
+#include "content/paths.h"
 #include "platform/timeline.h"
 #include "play/gameplay.h"
+#include "stress_level.h"
 
 namespace sw::bench {
+
+namespace {
+// The data folder `root` (empty: as it is) while it lives, the one before it afterwards.
+class DataRootFor {
+public:
+    explicit DataRootFor(const std::filesystem::path& root) : before_(paths::dataRoot()) {
+        if (!root.empty()) paths::setDataRoot(root);
+    }
+    ~DataRootFor() { paths::setDataRoot(before_); }
+    DataRootFor(const DataRootFor&) = delete;
+    DataRootFor& operator=(const DataRootFor&) = delete;
+
+private:
+    std::filesystem::path before_;
+};
+}  // namespace
 
 void runOrThrow(Session& session, const std::string& script, const std::string& name) {
     RunResult r = runScript(parseScript(script, name), session);
     if (r.exitCode != 0) throw std::runtime_error(name + ": " + r.message);
 }
 
-LevelSession::LevelSession(int level, bool mode1) : session_(SessionOptions{}) {
+LevelSession::LevelSession(World world)
+    : LevelSession(0, true, world == World::Stress ? stressDataRoot() : std::filesystem::path()) {}
+
+LevelSession::LevelSession(int level, bool mode1, std::filesystem::path dataRoot)
+    : session_(SessionOptions{}), dataRoot_(std::move(dataRoot)) {
     const std::string n = std::to_string(level);
     setup_ = std::string("launch\n") + (mode1 ? "set MainMenu.mode1 true\n" : "set MainMenu.mode2 true\n") +
              (mode1 ? "set MainMenu.levelNum " : "set MainMenu.levelNum2 ") + n +
@@ -27,7 +49,11 @@ LevelSession::LevelSession(int level, bool mode1) : session_(SessionOptions{}) {
 }
 
 void LevelSession::restart() {
-    runOrThrow(session_, setup_, "bench level");
+    {
+        // The scene reads its level files while it loads, and only then.
+        DataRootFor root(dataRoot_);
+        runOrThrow(session_, setup_, "bench level");
+    }
     // The journal of earlier runs is of no use here and would only grow.
     timeline().clear();
 }

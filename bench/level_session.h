@@ -2,16 +2,23 @@
 // measure: the intro skipped and the autopilot driving.
 #pragma once
 
+#include <filesystem>
 #include <string>
 
 #include "app/session.h"
 
 namespace sw::bench {
 
+// The worlds the frame benchmarks measure: classic level 1 as shipped, and the stress level
+// (bench/stress_level.h) in its place.
+enum class World { Level, Stress };
+
 class LevelSession {
 public:
-    // `mode1`: a classic level, else a challenging one.
-    explicit LevelSession(int level = 0, bool mode1 = true);
+    explicit LevelSession(World world);
+    // `mode1`: a classic level, else a challenging one. `dataRoot`: the data folder the scene
+    // is loaded from (empty: the shipped one).
+    explicit LevelSession(int level = 0, bool mode1 = true, std::filesystem::path dataRoot = {});
 
     Session& session() { return session_; }
     // Loads the level afresh and starts driving (the same steps as the constructor).
@@ -24,12 +31,14 @@ public:
 private:
     Session session_;
     std::string setup_;
+    std::filesystem::path dataRoot_;
 };
 
-// Plays `frames` gameplay frames the way GameplayFrame measures them, without the benchmark
-// library's timing loop: the same frames on every run, so that instruction counts compare
-// exactly between two builds.
-void profileFrames(long frames);
+
+// Plays `frames` gameplay frames of `world` the way the frame benchmarks measure them, without
+// the benchmark library's timing loop: the same frames on every run, so that instruction counts
+// compare exactly between two builds.
+void profileFrames(long frames, World world);
 
 // Runs `script` on `session`; throws with the runner's message when it does not succeed.
 void runOrThrow(Session& session, const std::string& script, const std::string& name);

@@ -1,4 +1,4 @@
-// Loading "gameplay 1" with classic level 0, as the game does: the scene switch at the end of a
+// Loading "gameplay 1" with classic level 1, as the game does: the scene switch at the end of a
 // frame, then the frame that starts the level (the controller activates the level and the car,
 // the physics builds their bodies). Level files are parsed once per process: the warm load is
 // every load after the first, the cold one includes reading and checking the files.

@@ -1,18 +1,23 @@
 // Google Benchmark's table, then one closing line with the figures the studio tracks:
-//   summary: frame/bare-step ratio R, sim/wall S, allocs/frame A
-// Targets: R <= 1.15, S >= 500, A = 0. A figure whose benchmark did not run reads n/a.
-// For profiling, `stuntway-bench --profile-frames=N` plays N measured frames and exits:
+//   summary: stress frame/bare-step ratio R, level frame/bare-step ratio L, sim/wall S,
+//   allocs/frame A
+// Goals: R <= 1.10, L <= 3, S >= 2000, A = 0 (README: Benchmarks). A figure whose benchmarks
+// did not run reads n/a.
+// For profiling, `stuntway-bench --profile-frames=N` plays N measured frames of the stress level
+// and exits (`--profile-level-frames=N`: of classic level 1):
 //   valgrind --tool=callgrind --collect-atstart=no --toggle-collect='*measuredFrame*'
 //       build/stuntway-bench --profile-frames=1000
 // (add --toggle-collect='*driverTurn*' to count the autopilot's turns as well).
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "alloc_count.h"
@@ -65,6 +70,17 @@ private:
     std::map<std::string, std::map<std::string, Result>> results_;
 };
 
+std::optional<double> ratio(const std::optional<double>& a, const std::optional<double>& b) {
+    if (!a || !b || *b <= 0) return std::nullopt;
+    return *a / *b;
+}
+
+// The larger of the two, or n/a when either is missing: both worlds must reach the goal.
+std::optional<double> worse(const std::optional<double>& a, const std::optional<double>& b) {
+    if (!a || !b) return std::nullopt;
+    return std::max(*a, *b);
+}
+
 std::string fixed(const std::optional<double>& v, int digits) {
     if (!v) return "n/a";
     char buf[64];
@@ -76,14 +92,18 @@ std::string fixed(const std::optional<double>& v, int digits) {
 
 int main(int argc, char** argv) {
     // --profile-frames=N: N measured gameplay frames and nothing else, for a profiler.
-    constexpr std::string_view kProfile = "--profile-frames=";
-    if (argc == 2 && std::string_view(argv[1]).starts_with(kProfile)) {
-        const long frames = std::strtol(argv[1] + kProfile.size(), nullptr, 10);
+    using sw::bench::World;
+    for (const auto& [flag, world] : {std::pair{std::string_view("--profile-frames="), World::Stress},
+                                      std::pair{std::string_view("--profile-level-frames="),
+                                                World::Level}}) {
+        if (argc != 2 || !std::string_view(argv[1]).starts_with(flag)) continue;
+        const long frames = std::strtol(argv[1] + flag.size(), nullptr, 10);
         if (frames <= 0) {
-            std::fprintf(stderr, "--profile-frames wants a count above 0\n");
+            std::fprintf(stderr, "%.*s wants a count above 0\n", static_cast<int>(flag.size() - 1),
+                         flag.data());
             return 2;
         }
-        sw::bench::profileFrames(frames);
+        sw::bench::profileFrames(frames, world);
         return 0;
     }
     // The frame benchmarks run in rounds; interleaved at random, the rounds of the frame and of
@@ -98,13 +118,14 @@ int main(int argc, char** argv) {
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
 
-    std::optional<double> frame = reporter.seconds("GameplayFrame");
-    std::optional<double> bare = reporter.seconds("BareStep");
-    std::optional<double> ratio;
-    if (frame && bare && *bare > 0) ratio = *frame / *bare;
-    std::printf("summary: frame/bare-step ratio %s, sim/wall %s, allocs/frame %s\n",
-                fixed(ratio, 2).c_str(),
-                fixed(reporter.counter("ClassicLevelRun", "sim/wall"), 0).c_str(),
-                fixed(reporter.counter("GameplayFrame", "allocs/frame"), 3).c_str());
+    const auto stress = ratio(reporter.seconds("StressFrame"), reporter.seconds("StressBareStep"));
+    const auto level = ratio(reporter.seconds("GameplayFrame"), reporter.seconds("BareStep"));
+    const auto allocs = worse(reporter.counter("StressFrame", "allocs/frame"),
+                              reporter.counter("GameplayFrame", "allocs/frame"));
+    std::printf(
+        "summary: stress frame/bare-step ratio %s, level frame/bare-step ratio %s, sim/wall %s, "
+        "allocs/frame %s\n",
+        fixed(stress, 2).c_str(), fixed(level, 2).c_str(),
+        fixed(reporter.counter("ClassicLevelRun", "sim/wall"), 0).c_str(), fixed(allocs, 3).c_str());
     return 0;
 }
