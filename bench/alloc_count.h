@@ -15,11 +15,11 @@ void traceAllocations(bool on);
 
 // What a scope allocated.
 class AllocScope {
-public:
+  public:
     AllocScope() : start_(allocations()) {}
     std::uint64_t count() const { return allocations() - start_; }
 
-private:
+  private:
     std::uint64_t start_;
 };
 

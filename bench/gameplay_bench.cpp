@@ -34,12 +34,8 @@ void timedInRounds(benchmark::internal::Benchmark* b) {
 
 // The measured frame and the driver's turn before it, apart so that a profiler can collect
 // them alone (README: Benchmarks).
-[[gnu::noinline]] void measuredFrame(Session& session) {
-    session.advance(session.frameSeconds());
-}
-[[gnu::noinline]] void driverTurn(Session& session) {
-    session.drive(session.frameSeconds());
-}
+[[gnu::noinline]] void measuredFrame(Session& session) { session.advance(session.frameSeconds()); }
+[[gnu::noinline]] void driverTurn(Session& session) { session.drive(session.frameSeconds()); }
 
 using Clock = std::chrono::steady_clock;
 
@@ -182,8 +178,7 @@ void ClassicLevelRun(benchmark::State& state) {
         simulated += frames * level.session().frameSeconds();
     }
     state.counters["sim/wall"] = benchmark::Counter(simulated, benchmark::Counter::kIsRate);
-    state.counters["level s"] =
-        benchmark::Counter(simulated, benchmark::Counter::kAvgIterations);
+    state.counters["level s"] = benchmark::Counter(simulated, benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(ClassicLevelRun)->Unit(benchmark::kMillisecond)->UseRealTime();
 

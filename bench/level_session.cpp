@@ -14,7 +14,7 @@ namespace sw::bench {
 namespace {
 // The data folder `root` (empty: as it is) while it lives, the one before it afterwards.
 class DataRootFor {
-public:
+  public:
     explicit DataRootFor(const std::filesystem::path& root) : before_(paths::dataRoot()) {
         if (!root.empty()) paths::setDataRoot(root);
     }
@@ -22,7 +22,7 @@ public:
     DataRootFor(const DataRootFor&) = delete;
     DataRootFor& operator=(const DataRootFor&) = delete;
 
-private:
+  private:
     std::filesystem::path before_;
 };
 }  // namespace
@@ -38,7 +38,8 @@ LevelSession::LevelSession(World world)
 LevelSession::LevelSession(int level, bool mode1, std::filesystem::path dataRoot)
     : session_(SessionOptions{}), dataRoot_(std::move(dataRoot)) {
     const std::string n = std::to_string(level);
-    setup_ = std::string("launch\n") + (mode1 ? "set MainMenu.mode1 true\n" : "set MainMenu.mode2 true\n") +
+    setup_ = std::string("launch\n") +
+             (mode1 ? "set MainMenu.mode1 true\n" : "set MainMenu.mode2 true\n") +
              (mode1 ? "set MainMenu.levelNum " : "set MainMenu.levelNum2 ") + n +
              "\n"
              "load \"gameplay 1\"\n"

@@ -14,7 +14,7 @@ namespace sw::bench {
 enum class World { Level, Stress };
 
 class LevelSession {
-public:
+  public:
     explicit LevelSession(World world);
     // `mode1`: a classic level, else a challenging one. `dataRoot`: the data folder the scene
     // is loaded from (empty: the shipped one).
@@ -28,12 +28,11 @@ public:
     // Runs frames until `seconds` of real time have passed or the level is no longer played.
     void warmUp(double seconds);
 
-private:
+  private:
     Session session_;
     std::string setup_;
     std::filesystem::path dataRoot_;
 };
-
 
 // Plays `frames` gameplay frames of `world` the way the frame benchmarks measure them, without
 // the benchmark library's timing loop: the same frames on every run, so that instruction counts

@@ -17,7 +17,8 @@ void loadGameplay(benchmark::State& state, bool cold) {
     Session session(SessionOptions{});
     for (auto _ : state) {
         state.PauseTiming();
-        runOrThrow(session, "launch\nset MainMenu.mode1 true\nset MainMenu.levelNum 0\n", "bench load");
+        runOrThrow(session, "launch\nset MainMenu.mode1 true\nset MainMenu.levelNum 0\n",
+                   "bench load");
         timeline().clear();
         if (cold) clearLevelCache();
         state.ResumeTiming();

@@ -33,7 +33,7 @@ struct Result {
 // The console table as usual, keeping each benchmark's figures for the summary: a benchmark run
 // in rounds by its aggregates (the median time, the mean of a counter), any other by its run.
 class SummaryReporter : public benchmark::ConsoleReporter {
-public:
+  public:
     void ReportRuns(const std::vector<Run>& runs) override {
         for (const Run& r : runs) {
             if (r.error_occurred) continue;
@@ -58,7 +58,7 @@ public:
         return it == r->counters.end() ? std::nullopt : std::optional<double>(it->second);
     }
 
-private:
+  private:
     const Result* find(const std::string& name, const std::string& aggregate) const {
         auto it = results_.find(name);
         if (it == results_.end()) return nullptr;
@@ -93,9 +93,9 @@ std::string fixed(const std::optional<double>& v, int digits) {
 int main(int argc, char** argv) {
     // --profile-frames=N: N measured gameplay frames and nothing else, for a profiler.
     using sw::bench::World;
-    for (const auto& [flag, world] : {std::pair{std::string_view("--profile-frames="), World::Stress},
-                                      std::pair{std::string_view("--profile-level-frames="),
-                                                World::Level}}) {
+    for (const auto& [flag, world] :
+         {std::pair{std::string_view("--profile-frames="), World::Stress},
+          std::pair{std::string_view("--profile-level-frames="), World::Level}}) {
         if (argc != 2 || !std::string_view(argv[1]).starts_with(flag)) continue;
         const long frames = std::strtol(argv[1] + flag.size(), nullptr, 10);
         if (frames <= 0) {
@@ -126,6 +126,7 @@ int main(int argc, char** argv) {
         "summary: stress frame/bare-step ratio %s, level frame/bare-step ratio %s, sim/wall %s, "
         "allocs/frame %s\n",
         fixed(stress, 2).c_str(), fixed(level, 2).c_str(),
-        fixed(reporter.counter("ClassicLevelRun", "sim/wall"), 0).c_str(), fixed(allocs, 3).c_str());
+        fixed(reporter.counter("ClassicLevelRun", "sim/wall"), 0).c_str(),
+        fixed(allocs, 3).c_str());
     return 0;
 }

@@ -11,7 +11,8 @@ namespace sw::bench {
 namespace {
 
 const char* const kMenus[] = {
-    "prefs set policy 1\nprefs set once 1\nlaunch\nwait until scene \"mainmenu\" timeout 10\nwait 3\n",
+    "prefs set policy 1\nprefs set once 1\nlaunch\nwait until scene \"mainmenu\" timeout 10\nwait "
+    "3\n",
     "prefs set policy 1\nlaunch\nwait until scene \"mainmenu\" timeout 10\nwait 1\n"
     "expect active MainMenu.DailyReward\npress DailyRewardsInterface.buttonClaim\nwait 3\n"
     "expect active DailyRewardsInterface.textTimeDue\n",

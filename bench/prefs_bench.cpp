@@ -15,7 +15,8 @@ namespace {
 
 void PrefWrite(benchmark::State& state) {
     namespace fs = std::filesystem;
-    const fs::path dir = fs::temp_directory_path() / ("stuntway-bench-" + std::to_string(::getpid()));
+    const fs::path dir =
+        fs::temp_directory_path() / ("stuntway-bench-" + std::to_string(::getpid()));
     fs::create_directories(dir);
     {
         auto opened = SqliteStore::open(dir / "prefs.sqlite3");
@@ -33,7 +34,8 @@ BENCHMARK(PrefWrite)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 void DiskSync(benchmark::State& state) {
     namespace fs = std::filesystem;
-    const fs::path file = fs::temp_directory_path() / ("stuntway-bench-sync-" + std::to_string(::getpid()));
+    const fs::path file =
+        fs::temp_directory_path() / ("stuntway-bench-sync-" + std::to_string(::getpid()));
     const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
     if (fd < 0) {
         state.SkipWithError("cannot create a file in the temp folder");

@@ -31,13 +31,15 @@ constexpr float kRoad = 12;    // road width
 constexpr float kGround = 20;  // ground width either side
 constexpr float kSpeed = 70;   // km/h, the autopilot's set speed
 constexpr int kPillarsPerSide = 3;
-static_assert(kStressCounts == StressCounts{kBlocks * (4 + 2 * kPillarsPerSide), kBlocks * 2,
-                                            kBlocks, kBlocks * 2});
+static_assert(kStressCounts ==
+              StressCounts{kBlocks * (4 + 2 * kPillarsPerSide), kBlocks * 2, kBlocks, kBlocks * 2});
 
 Json v3(float x, float y, float z) { return Json::array({x, y, z}); }
 
 Json box(const std::string& name, Json position, Json size, const char* material) {
-    return Json{{"name", name}, {"position", std::move(position)}, {"size", std::move(size)},
+    return Json{{"name", name},
+                {"position", std::move(position)},
+                {"size", std::move(size)},
                 {"material", material}};
 }
 
@@ -179,12 +181,11 @@ std::string stressLevelJson() {
                                     {"size", v3(200, 10, length + 200)}}})},
         {"finish", {{"position", v3(0, 1.5f, end - 45)}, {"size", v3(kRoad, 4, 4)}}},
         {"intro",
-         {{"cameras", Json::array({Json{{"position", v3(9, 3.5f, 14)}, {"rotation", shot},
-                                        {"time", 2}},
-                                   Json{{"position", v3(0, 30, -40)}, {"rotation", v3(25, 0, 0)},
-                                        {"time", 2}},
-                                   Json{{"position", v3(0, 3, -14)}, {"rotation", v3(5, 0, 0)},
-                                        {"time", 2}}})}}},
+         {{"cameras",
+           Json::array(
+               {Json{{"position", v3(9, 3.5f, 14)}, {"rotation", shot}, {"time", 2}},
+                Json{{"position", v3(0, 30, -40)}, {"rotation", v3(25, 0, 0)}, {"time", 2}},
+                Json{{"position", v3(0, 3, -14)}, {"rotation", v3(5, 0, 0)}, {"time", 2}}})}}},
         {"racingLine", std::move(line)},
     }
         .dump(1);
