@@ -114,6 +114,8 @@ void AdsManager::HandleRewardBasedVideoClosed() {
 
 // Instance slots are never cleared, so the scene's name decides whose panels are asked.
 void AdsManager::OnRewardedVideoComplete() {
+    // Whatever a route grants is one save.
+    prefs::Batch batch;
     const std::string scene = scenes::activeName();
     if (scene == kMainMenuScene)
         routeMenuReward();

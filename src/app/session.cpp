@@ -10,18 +10,23 @@
 #include "platform/prefs.h"
 #include "platform/random.h"
 #include "platform/reflect.h"
+#include "platform/storage_status.h"
 #include "platform/render.h"
 #include "platform/timeline.h"
 #include "platform/toast.h"
 #include "platform/vehicle.h"
 #include "physics/bullet_world.h"
 #include "sdk/analytics_sinks.h"
+#include "store/data_lock.h"
 #include "store/open_prefs.h"
 #include "store/sqlite_store.h"
 
 namespace sw {
 
 Session::Session(SessionOptions options) : options_(std::move(options)) {
+    // Before anything is opened: a second game on the folder must not write a byte to it.
+    if (!options_.dataDir.empty()) lock_ = std::make_unique<DataLock>(options_.dataDir);
+    storage::reset();
     if (options_.echoTimeline) timeline().echoTo(stdout);
     if (options_.dataDir.empty())
         prefs::install(SqliteStore::open(":memory:").store);

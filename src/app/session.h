@@ -19,6 +19,7 @@ namespace sw {
 
 class Autopilot;
 class CarController;
+class DataLock;
 class RacingLine;
 
 struct SessionOptions {
@@ -33,6 +34,8 @@ enum class DriveMode { Off, Autopilot, Offtrack, Manual };
 
 class Session {
 public:
+    // Throws DataFolderInUse (its text the message for the player) when another game has the
+    // data folder; nothing is written then.
     explicit Session(SessionOptions options);
     ~Session();
     Session(const Session&) = delete;
@@ -70,6 +73,7 @@ private:
     const RacingLine* activeLine();
 
     SessionOptions options_;
+    std::unique_ptr<DataLock> lock_;  // the data folder is this run's alone
     std::unique_ptr<Engine> engine_;
     std::unique_ptr<PhysicsBackend> physics_;
     std::unique_ptr<Autopilot> autopilot_;

@@ -27,6 +27,7 @@
 #include "front/script_stepper.h"
 #include "front/shots.h"
 #include "front/showcase_scene.h"
+#include "front/storage_warning.h"
 #include "front/ui_draw.h"
 #include "front/window_demo.h"
 #include "platform/ads.h"
@@ -204,7 +205,7 @@ public:
             if (!shots_)
                 device::setUrlOpener([](const std::string& url) { SDL_OpenURL(url.c_str()); });
         }
-        session_ = std::make_unique<Session>(so);
+        session_ = startSession(so, window_);
 
         if (opt_.script) {
             std::vector<ScriptStepper::Part> parts;
@@ -358,6 +359,7 @@ private:
         ImGui::NewFrame();
         if (session_->launched()) ui_->frame(session_->engine(), timeline().time());
         if (readout_) drawReadout(rs);
+        drawStorageWarning();
         ImGui::Render();
         ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
         if (shot)

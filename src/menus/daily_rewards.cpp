@@ -73,13 +73,19 @@ void DailyRewards::CheckRewards() {
 }
 
 void DailyRewards::ClaimPrize() {
-    if (availableReward >= 1) {
+    device::LocalTime at = now;
+    const bool sums = !__builtin_add_overflow(now.unixMicros, debugTime, &at.unixMicros);
+    if (availableReward >= 1 && (!sums || !roundTrips(at))) {
+        // Its record could not be read back, and the same gift would be offered again.
+        logError("the clock reads a time the calendar cannot record (" + formatRoundTrip(at) +
+                 " at the nearest); the reward is not claimed");
+    } else if (availableReward >= 1) {
+        // The gift and the record of its claim are one save: never one without the other.
+        prefs::Batch batch;
         onClaimPrize.invoke(availableReward);
         const Reward* r = GetReward(availableReward);
         logDebug(" Reward [" + (r ? r->text() : std::string()) + "] Claimed!");
         prefs::setInt(keys::kLastReward, availableReward);
-        device::LocalTime at = now;
-        at.unixMicros += debugTime;
         prefs::setString(keys::kLastRewardTime, formatRoundTrip(at));
         prefs::setInt(keys::kDebugTime, static_cast<int>(debugTime / kMicrosPerHour));
     } else {

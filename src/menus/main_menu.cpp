@@ -257,6 +257,7 @@ void MainMenu::Start() {
     device::setNeverSleep(true);
 
     if (prefs::getInt(keys::kOnce) == 0) {
+        prefs::Batch batch;
         prefs::setString(keys::kControl, "btn");
         DailyReward.SetActive(true);
         prefs::setInt(keys::kOnce, 1);

@@ -1,5 +1,6 @@
 #include "menus/round_trip_time.h"
 
+#include <algorithm>
 #include <cstdio>
 
 namespace sw {
@@ -42,6 +43,29 @@ constexpr int kMaxOffsetMinutes = 14 * 60;
 
 }  // namespace
 
+namespace {
+
+// The wall times the form can hold: 0001-01-01T00:00:00 up to the last tick of 9999.
+std::int64_t firstWall() { return daysFromCivil(1, 1, 1) * kMicrosPerDay; }
+std::int64_t lastWall() { return daysFromCivil(10000, 1, 1) * kMicrosPerDay - 1; }
+
+// Wall micros of `t`, or nothing when the sum leaves the int64 range.
+std::optional<std::int64_t> wallOf(device::LocalTime t) {
+    std::int64_t wall = 0;
+    const std::int64_t shift = static_cast<std::int64_t>(t.utcOffsetMinutes) * 60 * kMicrosPerSecond;
+    if (__builtin_add_overflow(t.unixMicros, shift, &wall)) return std::nullopt;
+    return wall;
+}
+
+}  // namespace
+
+bool roundTrips(device::LocalTime t) {
+    if (t.utcOffsetMinutes > kMaxOffsetMinutes || t.utcOffsetMinutes < -kMaxOffsetMinutes)
+        return false;
+    const auto wall = wallOf(t);
+    return wall && *wall >= firstWall() && *wall <= lastWall();
+}
+
 // Howard Hinnant's civil-date algorithms.
 std::int64_t daysFromCivil(int year, int month, int day) {
     const std::int64_t y = static_cast<std::int64_t>(year) - (month <= 2 ? 1 : 0);
@@ -66,8 +90,10 @@ void civilFromDays(std::int64_t days, int& year, int& month, int& day) {
 }
 
 std::string formatRoundTrip(device::LocalTime t) {
+    t.utcOffsetMinutes = std::clamp(t.utcOffsetMinutes, -kMaxOffsetMinutes, kMaxOffsetMinutes);
+    const auto sum = wallOf(t);
     const std::int64_t wall =
-        t.unixMicros + static_cast<std::int64_t>(t.utcOffsetMinutes) * 60 * kMicrosPerSecond;
+        std::clamp(sum ? *sum : (t.unixMicros < 0 ? firstWall() : lastWall()), firstWall(), lastWall());
     const std::int64_t days = floorDiv(wall, kMicrosPerDay);
     std::int64_t inDay = wall - days * kMicrosPerDay;
     int y = 0, mo = 0, d = 0;

@@ -15,8 +15,12 @@ inline constexpr std::int64_t kMicrosPerSecond = 1000000;
 inline constexpr std::int64_t kMicrosPerHour = 3600 * kMicrosPerSecond;
 inline constexpr std::int64_t kMicrosPerDay = 24 * kMicrosPerHour;
 
-// Local wall time of `t` in the round-trip form, with its own UTC offset.
+// Local wall time of `t` in the round-trip form, with its own UTC offset. Only what
+// parseRoundTrip reads back is written: a time outside years 1..9999 is written as the nearest
+// end of that range, an offset beyond 14 hours as 14 hours.
 std::string formatRoundTrip(device::LocalTime t);
+// Whether `t` is written as it is (within years 1..9999 at an offset of at most 14 hours).
+bool roundTrips(device::LocalTime t);
 
 // Reads the round-trip form back: "+hh:mm" / "-hh:mm" or "Z" after the time, or no suffix (then
 // the text is wall time at `defaultOffsetMinutes`). One to seven fractional digits, or none.

@@ -31,6 +31,7 @@ void Store_Script::showCar(int c) {
     if (static_cast<std::size_t>(c) < players.size())
         players[static_cast<std::size_t>(c)].SetActive(true);
     if (owned(c)) {
+        prefs::Batch batch;
         buyBtn.SetActive(false);
         FreeTryBtn.SetActive(false);
         startBtn.SetActive(true);
@@ -62,6 +63,8 @@ void Store_Script::onPurchase() {
     const int p = priceOf(num);
     const int cash = prefs::getInt(keys::kCash);
     if (cash < p) return;
+    // The car, its price and the choice of it are one save: a car is never had for free.
+    prefs::Batch batch;
     buyBtn.SetActive(false);
     FreeTryBtn.SetActive(false);
     prefs::setInt(keys::carKey(num), 1);

@@ -45,6 +45,8 @@ Routine GamePlay::ShowCompletePanel() {
     completeEffect.SetActive(true);
     completeEvents();
 
+    // The prize and the unlock are one save.
+    prefs::Batch batch;
     int cash = random::range(700, 1500);
     if (auto* t = completeCashTxt.get()) t->setText(std::to_string(cash));
     keys::addCash(cash);

@@ -1,5 +1,9 @@
 #include "sdk/analytics_sinks.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cstdio>
 #include <nlohmann/json.hpp>
 
@@ -20,8 +24,21 @@ std::string analyticsJsonLine(double realSeconds, std::string_view name) {
     return line;
 }
 
-JsonlFileSink::JsonlFileSink(std::filesystem::path path)
-    : path_(std::move(path)), out_(path_, std::ios::out | std::ios::app) {
+namespace {
+
+// The stream would create the file with the umask's mode; what the player did is theirs alone.
+void createOwnerOnly(const std::filesystem::path& path) {
+    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd < 0) return;  // there already, or not possible: the stream's open tells
+    ::fchmod(fd, 0600);
+    ::close(fd);
+}
+
+}  // namespace
+
+JsonlFileSink::JsonlFileSink(std::filesystem::path path) : path_(std::move(path)) {
+    createOwnerOnly(path_);
+    out_.open(path_, std::ios::out | std::ios::app);
     if (!out_) reportFailure();
 }
 

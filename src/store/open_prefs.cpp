@@ -11,6 +11,7 @@
 #include <string>
 #include <system_error>
 
+#include "platform/storage_status.h"
 #include "platform/timeline.h"
 #include "store/sqlite_store.h"
 
@@ -96,11 +97,19 @@ std::string ensureDir(const fs::path& dir) {
     return {};
 }
 
-std::unique_ptr<PrefStore> memoryOnly(const std::string& why) {
-    logError("prefs: " + why + "; this run keeps its preferences in memory and saves nothing");
-    auto opened = SqliteStore::open(":memory:");
-    if (!opened.store) logError("prefs: not even an in-memory store opens: " + opened.reason);
-    return std::move(opened.store);
+// Saving is impossible: the player is told, and the run goes on in memory, from the file's own
+// progress when it can still be read.
+std::unique_ptr<PrefStore> notSaving(const fs::path& file, const std::string& strip,
+                                     const std::string& why, bool readFile) {
+    storage::problem(strip, "prefs: " + why + "; this run keeps its progress in memory and saves nothing");
+    const std::string reason = "progress is not being saved (" + why + ")";
+    if (readFile && present(file)) {
+        auto opened = SqliteStore::openToRead(file, reason);
+        if (opened.store) return std::move(opened.store);
+    }
+    auto store = SqliteStore::memoryOnly(reason);
+    if (!store) logError("prefs: not even an in-memory store opens");
+    return store;
 }
 
 }  // namespace
@@ -110,23 +119,35 @@ std::unique_ptr<PrefStore> openPrefStore(const fs::path& dataDir) {
 }
 
 std::unique_ptr<PrefStore> openPrefStore(const fs::path& dataDir, std::int64_t unixSeconds) {
-    if (std::string err = ensureDir(dataDir); !err.empty()) return memoryOnly(err);
-
     const fs::path file = dataDir / kFileName;
+    if (std::string err = ensureDir(dataDir); !err.empty())
+        return notSaving(file, "the data folder cannot be used", err, false);
+
     auto opened = SqliteStore::open(file);
     if (opened.store) return std::move(opened.store);
     if (opened.error == SqliteStore::OpenError::InUse)
-        return memoryOnly(file.string() + " is held by another process (" + opened.reason + ")");
+        return notSaving(file, "the file is in use",
+                         file.string() + " is held by another process (" + opened.reason + ")",
+                         false);
+    // Only a file SQLite itself calls damaged goes aside; any other trouble leaves it untouched.
+    if (opened.error != SqliteStore::OpenError::Damaged)
+        return notSaving(file, savingProblem(opened.code),
+                         "cannot use " + file.string() + " (" + opened.reason + ")", true);
 
     const fs::path target = freeName(dataDir, std::string(kFileName) + ".corrupt-" + stamp(unixSeconds));
     if (std::string err = moveAside(file, target); !err.empty())
-        return memoryOnly(file.string() + " cannot be used (" + opened.reason + ") and " + err);
-    logError("prefs: " + file.string() + " cannot be used (" + opened.reason + "); moved it to " +
-             target.string() + " and started a fresh store");
+        return notSaving(file, "the file is damaged",
+                         file.string() + " cannot be used (" + opened.reason + ") and " + err, false);
+    storage::notice("saved progress was damaged; it was set aside as " +
+                        target.filename().string() + " and a fresh start made",
+                    "prefs: " + file.string() + " cannot be used (" + opened.reason +
+                        "); moved it to " + target.string() + " and started a fresh store");
 
     auto fresh = SqliteStore::open(file);
     if (fresh.store) return std::move(fresh.store);
-    return memoryOnly("a fresh " + file.string() + " cannot be opened either (" + fresh.reason + ")");
+    return notSaving(file, savingProblem(fresh.code),
+                     "a fresh " + file.string() + " cannot be opened either (" + fresh.reason + ")",
+                     false);
 }
 
 }  // namespace sw

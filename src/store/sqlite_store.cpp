@@ -9,6 +9,7 @@
 #include <climits>
 #include <system_error>
 
+#include "platform/storage_status.h"
 #include "platform/timeline.h"
 
 namespace sw {
@@ -53,9 +54,16 @@ std::string createOwnerOnly(const fs::path& path) {
 }
 
 SqliteStore::OpenError classify(int rc) {
-    const int primary = rc & 0xff;
-    if (primary == SQLITE_BUSY || primary == SQLITE_LOCKED) return SqliteStore::OpenError::InUse;
-    return SqliteStore::OpenError::Unusable;
+    switch (rc & 0xff) {
+        case SQLITE_BUSY:
+        case SQLITE_LOCKED:
+            return SqliteStore::OpenError::InUse;
+        case SQLITE_NOTADB:
+        case SQLITE_CORRUPT:
+            return SqliteStore::OpenError::Damaged;
+        default:
+            return SqliteStore::OpenError::Unavailable;
+    }
 }
 
 std::string describe(sqlite3* db, int rc) {
@@ -106,7 +114,7 @@ SqliteStore::Opened SqliteStore::open(const fs::path& path) {
     const bool inMemory = name == kMemory;
     if (!inMemory) {
         std::string err = createOwnerOnly(path);
-        if (!err.empty()) return {nullptr, OpenError::Unusable, err};
+        if (!err.empty()) return {nullptr, OpenError::Unavailable, err, SQLITE_CANTOPEN};
     }
 
     sqlite3* db = nullptr;
@@ -115,9 +123,10 @@ SqliteStore::Opened SqliteStore::open(const fs::path& path) {
     if (rc != SQLITE_OK) {
         std::string reason = db ? describe(db, rc) : std::string(sqlite3_errstr(rc));
         sqlite3_close(db);
-        return {nullptr, classify(rc), reason};
+        return {nullptr, classify(rc), reason, rc};
     }
     std::unique_ptr<SqliteStore> store(new SqliteStore(db, name));
+    store->reports_ = !inMemory;
     sqlite3_extended_result_codes(db, 1);
     // Closing the last connection deletes the WAL and shared-memory files, even a damaged
     // file's: keep them until the file has passed its checks, so they can be moved aside too.
@@ -127,25 +136,11 @@ SqliteStore::Opened SqliteStore::open(const fs::path& path) {
     sqlite3_busy_timeout(db, 2000);
 
     if (!inMemory && sqlite3_db_readonly(db, "main") == 1)
-        return {nullptr, OpenError::Unusable, "it can only be opened read-only"};
+        return {nullptr, OpenError::Unavailable, "it can only be opened read-only", SQLITE_READONLY};
 
-    // A damaged file usually fails on its first read, which is this pragma.
+    // Nothing is changed before the file has passed its checks: a damaged file fails on its
+    // first read, which is this one, and a healthy file of someone else's is left alone.
     sqlite3_stmt* stmt = nullptr;
-    rc = sqlite3_prepare_v2(db, "PRAGMA journal_mode=WAL", -1, &stmt, nullptr);
-    if (rc == SQLITE_OK) rc = sqlite3_step(stmt);
-    std::string mode = rc == SQLITE_ROW ? std::string(columnText(stmt, 0)) : std::string();
-    sqlite3_finalize(stmt);
-    if (rc != SQLITE_ROW) return {nullptr, classify(rc), describe(db, rc)};
-    if (!inMemory && mode != "wal") {
-        // Still durable with synchronous=FULL in rollback mode, only slower.
-        logError("prefs: " + name + " could not switch to WAL (journal mode " + mode + ")");
-    }
-
-    // fullfsync matters where plain fsync does not reach the platter (Apple); a no-op elsewhere.
-    rc = sqlite3_exec(db, "PRAGMA synchronous=FULL; PRAGMA fullfsync=ON", nullptr, nullptr,
-                      nullptr);
-    if (rc != SQLITE_OK) return {nullptr, classify(rc), describe(db, rc)};
-
     rc = sqlite3_prepare_v2(db, "PRAGMA quick_check", -1, &stmt, nullptr);
     std::string verdict;
     bool extraRows = false;
@@ -154,34 +149,90 @@ SqliteStore::Opened SqliteStore::open(const fs::path& path) {
         extraRows = sqlite3_step(stmt) == SQLITE_ROW;
     }
     sqlite3_finalize(stmt);
-    if (rc != SQLITE_ROW) return {nullptr, classify(rc), describe(db, rc)};
+    if (rc != SQLITE_ROW) return {nullptr, classify(rc), describe(db, rc), rc};
     if (verdict != "ok" || extraRows)
-        return {nullptr, OpenError::Unusable, "quick_check says: " + verdict};
+        return {nullptr, OpenError::Damaged, "quick_check says: " + verdict, SQLITE_CORRUPT};
     // A header from a newer file format (or a damaged one) makes SQLite treat the file as
     // read-only, which shows only once it has been read: every save would fail.
     if (!inMemory && sqlite3_db_readonly(db, "main") == 1)
-        return {nullptr, OpenError::Unusable, "its header only allows reading it"};
+        return {nullptr, OpenError::Unavailable, "its header only allows reading it", SQLITE_READONLY};
+
+    rc = sqlite3_prepare_v2(db, "SELECT count(*) FROM sqlite_schema", -1, &stmt, nullptr);
+    if (rc == SQLITE_OK) rc = sqlite3_step(stmt);
+    const bool hasSchema = rc == SQLITE_ROW && sqlite3_column_int64(stmt, 0) > 0;
+    sqlite3_finalize(stmt);
+    if (rc != SQLITE_ROW) return {nullptr, classify(rc), describe(db, rc), rc};
+    if (hasSchema) {
+        rc = sqlite3_prepare_v2(db, "SELECT key, value FROM prefs LIMIT 0", -1, &stmt, nullptr);
+        const std::string why = rc == SQLITE_OK ? std::string() : describe(db, rc);
+        sqlite3_finalize(stmt);
+        if (rc != SQLITE_OK)
+            return {nullptr, classify(rc), "it is a database of another layout: " + why, rc};
+    }
+
+    // Only now that the file is known to be ours is it changed (to WAL, if it is not yet).
+    rc = sqlite3_prepare_v2(db, "PRAGMA journal_mode=WAL", -1, &stmt, nullptr);
+    if (rc == SQLITE_OK) rc = sqlite3_step(stmt);
+    std::string mode = rc == SQLITE_ROW ? std::string(columnText(stmt, 0)) : std::string();
+    sqlite3_finalize(stmt);
+    if (rc != SQLITE_ROW) return {nullptr, classify(rc), describe(db, rc), rc};
+    if (!inMemory && mode != "wal") {
+        // Still durable with synchronous=FULL in rollback mode, only slower.
+        logError("prefs: " + name + " could not switch to WAL (journal mode " + mode + ")");
+    }
+
+    // fullfsync matters where plain fsync does not reach the platter (Apple); a no-op elsewhere.
+    rc = sqlite3_exec(db, "PRAGMA synchronous=FULL; PRAGMA fullfsync=ON", nullptr, nullptr,
+                      nullptr);
+    if (rc != SQLITE_OK) return {nullptr, classify(rc), describe(db, rc), rc};
 
     // No type on `value`: a text stays a text and an int an int, whatever they look like.
     rc = sqlite3_exec(db,
                       "CREATE TABLE IF NOT EXISTS prefs ("
                       "key TEXT PRIMARY KEY NOT NULL, value NOT NULL) WITHOUT ROWID",
                       nullptr, nullptr, nullptr);
-    if (rc != SQLITE_OK) return {nullptr, classify(rc), describe(db, rc)};
+    if (rc != SQLITE_OK) return {nullptr, classify(rc), describe(db, rc), rc};
 
     std::string reason;
     rc = store->prepare(reason);
     if (rc == SQLITE_OK) rc = store->load(reason);
-    if (rc != SQLITE_OK) return {nullptr, classify(rc), reason};
+    if (rc != SQLITE_OK) return {nullptr, classify(rc), reason, rc};
     persistWal = 0;
     if (!inMemory) sqlite3_file_control(db, "main", SQLITE_FCNTL_PERSIST_WAL, &persistWal);
-    return {std::move(store), OpenError::None, {}};
+    return {std::move(store), OpenError::None, {}, SQLITE_OK};
+}
+
+SqliteStore::Opened SqliteStore::openToRead(const fs::path& path, std::string whyNotSaving) {
+    const std::string name = path.string();
+    sqlite3* db = nullptr;
+    int rc = sqlite3_open_v2(name.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
+    if (rc != SQLITE_OK) {
+        std::string reason = db ? describe(db, rc) : std::string(sqlite3_errstr(rc));
+        sqlite3_close(db);
+        return {nullptr, classify(rc), reason, rc};
+    }
+    std::unique_ptr<SqliteStore> store(new SqliteStore(db, name));
+    sqlite3_extended_result_codes(db, 1);
+    store->detached_ = std::move(whyNotSaving);
+    store->error_ = store->detached_;
+    std::string reason;
+    rc = store->load(reason);
+    if (rc != SQLITE_OK) return {nullptr, classify(rc), reason, rc};
+    return {std::move(store), OpenError::None, {}, SQLITE_OK};
+}
+
+std::unique_ptr<SqliteStore> SqliteStore::memoryOnly(std::string whyNotSaving) {
+    auto opened = open(std::string(kMemory));
+    if (!opened.store) return nullptr;
+    opened.store->detached_ = std::move(whyNotSaving);
+    opened.store->error_ = opened.store->detached_;
+    return std::move(opened.store);
 }
 
 SqliteStore::~SqliteStore() {
+    if (!dirty_.empty()) save();  // a last try for writes a failed save left in memory
     sqlite3_finalize(upsert_);
     sqlite3_finalize(remove_);
-    sqlite3_finalize(selectOne_);
     sqlite3_close(db_);
 }
 
@@ -194,7 +245,6 @@ int SqliteStore::prepare(std::string& reason) {
          "INSERT INTO prefs (key, value) VALUES (?1, ?2) "
          "ON CONFLICT (key) DO UPDATE SET value = excluded.value"},
         {&remove_, "DELETE FROM prefs WHERE key = ?1"},
-        {&selectOne_, "SELECT value FROM prefs WHERE key = ?1"},
     };
     for (const auto& s : statements) {
         int rc = sqlite3_prepare_v3(db_, s.sql, -1, SQLITE_PREPARE_PERSISTENT, s.slot, nullptr);
@@ -225,49 +275,6 @@ int SqliteStore::load(std::string& reason) {
     return rc == SQLITE_DONE ? SQLITE_OK : rc;
 }
 
-bool SqliteStore::finish(sqlite3_stmt* stmt, int rc, std::string_view what, std::string_view key) {
-    // Autocommit: when step returns DONE the transaction is committed and synced.
-    if (rc == SQLITE_OK) rc = sqlite3_step(stmt);
-    std::string error = rc == SQLITE_DONE ? std::string() : describe(db_, rc);
-    sqlite3_reset(stmt);
-    sqlite3_clear_bindings(stmt);
-    if (error.empty()) return true;
-
-    std::string line = "prefs: ";
-    line += what;
-    line += " \"";
-    line += key;
-    line += "\" in " + path_ + " failed: " + error;
-    logError(line);
-    resync(key);
-    return false;
-}
-
-void SqliteStore::resync(std::string_view key) {
-    int rc = bindText(selectOne_, 1, key);
-    if (rc == SQLITE_OK) rc = sqlite3_step(selectOne_);
-    if (rc == SQLITE_ROW) {
-        Value value;
-        auto it = cache_.find(key);
-        if (!decode(selectOne_, 0, key, path_, value)) {
-            if (it != cache_.end()) cache_.erase(it);
-        } else if (it != cache_.end()) {
-            it->second = std::move(value);
-        } else {
-            cache_.emplace(std::string(key), std::move(value));
-        }
-    } else if (rc == SQLITE_DONE) {
-        if (auto it = cache_.find(key); it != cache_.end()) cache_.erase(it);
-    } else {
-        std::string line = "prefs: cannot re-read \"";
-        line += key;
-        line += "\" from " + path_ + " (" + describe(db_, rc) + "), keeping its last known value";
-        logError(line);
-    }
-    sqlite3_reset(selectOne_);
-    sqlite3_clear_bindings(selectOne_);
-}
-
 int SqliteStore::getInt(std::string_view key) {
     auto it = cache_.find(key);
     if (it == cache_.end()) return 0;
@@ -284,20 +291,35 @@ std::string SqliteStore::getString(std::string_view key) {
 
 bool SqliteStore::hasKey(std::string_view key) { return cache_.find(key) != cache_.end(); }
 
-void SqliteStore::setInt(std::string_view key, int value) {
-    int rc = bindText(upsert_, 1, key);
-    if (rc == SQLITE_OK) rc = sqlite3_bind_int(upsert_, 2, value);
-    if (!finish(upsert_, rc, "writing", key)) return;
+bool SqliteStore::refused(std::string_view key, std::size_t valueBytes) {
+    const auto limit = static_cast<std::size_t>(sqlite3_limit(db_, SQLITE_LIMIT_LENGTH, -1));
+    // The row holds both with a few bytes of header; keep well clear of the limit.
+    if (key.size() + valueBytes + 64 <= limit) return false;
+    std::string line = "prefs: writing \"";
+    line += key.substr(0, 64);
+    line += "\" in " + path_ + " refused: " + std::to_string(key.size() + valueBytes) +
+            " bytes is more than one value may hold";
+    error_ = "the value is too long to save";
+    logError(line);
+    return true;
+}
+
+bool SqliteStore::written(std::string_view key) {
+    if (auto it = dirty_.find(key); it == dirty_.end()) dirty_.emplace(key);
+    return depth_ > 0 || save();
+}
+
+bool SqliteStore::setInt(std::string_view key, int value) {
+    if (refused(key, sizeof value)) return false;
     if (auto it = cache_.find(key); it != cache_.end())
         it->second.emplace<int>(value);
     else
         cache_.emplace(std::string(key), value);
+    return written(key);
 }
 
-void SqliteStore::setString(std::string_view key, std::string_view value) {
-    int rc = bindText(upsert_, 1, key);
-    if (rc == SQLITE_OK) rc = bindText(upsert_, 2, value);
-    if (!finish(upsert_, rc, "writing", key)) return;
+bool SqliteStore::setString(std::string_view key, std::string_view value) {
+    if (refused(key, value.size())) return false;
     auto it = cache_.find(key);
     if (it == cache_.end()) {
         cache_.emplace(std::string(key), std::string(value));
@@ -306,12 +328,90 @@ void SqliteStore::setString(std::string_view key, std::string_view value) {
     } else {
         it->second.emplace<std::string>(value);
     }
+    return written(key);
 }
 
-void SqliteStore::deleteKey(std::string_view key) {
-    const int rc = bindText(remove_, 1, key);
-    if (!finish(remove_, rc, "deleting", key)) return;
+bool SqliteStore::deleteKey(std::string_view key) {
     if (auto it = cache_.find(key); it != cache_.end()) cache_.erase(it);
+    return written(key);
+}
+
+bool SqliteStore::endBatch() {
+    if (depth_ > 0) --depth_;
+    return depth_ > 0 || save();
+}
+
+int SqliteStore::writeRow(const std::string& key) {
+    auto it = cache_.find(key);
+    sqlite3_stmt* stmt = it == cache_.end() ? remove_ : upsert_;
+    int rc = bindText(stmt, 1, key);
+    if (rc == SQLITE_OK && it != cache_.end()) {
+        if (const int* v = std::get_if<int>(&it->second))
+            rc = sqlite3_bind_int(stmt, 2, *v);
+        else
+            rc = bindText(stmt, 2, std::get<std::string>(it->second));
+    }
+    if (rc == SQLITE_OK) rc = sqlite3_step(stmt);
+    sqlite3_reset(stmt);
+    sqlite3_clear_bindings(stmt);
+    return rc == SQLITE_DONE ? SQLITE_OK : rc;
+}
+
+bool SqliteStore::save() {
+    if (!detached_.empty()) {
+        error_ = detached_;
+        return false;
+    }
+    if (dirty_.empty()) return true;
+    // One transaction for every unsaved key: a game action lands whole or not at all.
+    int rc = sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+    for (auto it = dirty_.begin(); rc == SQLITE_OK && it != dirty_.end(); ++it) rc = writeRow(*it);
+    if (rc == SQLITE_OK) rc = sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr);
+    if (rc == SQLITE_OK) {
+        dirty_.clear();
+        error_.clear();
+        if (reports_) storage::saved();
+        return true;
+    }
+    error_ = describe(db_, rc);
+    if (!sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+    std::string detail = "cannot save progress to " + path_ + ": " + error_ + " (" +
+                         std::to_string(dirty_.size()) +
+                         " unsaved values are kept in memory and tried again with the next save)";
+    if (reports_) {
+        storage::problem(savingProblem(rc), detail);
+    } else {
+        logError("prefs: " + detail);
+    }
+    return false;
+}
+
+std::string savingProblem(int code) {
+    switch (code & 0xff) {
+        case SQLITE_FULL:
+            return "disk full";
+        case SQLITE_READONLY:
+            return "the file is read-only";
+        case SQLITE_PERM:
+        case SQLITE_AUTH:
+            return "permission denied";
+        case SQLITE_CANTOPEN:
+            return "the file cannot be opened";
+        case SQLITE_BUSY:
+        case SQLITE_LOCKED:
+            return "the file is in use";
+        case SQLITE_IOERR:
+            return "disk error";
+        case SQLITE_NOMEM:
+            return "out of memory";
+        case SQLITE_NOTADB:
+        case SQLITE_CORRUPT:
+            return "the file is damaged";
+        case SQLITE_ERROR:  // at the open: SQL that fits every file of ours failed on this one
+            return "the file's layout is not this game's";
+        default:
+            return sqlite3_errstr(code);
+    }
 }
 
 }  // namespace sw

@@ -10,6 +10,7 @@
 
 #include "content/level_loader.h"
 #include "content/register.h"
+#include "platform/storage_status.h"
 #include "platform/timeline.h"
 #include "store/open_prefs.h"
 #include "store/temp_dir.h"
@@ -43,25 +44,30 @@ TEST(FuzzFindings, LevelTextsFailWithTheFileNamed) {
                  std::runtime_error);
 }
 
-// The file's header asks for a newer write format, so SQLite would only read it: opened as it
-// is, every save would fail. It goes aside like a damaged file and saving works.
-TEST(FuzzFindings, AStoreThatCouldOnlyBeReadIsMovedAsideAndSavesWork) {
+// The file's header asks for a newer write format, so SQLite only reads it. It may well be a
+// healthy file of a newer game: it is kept as it is, its progress is read, the player is told
+// that nothing is saved, and every save fails honestly instead of being lost unseen.
+TEST(FuzzFindings, AStoreThatCanOnlyBeReadIsKeptReadAndNeverSavedTo) {
     TempDir dir;
+    const std::string bytes = bytesOf(kCorpus / "prefs" / "readonly_header.sqlite3");
     {
         std::ofstream f(dir / "prefs.sqlite3", std::ios::binary);
-        f << bytesOf(kCorpus / "prefs" / "readonly_header.sqlite3");
+        f << bytes;
     }
     timeline().clear();
+    storage::reset();
+    storage::echoTo(nullptr);
     auto store = openPrefStore(dir.path(), 0);
+    storage::echoTo(stderr);
     ASSERT_NE(store, nullptr);
-    store->setInt("cash", 120);
-    EXPECT_EQ(store->getInt("cash"), 120);
     EXPECT_TRUE(timeline().contains("log", "only allows reading it"));
-    EXPECT_TRUE(fs::exists(dir / "prefs.sqlite3.corrupt-19700101T000000Z"));
+    EXPECT_EQ(storage::warning(), "Progress is not being saved: the file is read-only");
+    EXPECT_FALSE(store->setInt("cash", 120));
+    EXPECT_EQ(store->getInt("cash"), 120);  // the run goes on with it, in memory
     store.reset();
-    // And it was saved for the next launch.
-    auto again = openPrefStore(dir.path(), 0);
-    EXPECT_EQ(again->getInt("cash"), 120);
+    EXPECT_FALSE(fs::exists(dir / "prefs.sqlite3.corrupt-19700101T000000Z"));
+    EXPECT_TRUE(bytesOf(dir / "prefs.sqlite3") == bytes);
+    storage::reset();
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/storage_status.h"
 #include "platform/timeline.h"
 #include "store/sqlite_store.h"
 #include "store/temp_dir.h"
@@ -59,7 +60,10 @@ std::vector<std::string> corruptFiles(const fs::path& dir) {
 
 class OpenPrefsTest : public ::testing::Test {
 protected:
-    void SetUp() override { timeline().clear(); }
+    void SetUp() override {
+        timeline().clear();
+        storage::reset();
+    }
     fs::path file() const { return dir / "prefs.sqlite3"; }
     TempDir dir;
 };
@@ -83,13 +87,12 @@ TEST_F(OpenPrefsTest, CreatesAnOwnerOnlyFolderAndFileThatKeepValues) {
     EXPECT_FALSE(timeline().contains("log", "error"));
 }
 
-// Each way a file can be unusable; every one is moved aside, bytes intact, with a log line
+// Each way a file can be damaged; every one is moved aside, bytes intact, with a log line
 // naming both paths, and a fresh store that saves takes its place.
-TEST_F(OpenPrefsTest, UnusableFilesAreMovedAsideAndAFreshStoreSaves) {
+TEST_F(OpenPrefsTest, DamagedFilesAreMovedAsideAndAFreshStoreSaves) {
     struct Case {
         const char* name;
         std::function<void(const fs::path& file)> spoil;
-        bool isFolder = false;
     };
     const Case cases[] = {
         {"random bytes", [](const fs::path& f) { writeAll(f, randomBytes(8192, 1)); }},
@@ -108,14 +111,13 @@ TEST_F(OpenPrefsTest, UnusableFilesAreMovedAsideAndAFreshStoreSaves) {
              overwrite(f, randomBytes(4096, 5), 4096);
          }},
         {"short file", [](const fs::path& f) { writeAll(f, "SQLite format 3"); }},
-        {"a folder", [](const fs::path& f) { fs::create_directory(f); }, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         TempDir data;
         const fs::path f = data / "prefs.sqlite3";
         c.spoil(f);
-        const std::string before = c.isFolder ? "" : readAll(f);
+        const std::string before = readAll(f);
         const std::string wal = readAll(fs::path(f) += "-wal");
         timeline().clear();
 
@@ -125,9 +127,7 @@ TEST_F(OpenPrefsTest, UnusableFilesAreMovedAsideAndAFreshStoreSaves) {
         EXPECT_TRUE(timeline().contains("log", "error: prefs: " + f.string()));
         EXPECT_TRUE(timeline().contains("log", "moved it to " + moved.string()));
         ASSERT_TRUE(fs::exists(moved));
-        if (!c.isFolder) {
-            EXPECT_TRUE(readAll(moved) == before);
-        }
+        EXPECT_TRUE(readAll(moved) == before);
         if (!wal.empty()) {
             EXPECT_TRUE(readAll(fs::path(moved) += "-wal") == wal);
         }

@@ -215,8 +215,9 @@ TEST_F(StoreFileTest, WritesThatReturnedAreInTheFilesWithoutAClose) {
     EXPECT_EQ(after->getInt("levels"), 2);
 }
 
-// A write the disk refuses is logged, and reads go on returning what is on disk.
-TEST_F(StoreFileTest, RefusedWriteIsLoggedAndNotTakenAsDone) {
+// A write the disk refuses is logged as failed, kept in memory for the rest of the run and
+// saved with the next write that finds room; what is on disk meanwhile stays as it was.
+TEST_F(StoreFileTest, RefusedWriteIsKeptInMemoryAndSavedWhenThereIsRoom) {
     auto store = openOrFail(file());
     ASSERT_TRUE(store);
     store->setString("control", "btn");
@@ -229,23 +230,33 @@ TEST_F(StoreFileTest, RefusedWriteIsLoggedAndNotTakenAsDone) {
               SQLITE_OK);
 
     const std::string big(200000, 'z');
-    store->setString("control", big);
-    EXPECT_TRUE(logged("error: prefs: writing \"control\" in " + file().string() + " failed"));
-    EXPECT_EQ(store->getString("control"), "btn");
+    EXPECT_FALSE(store->setString("control", big));
+    EXPECT_TRUE(logged("cannot save progress to " + file().string()));
+    EXPECT_NE(store->saveError().find("full"), std::string::npos) << store->saveError();
+    EXPECT_EQ(store->getString("control"), big);
+    EXPECT_TRUE(store->unsaved());
+    EXPECT_FALSE(store->setString("LastRewardTime", big));
+    EXPECT_EQ(store->getString("LastRewardTime"), big);
 
-    timeline().clear();
-    store->setString("LastRewardTime", big);
-    EXPECT_TRUE(logged("error: prefs: writing \"LastRewardTime\""));
-    EXPECT_FALSE(store->hasKey("LastRewardTime"));
+    {
+        auto onDisk = openOrFail(file());  // a second look at the file meanwhile
+        ASSERT_TRUE(onDisk);
+        EXPECT_EQ(onDisk->getString("control"), "btn");
+        EXPECT_EQ(onDisk->getInt("cash"), 700);
+        EXPECT_FALSE(onDisk->hasKey("LastRewardTime"));
+    }
 
+    ASSERT_EQ(sqlite3_exec(db, "PRAGMA max_page_count=1000000", nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    EXPECT_TRUE(store->setInt("levels", 3));  // room again: this save carries the others too
+    EXPECT_FALSE(store->unsaved());
     store.reset();
     auto after = openOrFail(file());
     ASSERT_TRUE(after);
-    EXPECT_EQ(after->getString("control"), "btn");
-    EXPECT_EQ(after->getInt("cash"), 700);
-    EXPECT_FALSE(after->hasKey("LastRewardTime"));
-    after->setString("control", big);  // room again: the same write now goes through
     EXPECT_EQ(after->getString("control"), big);
+    EXPECT_EQ(after->getString("LastRewardTime"), big);
+    EXPECT_EQ(after->getInt("levels"), 3);
+    EXPECT_EQ(after->getInt("cash"), 700);
 }
 
 // Rows the game never writes (another tool, an old build) are outside input too.
