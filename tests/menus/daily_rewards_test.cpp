@@ -180,6 +180,20 @@ expect pref LastReward == 1
 )");
 }
 
+// A clock past year 9999: the claim's record could not be read back, so the gift would be
+// offered again at every start. The claim is refused with a log line and pays nothing.
+TEST_F(DailyRewardsTest, AClaimTheCalendarCannotRecordIsRefused) {
+    device::setClockBase({253402300800000000 + 3600000000, 0});  // 10000-01-01T01:00Z
+    RUN_SCRIPT(kFirstMenu);
+    RUN_SCRIPT(R"(
+press DailyRewards.ClaimPrize
+expect log "the clock reads a time the calendar cannot record"
+expect pref cash == 0
+expect pref LastReward == 0
+)");
+    EXPECT_EQ(prefs::getString("LastRewardTime"), "");
+}
+
 TEST_F(DailyRewardsTest, AnUnreadableClaimTimeStartsTheCalendarAgain) {
     prefs::setInt("LastReward", 4);
     prefs::setString("LastRewardTime", "yesterday");

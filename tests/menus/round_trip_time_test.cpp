@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 namespace sw {
 namespace {
 
@@ -39,6 +41,40 @@ TEST(RoundTripTime, ParsesWhatItWritesBackToTheSameInstant) {
             EXPECT_EQ(back->unixMicros, m) << text;
             EXPECT_EQ(back->utcOffsetMinutes, o) << text;
         }
+}
+
+// A clock past year 9999 (or before year 1, or an offset past 14 hours) must never be written
+// as a text the reader refuses: that claim record would be unreadable and its gift claimable
+// again and again. What is written is the nearest time the form holds, and it reads back.
+TEST(RoundTripTime, NeverWritesWhatItCannotReadBack) {
+    constexpr std::int64_t kYear10000 = 253402300800000000;  // 10000-01-01T00:00:00Z
+    constexpr std::int64_t kMax = std::numeric_limits<std::int64_t>::max();
+    constexpr std::int64_t kMin = std::numeric_limits<std::int64_t>::min();
+    struct Case {
+        std::int64_t micros;
+        int offset;
+        const char* text;
+        bool asItIs;
+    };
+    const Case cases[] = {
+        {kYear10000 - 1, 0, "9999-12-31T23:59:59.9999990+00:00", true},
+        {kYear10000, 0, "9999-12-31T23:59:59.9999990+00:00", false},
+        {kYear10000 - 3600000000, 120, "9999-12-31T23:59:59.9999990+02:00", false},
+        {kMax, 0, "9999-12-31T23:59:59.9999990+00:00", false},
+        {kMax, 840, "9999-12-31T23:59:59.9999990+14:00", false},
+        {-62135596800000000, 0, "0001-01-01T00:00:00.0000000+00:00", true},
+        {-62135596800000001, 0, "0001-01-01T00:00:00.0000000+00:00", false},
+        {kMin, -840, "0001-01-01T00:00:00.0000000-14:00", false},
+        {0, 15 * 60, "1970-01-01T14:00:00.0000000+14:00", false},
+        {0, -20 * 60, "1969-12-31T10:00:00.0000000-14:00", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.micros) + " at " + std::to_string(c.offset));
+        const std::string text = formatRoundTrip({c.micros, c.offset});
+        EXPECT_EQ(text, c.text);
+        EXPECT_TRUE(parseRoundTrip(text, 0));
+        EXPECT_EQ(roundTrips({c.micros, c.offset}), c.asItIs);
+    }
 }
 
 TEST(RoundTripTime, ReadsTheOtherRoundTripSuffixesAndShortFractions) {
