@@ -13,23 +13,37 @@
 #include "platform/reflect.h"
 #include "platform/timeline.h"
 #include "platform/ui.h"
-#include "play/gameplay.h"
 
 namespace sw {
 namespace {
+
+struct Target;
+
+// Member paths a line names, resolved once for as long as the line runs: a `wait until`
+// evaluates its condition every frame.
+struct Paths {
+    std::vector<Target> known;
+};
 
 struct Ctx {
     const Script& script;
     const ScriptLine& line;
     Session& session;
+    std::string_view usage = {};  // of the command or condition being run
+    Paths* paths = nullptr;
+
     [[noreturn]] void error(const std::string& why) const {
         throw ScriptError(script.file, line.number, why);
+    }
+    // A line not written as its usage says: the reason and the usage.
+    [[noreturn]] void misuse(const std::string& why) const {
+        error(why + " (usage: " + usageText(usage) + ")");
     }
     [[noreturn]] void absent(const std::string& cls) const {
         throw NotInScene(script.file, line.number, "no " + cls + " in the running scene");
     }
     const std::string& word(std::size_t i, const char* what) const {
-        if (i >= line.words.size()) error(std::string("missing ") + what);
+        if (i >= line.words.size()) misuse(std::string("missing ") + what);
         return line.words[i];
     }
     bool quoted(std::size_t i) const { return i < line.quoted.size() && line.quoted[i]; }
@@ -65,7 +79,7 @@ struct Target {
     std::string path;
 };
 
-Target resolve(const Ctx& c, const std::string& path, bool needInstance = true) {
+Target parsePath(const Ctx& c, const std::string& path) {
     Target t;
     t.path = path;
     std::size_t dot = path.find('.');
@@ -85,7 +99,8 @@ Target resolve(const Ctx& c, const std::string& path, bool needInstance = true) 
             tail = tail.substr(close + 1);
         }
         if (!tail.empty()) {
-            if (tail.size() != 2 || tail[0] != '.' || (tail[1] != 'x' && tail[1] != 'y' && tail[1] != 'z'))
+            if (tail.size() != 2 || tail[0] != '.' ||
+                (tail[1] != 'x' && tail[1] != 'y' && tail[1] != 'z'))
                 c.error("unknown member suffix \"" + tail + "\" in \"" + path + "\"");
             t.axis = tail[1];
         }
@@ -94,10 +109,22 @@ Target resolve(const Ctx& c, const std::string& path, bool needInstance = true) 
     if (!t.cls) c.error("no class named \"" + cls + "\"");
     t.member = t.cls->find(name);
     if (!t.member) c.error("class " + cls + " has no member \"" + name + "\"");
+    return t;
+}
+
+// The path with the class's live instance, looked up anew: the registry keeps the instances it
+// knows, so this is cheap on every frame of a wait, and sees a replaced instance at once.
+Target resolve(const Ctx& c, const std::string& path, bool needInstance = true) {
+    Target* known = nullptr;
+    if (c.paths)
+        for (Target& t : c.paths->known)
+            if (t.path == path) known = &t;
+    Target t = known ? *known : parsePath(c, path);
+    if (c.paths && !known) c.paths->known.push_back(t);
     if (t.member->kind != MemberKind::Static && needInstance) {
         c.engine();
-        t.instance = Registry::get().liveInstance(cls);
-        if (!t.instance) c.absent(cls);
+        t.instance = Registry::get().liveInstance(*t.cls);
+        if (!t.instance) c.absent(t.cls->name);
     }
     return t;
 }
@@ -109,7 +136,8 @@ Value read(const Ctx& c, const Target& t) {
     if (t.index >= 0) {
         if (auto* list = std::get_if<std::vector<Obj>>(&v)) {
             if (static_cast<std::size_t>(t.index) >= list->size())
-                c.error(t.path + ": index out of range (size " + std::to_string(list->size()) + ")");
+                c.error(t.path + ": index out of range (size " + std::to_string(list->size()) +
+                        ")");
             Obj item = (*list)[static_cast<std::size_t>(t.index)];  // `list` lives inside `v`
             v = item;
         } else {
@@ -142,37 +170,6 @@ T* componentAt(const Ctx& c, const Target& t, const char* what) {
     return comp;
 }
 
-std::string describe(const Value& v) {
-    struct V {
-        std::string operator()(std::monostate) const { return "nothing"; }
-        std::string operator()(bool b) const { return b ? "true" : "false"; }
-        std::string operator()(int i) const { return std::to_string(i); }
-        std::string operator()(float f) const {
-            char b[32];
-            std::snprintf(b, sizeof b, "%g", static_cast<double>(f));
-            return b;
-        }
-        std::string operator()(const std::string& s) const { return "\"" + s + "\""; }
-        std::string operator()(glm::vec3 p) const {
-            char b[96];
-            std::snprintf(b, sizeof b, "(%g, %g, %g)", static_cast<double>(p.x),
-                          static_cast<double>(p.y), static_cast<double>(p.z));
-            return b;
-        }
-        std::string operator()(Obj o) const {
-            GameObject* g = o.get();
-            return g ? "object \"" + g->name + "\"" : "a missing object";
-        }
-        std::string operator()(const std::vector<Obj>& l) const {
-            return "an array of " + std::to_string(l.size());
-        }
-        std::string operator()(const std::vector<std::string>& l) const {
-            return "an array of " + std::to_string(l.size());
-        }
-    };
-    return std::visit(V{}, v);
-}
-
 // ------------------------------------------------------------------ comparisons
 
 bool isOp(const std::string& s) {
@@ -199,7 +196,7 @@ bool compareValue(const Ctx& c, const Value& found, const std::string& op, std::
     }
     if (lit == "true" || lit == "false") {
         auto* b = std::get_if<bool>(&found);
-        if (!b) c.error("cannot compare " + describe(found) + " with a flag");
+        if (!b) c.error("cannot compare " + valueText(found) + " with a flag");
         return compare(*b, op, lit == "true");
     }
     auto n = number(lit);
@@ -213,7 +210,7 @@ bool compareValue(const Ctx& c, const Value& found, const std::string& op, std::
         f = *y;
         if (std::abs(want) <= std::numeric_limits<float>::max()) want = static_cast<float>(want);
     } else if (auto* b = std::get_if<bool>(&found)) f = *b ? 1 : 0;
-    else c.error("cannot compare " + describe(found) + " with a number");
+    else c.error("cannot compare " + valueText(found) + " with a number");
     return compare(f, op, want);
 }
 
@@ -235,7 +232,8 @@ std::size_t launchStart() {
 bool written(std::size_t from, const std::string& kind, const std::string& text, bool exact) {
     const auto& es = timeline().entries();
     for (std::size_t i = from; i < es.size(); ++i)
-        if (es[i].kind == kind && (exact ? es[i].text == text : es[i].text.find(text) != std::string::npos))
+        if (es[i].kind == kind &&
+            (exact ? es[i].text == text : es[i].text.find(text) != std::string::npos))
             return true;
     return false;
 }
@@ -244,105 +242,171 @@ bool sinceLaunch(const std::string& kind, const std::string& text, bool exact) {
     return written(launchStart(), kind, text, exact);
 }
 
-const char* stateName(GamePlay::game_state s) {
-    switch (s) {
-        case GamePlay::game_state::Start: return "Start";
-        case GamePlay::game_state::Playing: return "Playing";
-        case GamePlay::game_state::Pause: return "Pause";
-        case GamePlay::game_state::Complete: return "Complete";
-        case GamePlay::game_state::Fail: return "Fail";
+// ------------------------------------------------------------------ conditions
+// Each reads its arguments from word `a` on and says what it found.
+
+bool sceneIs(const Ctx& c, std::size_t a, std::string& found) {
+    const std::string& want = c.word(a, "a scene name");
+    found = "scene \"" + c.engine().activeSceneName() + "\"";
+    return c.engine().activeSceneName() == want;
+}
+
+bool shown(const Ctx& c, std::size_t a, std::string& found, bool want) {
+    Target t = resolve(c, c.word(a, "Class.field"));
+    GameObject* g = objectAt(c, t);
+    bool on = g && g->activeInHierarchy();
+    found = !g ? "a missing object" : on ? "active" : "inactive";
+    return on == want;
+}
+
+// The level's state by the names its class gives them.
+bool stateIs(const Ctx& c, std::size_t a, std::string& found) {
+    const std::string& want = c.word(a, "a state name");
+    const ClassInfo* gp = Registry::get().find("GamePlay");
+    const MemberInfo* state = gp ? gp->find("state") : nullptr;
+    if (!state || state->names.empty()) c.error("this game has no level states");
+    bool named = false;
+    std::string names;
+    for (std::string_view n : state->names) {
+        named = named || n == want;
+        if (!names.empty()) names += ", ";
+        names += n;
     }
-    return "?";
+    if (!named) c.error("unknown state \"" + want + "\" (" + names + ")");
+    Target t = resolve(c, "GamePlay.state");
+    const Value v = t.member->get(*t.instance);
+    const int* n = std::get_if<int>(&v);
+    const auto i = n ? static_cast<std::size_t>(*n) : state->names.size();
+    found = "state ";
+    found += i < state->names.size() ? std::string(state->names[i]) : valueText(v);
+    return i < state->names.size() && state->names[i] == want;
+}
+
+bool prefIs(const Ctx& c, std::size_t a, std::string& found) {
+    const std::string& key = c.word(a, "a key");
+    const std::string& op = opAt(c, a + 1);
+    c.word(a + 2, "a value");
+    Value v = c.quoted(a + 2) ? Value{prefs::getString(key)} : Value{prefs::getInt(key)};
+    found = "\"" + key + "\" = " + valueText(v);
+    return compareValue(c, v, op, a + 2);
+}
+
+bool valueIs(const Ctx& c, std::size_t a, std::string& found) {
+    Target t = resolve(c, c.word(a, "Class.member"));
+    Value v = read(c, t);
+    found = valueText(v);
+    return compareValue(c, v, opAt(c, a + 1), a + 2);
+}
+
+bool textIs(const Ctx& c, std::size_t a, std::string& found) {
+    Target t = resolve(c, c.word(a, "Class.field"));
+    Text* label = componentAt<Text>(c, t, "label");
+    found = "\"" + label->text + "\"";
+    return compareValue(c, label->text, opAt(c, a + 1), a + 2);
+}
+
+bool fillIs(const Ctx& c, std::size_t a, std::string& found) {
+    Target t = resolve(c, c.word(a, "Class.field"));
+    Image* img = componentAt<Image>(c, t, "image");
+    found = valueText(img->fillAmount);
+    return compareValue(c, img->fillAmount, opAt(c, a + 1), a + 2);
+}
+
+bool clickable(const Ctx& c, std::size_t a, std::string& found, bool want) {
+    Target t = resolve(c, c.word(a, "Class.field"));
+    Button* b = componentAt<Button>(c, t, "button");
+    found = b->interactable ? "interactable" : "not interactable";
+    return b->interactable == want;
+}
+
+bool eventSent(const Ctx& c, std::size_t a, std::string& found, bool want) {
+    const std::string& name = c.word(a, "an event name");
+    bool sent = sinceLaunch("event", name, true);
+    found = sent ? "event " + name + " sent" : "no event " + name;
+    return sent == want;
+}
+
+bool toastShown(const Ctx& c, std::size_t a, std::string& found, bool want) {
+    const std::string& text = c.word(a, "a toast text");
+    bool shown = sinceLaunch("toast", text, true);
+    found = shown ? "toast \"" + text + "\" shown" : "no toast \"" + text + "\"";
+    return shown == want;
+}
+
+bool timeScaleIs(const Ctx& c, std::size_t a, std::string& found) {
+    float s = c.engine().timeScale();
+    found = "time scale " + valueText(s);
+    return compareValue(c, s, opAt(c, a), a + 1);
+}
+
+bool logged(const Ctx& c, std::size_t a, std::string& found) {
+    const std::string& text = c.word(a, "a log text");
+    // The whole run: the store logs its recovery before the first launch.
+    bool any = written(0, "log", text, false);
+    found = any ? "logged" : "no log line containing \"" + text + "\"";
+    return any;
+}
+
+struct Condition {
+    std::string_view name;  // its first words
+    std::string_view usage;
+    bool (*run)(const Ctx&, std::size_t first, std::string& found);
+};
+
+// The README's list of conditions is this table, in this order.
+constexpr Condition kConditions[] = {
+    {"scene", "scene \"NAME\"", sceneIs},
+    {"active", "active Class.field",
+     [](const Ctx& c, std::size_t a, std::string& f) { return shown(c, a, f, true); }},
+    {"inactive", "inactive Class.field",
+     [](const Ctx& c, std::size_t a, std::string& f) { return shown(c, a, f, false); }},
+    {"state", "state NAME", stateIs},
+    {"pref", "pref KEY OP VALUE", prefIs},
+    {"value", "value Class.member OP VALUE", valueIs},
+    {"text", "text Class.field OP \"TEXT\"", textIs},
+    {"fill", "fill Class.field OP N", fillIs},
+    {"interactable", "interactable Class.field",
+     [](const Ctx& c, std::size_t a, std::string& f) { return clickable(c, a, f, true); }},
+    {"not interactable", "not interactable Class.field",
+     [](const Ctx& c, std::size_t a, std::string& f) { return clickable(c, a, f, false); }},
+    {"event", "event NAME",
+     [](const Ctx& c, std::size_t a, std::string& f) { return eventSent(c, a, f, true); }},
+    {"no event", "no event NAME",
+     [](const Ctx& c, std::size_t a, std::string& f) { return eventSent(c, a, f, false); }},
+    {"toast", "toast \"TEXT\"",
+     [](const Ctx& c, std::size_t a, std::string& f) { return toastShown(c, a, f, true); }},
+    {"no toast", "no toast \"TEXT\"",
+     [](const Ctx& c, std::size_t a, std::string& f) { return toastShown(c, a, f, false); }},
+    {"timescale", "timescale OP N", timeScaleIs},
+    {"log", "log \"TEXT\"", logged},
+};
+
+// How many words of `line` from `i` on spell `name` (a few words), or 0.
+std::size_t spells(const ScriptLine& line, std::size_t i, std::string_view name) {
+    std::size_t n = 0;
+    while (!name.empty()) {
+        std::size_t cut = name.find(' ');
+        if (i + n >= line.words.size() || line.words[i + n] != name.substr(0, cut)) return 0;
+        ++n;
+        name = cut == std::string_view::npos ? std::string_view{} : name.substr(cut + 1);
+    }
+    return n;
 }
 
 bool condition(const Ctx& c, std::size_t i, std::string& found) {
     const std::string& kind = c.word(i, "a condition");
-    if (kind == "scene") {
-        std::string want = c.word(i + 1, "a scene name");
-        found = "scene \"" + c.engine().activeSceneName() + "\"";
-        return c.engine().activeSceneName() == want;
-    }
-    if (kind == "active" || kind == "inactive") {
-        Target t = resolve(c, c.word(i + 1, "Class.field"));
-        GameObject* g = objectAt(c, t);
-        bool on = g && g->activeInHierarchy();
-        found = !g ? "a missing object" : on ? "active" : "inactive";
-        return kind == "active" ? on : !on;
-    }
-    if (kind == "state") {
-        std::string want = c.word(i + 1, "a state name");
-        c.engine();
-        auto* gp = static_cast<GamePlay*>(Registry::get().liveInstance("GamePlay"));
-        if (!gp) c.absent("GamePlay");
-        found = std::string("state ") + stateName(gp->state);
-        if (want != "Start" && want != "Playing" && want != "Pause" && want != "Complete" &&
-            want != "Fail")
-            c.error("unknown state \"" + want + "\"");
-        return want == stateName(gp->state);
-    }
-    if (kind == "pref") {
-        const std::string& key = c.word(i + 1, "a key");
-        const std::string& op = opAt(c, i + 2);
-        c.word(i + 3, "a value");
-        Value v = c.quoted(i + 3) ? Value{prefs::getString(key)} : Value{prefs::getInt(key)};
-        found = "\"" + key + "\" = " + describe(v);
-        return compareValue(c, v, op, i + 3);
-    }
-    if (kind == "value") {
-        Target t = resolve(c, c.word(i + 1, "Class.field"));
-        Value v = read(c, t);
-        found = describe(v);
-        return compareValue(c, v, opAt(c, i + 2), i + 3);
-    }
-    if (kind == "text") {
-        Target t = resolve(c, c.word(i + 1, "Class.field"));
-        Text* label = componentAt<Text>(c, t, "label");
-        found = "\"" + label->text + "\"";
-        return compareValue(c, label->text, opAt(c, i + 2), i + 3);
-    }
-    if (kind == "fill") {
-        Target t = resolve(c, c.word(i + 1, "Class.field"));
-        Image* img = componentAt<Image>(c, t, "image");
-        found = describe(img->fillAmount);
-        return compareValue(c, img->fillAmount, opAt(c, i + 2), i + 3);
-    }
-    if (kind == "interactable" || (kind == "not" && c.word(i + 1, "interactable") == "interactable")) {
-        bool negate = kind == "not";
-        Target t = resolve(c, c.word(i + (negate ? 2 : 1), "Class.field"));
-        Button* b = componentAt<Button>(c, t, "button");
-        found = b->interactable ? "interactable" : "not interactable";
-        return negate ? !b->interactable : b->interactable;
-    }
-    if (kind == "event" || (kind == "no" && c.word(i + 1, "event or toast") == "event")) {
-        bool negate = kind == "no";
-        const std::string& name = c.word(i + (negate ? 2 : 1), "an event name");
-        bool sent = sinceLaunch("event", name, true);
-        found = sent ? "event " + name + " sent" : "no event " + name;
-        return negate ? !sent : sent;
-    }
-    if (kind == "toast" || (kind == "no" && c.word(i + 1, "event or toast") == "toast")) {
-        bool negate = kind == "no";
-        const std::string& text = c.word(i + (negate ? 2 : 1), "a toast text");
-        bool shown = sinceLaunch("toast", text, true);
-        found = shown ? "toast \"" + text + "\" shown" : "no toast \"" + text + "\"";
-        return negate ? !shown : shown;
-    }
-    if (kind == "timescale") {
-        float s = c.engine().timeScale();
-        found = "time scale " + describe(s);
-        return compareValue(c, s, opAt(c, i + 1), i + 2);
-    }
-    if (kind == "log") {
-        const std::string& text = c.word(i + 1, "a log text");
-        // The whole run: the store logs its recovery before the first launch.
-        bool logged = written(0, "log", text, false);
-        found = logged ? "logged" : "no log line containing \"" + text + "\"";
-        return logged;
+    for (const Condition& k : kConditions) {
+        if (std::size_t n = spells(c.line, i, k.name)) {
+            Ctx cc = c;
+            cc.usage = k.usage;
+            return k.run(cc, i + n, found);
+        }
     }
     c.error("unknown condition \"" + kind + "\"");
 }
 
 // ------------------------------------------------------------------ commands
+// Each returns an exit code when the line ends the run, else -1.
 
 void runFrames(Session& s, double seconds) {
     long n = std::lround(seconds / s.frameSeconds());
@@ -350,11 +414,42 @@ void runFrames(Session& s, double seconds) {
 }
 
 double durationAt(const Ctx& c, const std::string& w) {
-    if (w.empty()) c.error("missing a duration");
+    if (w.empty()) c.misuse("missing a duration");
     return durationOf(w, c.script.file, c.line.number);
 }
 
-void press(const Ctx& c) {
+int seedCmd(const Ctx& c, std::string&) {
+    auto n = integer(c.word(1, "a seed"));
+    if (!n || *n < 0) c.error("the seed must be a whole number >= 0");
+    c.session.setSeed(static_cast<std::uint64_t>(*n));
+    random::seed(static_cast<std::uint64_t>(*n));
+    return -1;
+}
+
+int prefsCmd(const Ctx& c, std::string&) {
+    if (c.word(1, "set") != "set") c.misuse("expected prefs set");
+    const std::string& key = c.word(2, "a key");
+    const std::string& val = c.word(3, "a value");
+    if (c.quoted(3)) {
+        prefs::setString(key, val);
+    } else {
+        auto i = integer(val);
+        if (!i) c.error("\"" + val + "\" is not a whole number (texts go in double quotes)");
+        prefs::setInt(key, *i);
+    }
+    return -1;
+}
+
+int launchCmd(const Ctx& c, std::string&) {
+    try {
+        c.session.launch();
+    } catch (const std::exception& e) {
+        c.error(std::string("the game could not start: ") + e.what());
+    }
+    return -1;
+}
+
+int pressCmd(const Ctx& c, std::string&) {
     Target t = resolve(c, c.word(1, "Class.member"));
     const MemberInfo& m = *t.member;
     if (m.kind == MemberKind::Handler) {
@@ -370,15 +465,24 @@ void press(const Ctx& c) {
             }
         }
         m.invoke(*t.instance, arg);
-        return;
+        return -1;
     }
     Button* b = componentAt<Button>(c, t, "button");
     if (!b->isLive()) c.error(t.path + " cannot be clicked: it is not shown");
     if (!b->interactable) c.error(t.path + " cannot be clicked: it is not interactable");
     b->click();
+    return -1;
 }
 
-void setField(const Ctx& c) {
+int loadCmd(const Ctx& c, std::string&) {
+    std::string name = c.word(1, "a scene name");
+    if (!c.engine().hasScene(name)) c.error("no scene named \"" + name + "\"");
+    c.engine().loadScene(name);
+    c.session.frame();
+    return -1;
+}
+
+int setCmd(const Ctx& c, std::string&) {
     Target t = resolve(c, c.word(1, "Class.field"));
     const std::string& w = c.word(2, "a value");
     Value v;
@@ -407,19 +511,73 @@ void setField(const Ctx& c) {
         else if (t.member->kind == MemberKind::Field) {
             t.member->set(*t.instance, v);
             t.instance->OnValidate();
-        }
-        else c.error(t.path + " is a handler, not a field");
+        } else c.error(t.path + " is a handler, not a field");
     } catch (const ReflectError& e) {
         c.error(t.path + ": " + e.what());
     }
+    return -1;
 }
 
-AdUnitKind unitNamed(const Ctx& c, const std::string& w) {
-    if (w == "banner") return AdUnitKind::Banner;
-    if (w == "rect") return AdUnitKind::Rect;
-    if (w == "interstitial") return AdUnitKind::Interstitial;
-    if (w == "rewarded") return AdUnitKind::Rewarded;
-    c.error("unknown ad unit \"" + w + "\" (banner, rect, interstitial, rewarded)");
+int appCmd(const Ctx& c, std::string&) {
+    const std::string& w = c.word(1, "pause or resume");
+    if (w != "pause" && w != "resume") c.misuse("expected pause or resume");
+    c.engine().sendApplicationPause(w == "pause");
+    return -1;
+}
+
+int keyCmd(const Ctx& c, std::string&) {
+    const std::string& w = c.word(1, "a key");
+    if (w != "escape") c.misuse("unknown key \"" + w + "\"");
+    c.engine();
+    input::tap(Key::Escape);
+    c.session.frame();
+    return -1;
+}
+
+int waitUntil(const Ctx& c, std::string& message) {
+    Session& s = c.session;
+    const UntilWait until = parseWaitUntil(c.line, c.script.file);
+    const ScriptLine& cond = until.condition;
+    Paths paths;
+    Ctx cc{c.script, cond, s, c.usage, &paths};
+    std::string found;
+    auto holds = [&] {
+        try {
+            return condition(cc, 2, found);
+        } catch (const NotInScene& e) {
+            found = e.reason;
+            return false;
+        }
+    };
+    // Counted in frames: summing frame times drifts, and 0.5 s would run 31 frames.
+    long limit = std::lround(until.timeout / s.frameSeconds());
+    long waited = 0;
+    while (!holds()) {
+        if (waited >= limit) {
+            message = c.script.file + ":" + std::to_string(c.line.number) + ": waited " +
+                      valueText(static_cast<float>(until.timeout)) + " s for " +
+                      scriptWords(cond, 2) + ", found " + found;
+            return 1;
+        }
+        s.frame();
+        ++waited;
+    }
+    return -1;
+}
+
+int waitCmd(const Ctx& c, std::string& message) {
+    if (c.word(1, "seconds or until") == "until") return waitUntil(c, message);
+    c.engine();
+    runFrames(c.session, durationAt(c, c.line.words[1]));
+    return -1;
+}
+
+int framesCmd(const Ctx& c, std::string&) {
+    auto n = integer(c.word(1, "a frame count"));
+    if (!n || *n < 0) c.misuse("expected a frame count");
+    c.engine();
+    for (int i = 0; i < *n; ++i) c.session.frame();
+    return -1;
 }
 
 float unitFloat(const Ctx& c, std::size_t i, float lo, float hi) {
@@ -430,129 +588,130 @@ float unitFloat(const Ctx& c, std::size_t i, float lo, float hi) {
     return static_cast<float>(*n);
 }
 
-// Returns an exit code when the line ends the run, else -1.
-int execute(const Ctx& c, std::string& message) {
-    const std::string& cmd = c.line.words[0];
+int driveCmd(const Ctx& c, std::string&) {
     Session& s = c.session;
-    if (cmd == "seed") {
-        auto n = integer(c.word(1, "a seed"));
-        if (!n || *n < 0) c.error("the seed must be a whole number >= 0");
-        s.setSeed(static_cast<std::uint64_t>(*n));
-        random::seed(static_cast<std::uint64_t>(*n));
-    } else if (cmd == "prefs") {
-        if (c.word(1, "set") != "set") c.error("expected `prefs set KEY VALUE`");
-        const std::string& key = c.word(2, "a key");
-        const std::string& val = c.word(3, "a value");
-        if (c.quoted(3)) {
-            prefs::setString(key, val);
-        } else {
-            auto i = integer(val);
-            if (!i) c.error("\"" + val + "\" is not a whole number (texts go in double quotes)");
-            prefs::setInt(key, *i);
-        }
-    } else if (cmd == "launch") {
-        try {
-            s.launch();
-        } catch (const std::exception& e) {
-            c.error(std::string("the game could not start: ") + e.what());
-        }
-    } else if (cmd == "press") {
-        press(c);
-    } else if (cmd == "load") {
-        std::string name = c.word(1, "a scene name");
-        if (!c.engine().hasScene(name)) c.error("no scene named \"" + name + "\"");
-        c.engine().loadScene(name);
-        s.frame();
-    } else if (cmd == "set") {
-        setField(c);
-    } else if (cmd == "app") {
-        const std::string& w = c.word(1, "pause or resume");
-        if (w != "pause" && w != "resume") c.error("expected `app pause` or `app resume`");
-        c.engine().sendApplicationPause(w == "pause");
-    } else if (cmd == "key") {
-        const std::string& w = c.word(1, "a key");
-        if (w != "escape") c.error("unknown key \"" + w + "\" (escape)");
-        c.engine();
-        input::tap(Key::Escape);
-        s.frame();
-    } else if (cmd == "wait") {
-        if (c.word(1, "seconds or until") == "until") {
-            const UntilWait until = parseWaitUntil(c.line, c.script.file);
-            const double timeout = until.timeout;
-            const ScriptLine& cond = until.condition;
-            Ctx cc{c.script, cond, s};
-            std::string found;
-            auto holds = [&] {
-                try {
-                    return condition(cc, 2, found);
-                } catch (const NotInScene& e) {
-                    found = e.reason;
-                    return false;
-                }
-            };
-            // Counted in frames: summing frame times drifts, and 0.5 s would run 31 frames.
-            long limit = std::lround(timeout / s.frameSeconds());
-            long waited = 0;
-            while (!holds()) {
-                if (waited >= limit) {
-                    message = c.script.file + ":" + std::to_string(c.line.number) + ": waited " +
-                              describe(static_cast<float>(timeout)) + " s for " +
-                              scriptWords(cond, 2) + ", found " + found;
-                    return 1;
-                }
-                s.frame();
-                ++waited;
-            }
-        } else {
-            c.engine();
-            runFrames(s, durationAt(c, c.line.words[1]));
-        }
-    } else if (cmd == "frames") {
-        auto n = integer(c.word(1, "a frame count"));
-        if (!n || *n < 0) c.error("expected a frame count");
-        c.engine();
-        for (int i = 0; i < *n; ++i) s.frame();
-    } else if (cmd == "drive") {
-        const std::string& w = c.word(1, "autopilot, off, offtrack or throttle");
-        if (w == "autopilot") s.setDrive(DriveMode::Autopilot);
-        else if (w == "off") s.setDrive(DriveMode::Off);
-        else if (w == "offtrack") s.setDrive(DriveMode::Offtrack);
-        else if (w == "throttle") {
-            if (c.word(3, "steer") != "steer" || c.word(5, "brake") != "brake")
-                c.error("expected `drive throttle T steer S brake B`");
-            s.setDrive(DriveMode::Manual, unitFloat(c, 2, 0, 1), unitFloat(c, 4, -1, 1),
-                       unitFloat(c, 6, 0, 1));
-        } else c.error("unknown drive mode \"" + w + "\"");
-    } else if (cmd == "ads") {
-        const std::string& unit = c.word(1, "an ad unit");
-        const std::string& how = c.word(2, "fill, nofill, fail, watch or skip");
-        if (unit == "rewarded" && (how == "watch" || how == "skip")) {
-            s.setRewardedOutcome(how == "watch" ? RewardedOutcome::Watch : RewardedOutcome::Skip);
-        } else {
-            AdUnitKind k = unitNamed(c, unit);
-            AdFill f = how == "fill" ? AdFill::Fill : how == "nofill" ? AdFill::NoFill
-                       : how == "fail" ? AdFill::Fail
-                                       : (c.error("expected fill, nofill or fail"), AdFill::Fill);
-            s.fill(k) = f;
-            if (s.ads()) s.ads()->setFill(k, f);
-        }
-    } else if (cmd == "clock") {
-        if (c.word(1, "advance") != "advance") c.error("expected `clock advance DURATION`");
-        device::advanceClock(durationAt(c, c.word(2, "a duration")));
-    } else if (cmd == "expect") {
-        std::string found;
-        if (!condition(c, 1, found)) {
-            message = c.script.file + ":" + std::to_string(c.line.number) + ": expected " +
-                      scriptWords(c.line, 1) + ", found " + found;
-            return 1;
-        }
-    } else if (cmd == "print") {
-        std::printf("%s\n", scriptWords(c.line, 1).c_str());
+    const std::string& w = c.word(1, "autopilot, off, offtrack or throttle");
+    if (w == "autopilot") s.setDrive(DriveMode::Autopilot);
+    else if (w == "off") s.setDrive(DriveMode::Off);
+    else if (w == "offtrack") s.setDrive(DriveMode::Offtrack);
+    else if (w == "throttle") {
+        if (c.word(3, "steer") != "steer" || c.word(5, "brake") != "brake")
+            c.misuse("expected throttle T steer S brake B");
+        s.setDrive(DriveMode::Manual, unitFloat(c, 2, 0, 1), unitFloat(c, 4, -1, 1),
+                   unitFloat(c, 6, 0, 1));
+    } else c.misuse("unknown drive mode \"" + w + "\"");
+    return -1;
+}
+
+AdUnitKind unitNamed(const Ctx& c, const std::string& w) {
+    if (w == "banner") return AdUnitKind::Banner;
+    if (w == "rect") return AdUnitKind::Rect;
+    if (w == "interstitial") return AdUnitKind::Interstitial;
+    if (w == "rewarded") return AdUnitKind::Rewarded;
+    c.error("unknown ad unit \"" + w + "\" (banner, rect, interstitial, rewarded)");
+}
+
+int adsCmd(const Ctx& c, std::string&) {
+    Session& s = c.session;
+    const std::string& unit = c.word(1, "an ad unit");
+    const std::string& how = c.word(2, "fill, nofill, fail, watch or skip");
+    if (unit == "rewarded" && (how == "watch" || how == "skip")) {
+        s.setRewardedOutcome(how == "watch" ? RewardedOutcome::Watch : RewardedOutcome::Skip);
+        return -1;
+    }
+    AdUnitKind k = unitNamed(c, unit);
+    AdFill f = how == "fill"     ? AdFill::Fill
+               : how == "nofill" ? AdFill::NoFill
+               : how == "fail"   ? AdFill::Fail
+                                 : (c.misuse("expected fill, nofill or fail"), AdFill::Fill);
+    s.fill(k) = f;
+    if (s.ads()) s.ads()->setFill(k, f);
+    return -1;
+}
+
+int clockCmd(const Ctx& c, std::string&) {
+    if (c.word(1, "advance") != "advance") c.misuse("expected clock advance");
+    device::advanceClock(durationAt(c, c.word(2, "a duration")));
+    return -1;
+}
+
+int expectCmd(const Ctx& c, std::string& message) {
+    std::string found;
+    if (!condition(c, 1, found)) {
+        message = c.script.file + ":" + std::to_string(c.line.number) + ": expected " +
+                  scriptWords(c.line, 1) + ", found " + found;
+        return 1;
     }
     return -1;
 }
 
+int printCmd(const Ctx& c, std::string&) {
+    std::printf("%s\n", scriptWords(c.line, 1).c_str());
+    return -1;
+}
+
+struct Command {
+    std::string_view name;
+    std::string_view usage;  // its forms, one a line
+    int (*run)(const Ctx&, std::string& message);
+};
+
+// The README's list of commands is this table, in this order.
+constexpr Command kCommands[] = {
+    {"seed", "seed N", seedCmd},
+    {"prefs", "prefs set KEY VALUE", prefsCmd},
+    {"launch", "launch", launchCmd},
+    {"press", "press Class.member [ARG]", pressCmd},
+    {"load", "load \"SCENE\"", loadCmd},
+    {"set", "set Class.field VALUE", setCmd},
+    {"app", "app pause|resume", appCmd},
+    {"key", "key escape", keyCmd},
+    {"wait", "wait S\nwait until CONDITION [timeout S]", waitCmd},
+    {"frames", "frames N", framesCmd},
+    {"drive", "drive autopilot|off|offtrack\ndrive throttle T steer S brake B", driveCmd},
+    {"ads", "ads UNIT fill|nofill|fail\nads rewarded watch|skip", adsCmd},
+    {"clock", "clock advance D", clockCmd},
+    {"expect", "expect CONDITION", expectCmd},
+    {"print", "print WORDS", printCmd},
+};
+
+const Command* commandNamed(std::string_view name) {
+    for (const Command& k : kCommands)
+        if (k.name == name) return &k;
+    return nullptr;
+}
+
+int execute(const Ctx& c, std::string& message) {
+    const Command* k = commandNamed(c.line.words[0]);
+    if (!k) c.error("unknown command \"" + c.line.words[0] + "\"");
+    Ctx cc = c;
+    cc.usage = k->usage;
+    return k->run(cc, message);
+}
+
 }  // namespace
+
+std::vector<ScriptWordInfo> scriptCommands() {
+    std::vector<ScriptWordInfo> out;
+    for (const Command& k : kCommands) out.push_back({k.name, k.usage});
+    return out;
+}
+
+std::vector<ScriptWordInfo> scriptConditions() {
+    std::vector<ScriptWordInfo> out;
+    for (const Condition& k : kConditions) out.push_back({k.name, k.usage});
+    return out;
+}
+
+std::string usageText(std::string_view usage) {
+    std::string out;
+    while (!usage.empty()) {
+        std::size_t cut = usage.find('\n');
+        out += (out.empty() ? "`" : " or `") + std::string(usage.substr(0, cut)) + "`";
+        usage = cut == std::string_view::npos ? std::string_view{} : usage.substr(cut + 1);
+    }
+    return out;
+}
 
 std::optional<double> parseDuration(const std::string& w) {
     if (w.empty()) return std::nullopt;

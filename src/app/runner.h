@@ -5,6 +5,8 @@
 #include <iosfwd>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "app/script.h"
 #include "app/session.h"
@@ -33,6 +35,18 @@ struct NotInScene : ScriptError {
         : ScriptError(file, line, why), reason(why) {}
     std::string reason;
 };
+
+// The language's commands and conditions, in the order the README lists them: the name (a
+// command's word, a condition's first words) and the usage (its forms, one a line, as the
+// README writes them and error messages quote them).
+struct ScriptWordInfo {
+    std::string_view name;
+    std::string_view usage;
+};
+std::vector<ScriptWordInfo> scriptCommands();
+std::vector<ScriptWordInfo> scriptConditions();
+// A usage's forms for a message: "`wait S` or `wait until CONDITION [timeout S]`".
+std::string usageText(std::string_view usage);
 
 // "30h", "5m", "2s" or plain seconds; nothing for anything else.
 std::optional<double> parseDuration(const std::string& word);

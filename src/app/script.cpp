@@ -1,17 +1,19 @@
 #include "app/script.h"
 
 #include <algorithm>
-#include <array>
 #include <fstream>
 #include <sstream>
-#include <string_view>
+
+#include "app/runner.h"
 
 namespace sw {
 namespace {
-constexpr std::array<std::string_view, 15> kCommands = {
-    "seed", "prefs", "launch", "press", "load", "set", "app", "key",
-    "wait", "drive", "ads", "clock", "expect", "frames", "print"};
+bool isCommand(const std::string& word) {
+    static const std::vector<ScriptWordInfo> commands = scriptCommands();
+    return std::any_of(commands.begin(), commands.end(),
+                       [&](const ScriptWordInfo& c) { return c.name == word; });
 }
+}  // namespace
 
 Script parseScript(const std::string& text, const std::string& fileName) {
     Script script;
@@ -49,8 +51,7 @@ Script parseScript(const std::string& text, const std::string& fileName) {
             i = end;
         }
         if (line.words.empty()) continue;
-        if (line.quoted[0] ||
-            std::find(kCommands.begin(), kCommands.end(), line.words[0]) == kCommands.end())
+        if (line.quoted[0] || !isCommand(line.words[0]))
             throw ScriptError(fileName, number, "unknown command \"" + line.words[0] + "\"");
         script.lines.push_back(std::move(line));
     }

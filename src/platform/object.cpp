@@ -54,11 +54,16 @@ void Behaviour::onLiveChanged(bool live) {
 
 GameObject::~GameObject() = default;
 
+namespace {
+std::uint64_t g_serials = 0;
+}
+
+std::uint64_t Component::newestSerial() { return g_serials; }
+
 void GameObject::attach(std::unique_ptr<Component> c) {
-    static std::uint64_t serials = 0;
     Component* raw = c.get();
     raw->object_ = this;
-    raw->serial_ = ++serials;
+    raw->serial_ = ++g_serials;
     components_.push_back(std::move(c));
     raw->onAttach();
     if (auto* b = dynamic_cast<Behaviour*>(raw)) engine_->behaviourAttached(*b);

@@ -50,6 +50,8 @@ public:
 
     // Order of creation across the run: scripts pick the newest live instance of a class.
     std::uint64_t serial() const { return serial_; }
+    // The serial of the component created last: unchanged, no component was created since.
+    static std::uint64_t newestSerial();
 
 protected:
     friend class GameObject;

@@ -1,5 +1,6 @@
 #include "platform/reflect.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "platform/engine.h"
@@ -24,8 +25,6 @@ const char* valueTypeName(ValueType t) {
     return "value";
 }
 
-namespace reflect_detail {
-
 std::string valueText(const Value& v) {
     struct V {
         std::string operator()(std::monostate) const { return "nothing"; }
@@ -45,17 +44,19 @@ std::string valueText(const Value& v) {
         }
         std::string operator()(Obj o) const {
             GameObject* g = o.get();
-            return g ? g->name : std::string("missing object");
+            return g ? "object \"" + g->name + "\"" : "a missing object";
         }
         std::string operator()(const std::vector<Obj>& l) const {
-            return "array of " + std::to_string(l.size());
+            return "an array of " + std::to_string(l.size());
         }
         std::string operator()(const std::vector<std::string>& l) const {
-            return "array of " + std::to_string(l.size());
+            return "an array of " + std::to_string(l.size());
         }
     };
     return std::visit(V{}, v);
 }
+
+namespace reflect_detail {
 
 void mismatch(ValueType want, const Value& got) {
     throw ReflectError(std::string("expected ") + valueTypeName(want) + ", found " +
@@ -99,19 +100,34 @@ const ClassInfo* Registry::classOf(const Component& c) const {
 
 Component* Registry::liveInstance(std::string_view className) const {
     const ClassInfo* info = find(className);
+    return info ? liveInstance(*info) : nullptr;
+}
+
+Component* Registry::liveInstance(const ClassInfo& info) const {
     Engine* e = Engine::current();
-    if (!info || !e) return nullptr;
-    Component* live = nullptr;
+    if (!e) return nullptr;
+    if (info.knownEngine_ != e || info.knownUpTo_ != Component::newestSerial()) {
+        info.known_.clear();
+        e->forEachObject([&](const GameObject& o) {
+            for (auto& c : o.components()) {
+                const Component& ref = *c;
+                if (std::type_index(typeid(ref)) == info.type)
+                    info.known_.push_back({o.id(), c.get(), c->serial()});
+            }
+        });
+        std::sort(info.known_.begin(), info.known_.end(),
+                  [](const auto& a, const auto& b) { return a.serial < b.serial; });
+        info.knownEngine_ = e;
+        info.knownUpTo_ = Component::newestSerial();
+    }
     Component* any = nullptr;
-    e->forEachObject([&](const GameObject& o) {
-        for (auto& c : o.components()) {
-            const Component& ref = *c;
-            if (std::type_index(typeid(ref)) != info->type) continue;
-            if (!any || c->serial() > any->serial()) any = c.get();
-            if (c->isLive() && (!live || c->serial() > live->serial())) live = c.get();
-        }
-    });
-    return live ? live : any;
+    for (auto k = info.known_.rbegin(); k != info.known_.rend(); ++k) {
+        const GameObject* o = k->obj.get();
+        if (!o || o->destroying()) continue;
+        if (k->component->isLive()) return k->component;
+        if (!any) any = k->component;
+    }
+    return any;
 }
 
 void Registry::resetStatics() const {

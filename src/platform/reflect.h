@@ -13,6 +13,7 @@
 #include <functional>
 #include <glm/glm.hpp>
 #include <memory>
+#include <span>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -40,6 +41,9 @@ enum class ValueType {
     Material, MaterialList, Clip
 };
 const char* valueTypeName(ValueType t);
+// A value as messages show it: `3`, `0.25`, `"Ace"`, `(1, 2, 3)`, `object "Panel"`, `a missing
+// object`, `an array of 4`, `nothing`. Scripts' "found ..." and the type errors say the same.
+std::string valueText(const Value& v);
 
 struct ReflectError : std::runtime_error {
     using std::runtime_error::runtime_error;
@@ -54,6 +58,8 @@ struct MemberInfo {
     std::string componentType;  // for component references: "Text", "Image", "Button", ...
     std::function<Value(const Component&)> get;
     std::function<void(Component&, const Value&)> set;
+    // An enumeration's names, by value, when it has them (the same table its class writes).
+    std::span<const std::string_view> names;
     // Handlers: no argument, or one int / text argument.
     int arity = 0;
     ValueType argType = ValueType::Int;
@@ -70,6 +76,20 @@ struct ClassInfo {
     std::function<Component&(GameObject&)> addTo;
     std::vector<MemberInfo> members;
     const MemberInfo* find(std::string_view member) const;
+
+private:
+    friend class Registry;
+    // The instances found by the last scan, oldest first, with what the scan was made against:
+    // components live as long as their object, so a handle that still reads an object that is
+    // not being destroyed keeps its component good, and only a new component can add one.
+    struct Known {
+        Obj obj;
+        Component* component = nullptr;
+        std::uint64_t serial = 0;
+    };
+    mutable std::vector<Known> known_;
+    mutable const void* knownEngine_ = nullptr;
+    mutable std::uint64_t knownUpTo_ = 0;  // the newest component serial at the scan
 };
 
 // Component references: how a field of type Ref<T> finds its T on an object.
@@ -112,7 +132,6 @@ struct IsRefList<std::vector<Ref<T>>> : std::true_type {
 };
 
 [[noreturn]] void mismatch(ValueType want, const Value& got);
-std::string valueText(const Value& v);
 GameObject* objectOf(Obj o);
 
 template <class F>
@@ -292,6 +311,14 @@ public:
         info_.members.push_back(std::move(m));
         return *this;
     }
+    // An enumeration with names: it still travels as its integer value.
+    template <class E>
+        requires std::is_enum_v<E>
+    Describe& field(std::string name, E C::*member, std::span<const std::string_view> names) {
+        field(std::move(name), member);
+        info_.members.back().names = names;
+        return *this;
+    }
 
     Describe& handler(std::string name, void (C::*fn)()) {
         MemberInfo m = handlerBase(std::move(name), 0, ValueType::Int);
@@ -380,8 +407,12 @@ public:
     const std::vector<std::unique_ptr<ClassInfo>>& classes() const { return classes_; }
 
     // The live instance of a class in the running engine: the newest enabled one on an active
-    // object, else the newest one (a behaviour on a panel never shown included).
+    // object, else the newest one (a behaviour on a panel never shown included). The engine's
+    // objects are walked only when a component was created since the last walk for the class;
+    // otherwise the pick is made again among the instances known, so that enabling,
+    // activating and destroying are seen at once.
     Component* liveInstance(std::string_view className) const;
+    Component* liveInstance(const ClassInfo& info) const;
     // Every static back to its initial value, as a new process would have them.
     void resetStatics() const;
 

@@ -26,22 +26,6 @@ using play_detail::liveAds;
 
 namespace {
 
-const char* stateName(GamePlay::game_state s) {
-    switch (s) {
-        case GamePlay::game_state::Start:
-            return "Start";
-        case GamePlay::game_state::Playing:
-            return "Playing";
-        case GamePlay::game_state::Pause:
-            return "Pause";
-        case GamePlay::game_state::Complete:
-            return "Complete";
-        case GamePlay::game_state::Fail:
-            return "Fail";
-    }
-    return "Unknown";
-}
-
 // Seconds allowed per challenging level; any index past the table (or below it) gets 300.
 constexpr std::array<float, 11> kTimeLimits{90, 90, 120, 120, 150, 200, 200, 230, 230, 270, 270};
 constexpr float kDefaultTimeLimit = 300;

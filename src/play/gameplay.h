@@ -3,8 +3,10 @@
 // with respawns and continue, completion with cash and unlocking.
 #pragma once
 
+#include <array>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/audio.h"
@@ -26,6 +28,11 @@ class GamePlay : public Behaviour {
         Complete = 3,
         Fail = 4
     };
+    // The states' names by value: the timeline records them and scripts wait for them.
+    static constexpr std::array<std::string_view, 5> kStateNames{"Start", "Playing", "Pause",
+                                                                 "Complete", "Fail"};
+    // "Unknown" for a value outside the enumeration (a script may set any integer).
+    static std::string_view stateName(game_state s);
 
     game_state state = game_state::Start;
     Obj gamePlayPanel;

@@ -4,8 +4,13 @@
 
 namespace sw {
 
+std::string_view GamePlay::stateName(game_state s) {
+    const auto i = static_cast<std::size_t>(s);
+    return i < kStateNames.size() ? kStateNames[i] : "Unknown";
+}
+
 void GamePlay::describe(Describe<GamePlay>& d) {
-    d.field("state", &GamePlay::state)
+    d.field("state", &GamePlay::state, kStateNames)
         .field("gamePlayPanel", &GamePlay::gamePlayPanel)
         .field("pausePanel", &GamePlay::pausePanel)
         .field("completePanel", &GamePlay::completePanel)
