@@ -9,7 +9,8 @@ namespace sw {
 
 const char* usage() {
     return "usage: stuntway [--headless] [--demo] [--script FILE] [--data DIR] [--seed N] "
-           "[--timeline]\n"
+           "[--timeline] [--version]\n"
+           "  (no option)    play in a window; without a display, exit 2\n"
            "  --headless     never open a window (default when no display is available)\n"
            "  --demo         play a whole session by itself and print its timeline\n"
            "  --script FILE  run a session script; exit 0 when every expect held, 1 when one\n"
@@ -17,7 +18,10 @@ const char* usage() {
            "  --data DIR     where progress and analytics are kept\n"
            "                 (default $XDG_DATA_HOME/stuntway or ~/.local/share/stuntway)\n"
            "  --seed N       fix every random draw\n"
-           "  --timeline     print the timeline to stdout\n";
+           "  --timeline     print the timeline to stdout\n"
+           "  --version      print the version\n"
+           "The game's data is found beside the binary or in its install folder;\n"
+           "STUNTWAY_GAME_DATA=DIR points elsewhere.\n";
 }
 
 std::filesystem::path defaultDataDir() {
@@ -53,6 +57,7 @@ Options parseOptions(int argc, char** argv) {
                 throw std::invalid_argument("--seed needs a whole number, not \"" + v + "\"");
             o.seed = n;
         } else if (a == "--help" || a == "-h") o.help = true;
+        else if (a == "--version") o.version = true;
         else throw std::invalid_argument("unknown option \"" + std::string(a) + "\"");
     }
     return o;

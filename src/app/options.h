@@ -17,6 +17,7 @@ struct Options {
     bool dataDirGiven = false;
     std::uint64_t seed = 1;
     bool help = false;
+    bool version = false;
 };
 
 // Throws std::invalid_argument with a message for a bad command line.

@@ -2,11 +2,18 @@
 #pragma once
 
 #include <filesystem>
+#include <vector>
 
 namespace sw::paths {
 
-// The data/ folder of the game: set by the app; defaults to the source tree's data/.
+// The game's data folder. Unless set, the first that holds levels/index.json of:
+// $STUNTWAY_GAME_DATA (when set, the only one tried), `data/` beside the running binary (a
+// build folder links it there), the installed share folder relative to the binary, then the
+// install prefix's share folder. Throws std::runtime_error naming every place tried.
 const std::filesystem::path& dataRoot();
 void setDataRoot(std::filesystem::path p);
+
+// The folders dataRoot() tries, in order, for a binary at `exe`.
+std::vector<std::filesystem::path> dataRootCandidates(const std::filesystem::path& exe);
 
 }  // namespace sw::paths

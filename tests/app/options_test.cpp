@@ -55,6 +55,7 @@ TEST(Options, EveryOptionIsRead) {
     EXPECT_TRUE(o.dataDirGiven);
     EXPECT_EQ(o.seed, 18446744073709551615ull);
     EXPECT_FALSE(o.help);
+    EXPECT_FALSE(o.version);
 }
 
 TEST(Options, DefaultsWithNoArguments) {
@@ -65,6 +66,7 @@ TEST(Options, DefaultsWithNoArguments) {
     EXPECT_EQ(o.seed, 1u);
     EXPECT_TRUE(parse({"-h"}).help);
     EXPECT_TRUE(parse({"--help"}).help);
+    EXPECT_TRUE(parse({"--version"}).version);
 }
 
 struct BadLine {
