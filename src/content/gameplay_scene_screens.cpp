@@ -1,34 +1,50 @@
 // The gameplay scene's screens: the driving screen, the intro's skip button, the pause, fail,
 // continue, celebration and result panels, the finish caption, effects and banner backdrops.
+#include <string>
+
 #include "content/gameplay_scene_parts.h"
+#include "content/widgets.h"
 #include "play/continue_ring.h"
 #include "play/starting_cams.h"
 
 namespace sw::gameplay_scene {
 namespace {
 
+using namespace widgets;
+
+// The screens' buttons: a caption calling `fn` on the controller.
+GameObject& action(Engine& e, std::string_view name, Obj parent, glm::vec2 center,
+                   std::string caption, Ref<GamePlay> gp, void (GamePlay::*fn)(),
+                   glm::vec2 size = {320, 64}) {
+    return button(e, name, parent, center, size, std::move(caption), "button", call(gp, fn));
+}
+
+// A screen-sized panel, hidden until the controller shows it.
+GameObject& screen(Engine& e, std::string_view name, Obj parent, std::string style = "panel") {
+    return panel(e, name, parent, kScreenCenter, kScreenSize, std::move(style));
+}
+
 // The driving screen: hidden during the intro, shown when the player gets the car.
 void drivingScreen(Engine& e, GamePlay& gp, Ref<GamePlay> ref, Obj canvas) {
-    GameObject& screen = panel(e, "GamePlayPanel", canvas, "hud");
-    gp.gamePlayPanel = screen.id();
-    button(e, "PauseBtn", screen.id(), {1220, 56}, "II", ref, &GamePlay::OnPause, {80, 80});
+    const Obj hud = screen(e, "GamePlayPanel", canvas, "hud").id();
+    gp.gamePlayPanel = hud;
+    action(e, "PauseBtn", hud, {1220, 56}, "II", ref, &GamePlay::OnPause, {80, 80});
 
-    GameObject& speed = widget(e, "SpeedDisplay", screen.id(), {640, 664}, {220, 80}, "hud");
-    GameObject& value = widget(e, "SpeedTxt", speed.id(), {610, 664}, {140, 72}, "title");
-    gp.Speed = Ref<Text>{value.id(), &value.add<Text>("0")};
+    GameObject& speed = rect(e, "SpeedDisplay", hud, {640, 664}, {220, 80}, "hud");
+    gp.Speed = label(e, "SpeedTxt", speed.id(), {610, 664}, {140, 72}, "0", "title").ref<Text>();
     label(e, "SpeedUnit", speed.id(), {710, 674}, {70, 40}, "km/h");
 
     // Shown by the set-up in timed levels only.
-    GameObject& timer = widget(e, "TimerDisplay", screen.id(), {640, 56}, {200, 72}, "hud");
+    GameObject& timer = rect(e, "TimerDisplay", hud, {640, 56}, {200, 72}, "hud");
     timer.traced = true;
-    GameObject& timerTxt = widget(e, "TimerTxt", timer.id(), {640, 56}, {180, 64}, "title");
-    gp.timerTxt = Ref<Text>{timerTxt.id(), &timerTxt.add<Text>("0:00")};
+    gp.timerTxt =
+        label(e, "TimerTxt", timer.id(), {640, 56}, {180, 64}, "0:00", "title").ref<Text>();
 
-    GameObject& lives = widget(e, "Lives", screen.id(), {110, 56}, {180, 72}, "hud");
+    GameObject& lives = rect(e, "Lives", hud, {110, 56}, {180, 72}, "hud");
     for (int i = 0; i < 2; ++i) {
-        GameObject& life = widget(e, "Life" + std::to_string(i + 1), lives.id(),
-                                  {70.0f + 80.0f * static_cast<float>(i), 56}, {64, 64}, "icon");
-        life.add<Image>(glm::vec4{0.95f, 0.25f, 0.3f, 1});
+        GameObject& life = image(e, "Life" + std::to_string(i + 1), lives.id(),
+                                 {70.0f + 80.0f * static_cast<float>(i), 56}, {64, 64}, "icon",
+                                 {0.95f, 0.25f, 0.3f, 1}, "heart");
         life.traced = true;
         gp.livesImgs.push_back(life.id());
     }
@@ -37,10 +53,7 @@ void drivingScreen(Engine& e, GamePlay& gp, Ref<GamePlay> ref, Obj canvas) {
 // The skip button sits outside the driving screen: it must show while the intro runs. Each
 // level has its own sequence; the one to skip is the live one at the moment of the click.
 void skipButton(Engine& e, GamePlay& gp, Ref<GamePlay> ref, Obj canvas) {
-    GameObject& skip = widget(e, "SkipBtn", canvas, {1170, 160}, {180, 60}, "button");
-    skip.add<Text>("Skip");
-    skip.traced = true;
-    skip.add<Button>().bind([ref] {
+    auto skipLiveIntro = [ref] {
         GamePlay* g = ref.get();
         if (!g) return;
         for (const std::vector<Obj>* roots : {&g->levels, &g->levels_2nd_Mode})
@@ -52,7 +65,10 @@ void skipButton(Engine& e, GamePlay& gp, Ref<GamePlay> ref, Obj canvas) {
                     return;
                 }
             }
-    });
+    };
+    GameObject& skip =
+        button(e, "SkipBtn", canvas, {1170, 160}, {180, 60}, "Skip", "button", skipLiveIntro);
+    skip.traced = true;
     gp.skipBtn = skip.id();
 }
 
@@ -61,105 +77,114 @@ void title(Engine& e, Obj parent, std::string text) {
 }
 
 void pausePanel(Engine& e, GamePlay& gp, Ref<GamePlay> ref, Obj canvas) {
-    GameObject& p = panel(e, "PausePanel", canvas);
+    GameObject& p = screen(e, "PausePanel", canvas);
     gp.pausePanel = p.id();
     title(e, p.id(), "Paused");
-    button(e, "ResumeBtn", p.id(), {640, 300}, "Resume", ref, &GamePlay::OnResume);
-    button(e, "RestartBtn", p.id(), {640, 380}, "Restart", ref, &GamePlay::OnRestart);
-    button(e, "HomeBtn", p.id(), {640, 460}, "Home", ref, &GamePlay::OnHome);
-    button(e, "ControlBtn", p.id(), {640, 540}, "Switch Controls", ref, &GamePlay::ChangeControl);
+    action(e, "ResumeBtn", p.id(), {640, 300}, "Resume", ref, &GamePlay::OnResume);
+    action(e, "RestartBtn", p.id(), {640, 380}, "Restart", ref, &GamePlay::OnRestart);
+    action(e, "HomeBtn", p.id(), {640, 460}, "Home", ref, &GamePlay::OnHome);
+    action(e, "ControlBtn", p.id(), {640, 540}, "Switch Controls", ref, &GamePlay::ChangeControl);
 }
 
 void failPanel(Engine& e, GamePlay& gp, Ref<GamePlay> ref, Obj canvas) {
-    GameObject& p = panel(e, "FailPanel", canvas);
+    GameObject& p = screen(e, "FailPanel", canvas);
     gp.failPanel = p.id();
     title(e, p.id(), "Level Failed");
-    button(e, "RestartBtn", p.id(), {640, 320}, "Restart", ref, &GamePlay::OnRestart);
-    button(e, "HomeBtn", p.id(), {640, 400}, "Home", ref, &GamePlay::OnHome);
-    button(e, "VideoBtn", p.id(), {640, 500}, "Skip Level (Video)", ref, &GamePlay::WatchVideo,
+    action(e, "RestartBtn", p.id(), {640, 320}, "Restart", ref, &GamePlay::OnRestart);
+    action(e, "HomeBtn", p.id(), {640, 400}, "Home", ref, &GamePlay::OnHome);
+    action(e, "VideoBtn", p.id(), {640, 500}, "Skip Level (Video)", ref, &GamePlay::WatchVideo,
            {380, 64});
 }
 
 // The ring drains by itself while the panel shows; "No Thanks" is the way off when no video
 // comes.
 void continuePanel(Engine& e, GamePlay& gp, Ref<GamePlay> ref, Obj canvas) {
-    GameObject& p = panel(e, "ContinuePanel", canvas);
+    GameObject& p = screen(e, "ContinuePanel", canvas);
     gp.continuePanel = p.id();
     title(e, p.id(), "Continue?");
-    GameObject& ring = widget(e, "ContinueImg", p.id(), {640, 330}, {180, 180}, "ring");
-    Image& img = ring.add<Image>(glm::vec4{0.2f, 0.85f, 0.35f, 1});
-    img.radial = true;
-    img.fillAmount = 1;
-    gp.continueImg = Ref<Image>{ring.id(), &img};
+    GameObject& ring =
+        image(e, "ContinueImg", p.id(), {640, 330}, {180, 180}, "ring", {0.2f, 0.85f, 0.35f, 1});
+    ring.get<Image>()->radial = true;
+    gp.continueImg = ring.ref<Image>();
     auto& drain = p.add<ContinueRing>();
     drain.ring = gp.continueImg;
-    button(e, "VideoBtn", p.id(), {640, 480}, "Continue (Video)", ref, &GamePlay::WatchVideo,
+    action(e, "VideoBtn", p.id(), {640, 480}, "Continue (Video)", ref, &GamePlay::WatchVideo,
            {380, 64});
-    button(e, "NoThanksBtn", p.id(), {640, 560}, "No Thanks", ref, &GamePlay::OnFail);
+    action(e, "NoThanksBtn", p.id(), {640, 560}, "No Thanks", ref, &GamePlay::OnFail);
 }
 
 void completion(Engine& e, GamePlay& gp, Ref<GamePlay> ref, Obj canvas) {
-    GameObject& caption = widget(e, "CompletedTxt", canvas, {640, 200}, {900, 120}, "title");
-    caption.add<Text>("Level Completed!");
+    GameObject& caption =
+        label(e, "CompletedTxt", canvas, {640, 200}, {900, 120}, "Level Completed!", "title");
     caption.SetActive(false);
     caption.traced = true;
     gp.CompletedTxt = caption.id();
 
-    GameObject& party = panel(e, "CompleteEffect", canvas);
+    GameObject& party = screen(e, "CompleteEffect", canvas);
     gp.completeEffect = party.id();
     title(e, party.id(), "Level Complete!");
     label(e, "CashCaption", party.id(), {640, 270}, {300, 50}, "Cash won");
-    GameObject& cash = widget(e, "CompleteCashTxt", party.id(), {640, 340}, {300, 90}, "title");
-    gp.completeCashTxt = Ref<Text>{cash.id(), &cash.add<Text>("0")};
-    button(e, "ContinueBtn", party.id(), {640, 460}, "Continue", ref, &GamePlay::completed);
-    button(e, "VideoBtn", party.id(), {640, 540}, "+1000 Cash (Video)", ref, &GamePlay::WatchVideo,
+    gp.completeCashTxt =
+        label(e, "CompleteCashTxt", party.id(), {640, 340}, {300, 90}, "0", "title").ref<Text>();
+    action(e, "ContinueBtn", party.id(), {640, 460}, "Continue", ref, &GamePlay::completed);
+    action(e, "VideoBtn", party.id(), {640, 540}, "+1000 Cash (Video)", ref, &GamePlay::WatchVideo,
            {380, 64});
 
-    GameObject& result = panel(e, "CompletePanel", canvas);
+    GameObject& result = screen(e, "CompletePanel", canvas);
     gp.completePanel = result.id();
     title(e, result.id(), "Well Done");
-    button(e, "NextBtn", result.id(), {640, 320}, "Next", ref, &GamePlay::OnNext);
-    button(e, "RestartBtn", result.id(), {640, 400}, "Restart", ref, &GamePlay::OnRestart);
-    button(e, "HomeBtn", result.id(), {640, 480}, "Home", ref, &GamePlay::OnHome);
+    action(e, "NextBtn", result.id(), {640, 320}, "Next", ref, &GamePlay::OnNext);
+    action(e, "RestartBtn", result.id(), {640, 400}, "Restart", ref, &GamePlay::OnRestart);
+    action(e, "HomeBtn", result.id(), {640, 480}, "Home", ref, &GamePlay::OnHome);
 }
 
 void effects(Engine& e, GamePlay& gp, Obj canvas) {
-    gp.StarsEffect = panel(e, "StarsEffect", canvas, "effect").id();
-    gp.boostEffect = panel(e, "BoostEffect", canvas, "effect").id();
+    GameObject& stars = screen(e, "StarsEffect", canvas, "effect");
+    stars.get<UiRect>()->role = UiRole::Sparkles;
+    gp.StarsEffect = stars.id();
+    GameObject& boost = screen(e, "BoostEffect", canvas, "effect");
+    boost.get<UiRect>()->role = UiRole::SpeedStreaks;
+    gp.boostEffect = boost.id();
 
     // Behind the ads; the ad manager hides them when a banner fails to load.
-    GameObject& banner = panel(e, "BannerBg", canvas, "banner", {640, 45}, {728, 90});
+    GameObject& banner = panel(e, "BannerBg", canvas, {640, 45}, {728, 90}, "banner");
     banner.add<Image>(glm::vec4{0, 0, 0, 0.6f});
     gp.BannerBg = banner.id();
-    GameObject& rect = panel(e, "RectBG", canvas, "banner", {125, 615}, {250, 210});
-    rect.add<Image>(glm::vec4{0, 0, 0, 0.6f});
-    gp.RectBG = rect.id();
+    GameObject& rectBg = panel(e, "RectBG", canvas, {125, 615}, {250, 210}, "banner");
+    rectBg.add<Image>(glm::vec4{0, 0, 0, 0.6f});
+    gp.RectBG = rectBg.id();
 }
 
 // The vehicle package's on-screen controls; the render mode is switched by the controller.
 void rccCanvas(Engine& e, GamePlay& gp) {
-    GameObject& c = widget(e, "RCCCanvas", {}, kScreenCenter, kScreenSize, "hud");
-    gp.rccCanvas = Ref<Canvas>{c.id(), &c.add<Canvas>()};
-    c.get<Canvas>()->sortOrder = 1;
-    widget(e, "SteerLeft", c.id(), {100, 620}, {140, 140}, "control").add<Text>("<");
-    widget(e, "SteerRight", c.id(), {260, 620}, {140, 140}, "control").add<Text>(">");
-    widget(e, "Brake", c.id(), {1020, 620}, {140, 140}, "control").add<Text>("Brake");
-    widget(e, "Gas", c.id(), {1180, 620}, {140, 140}, "control").add<Text>("Gas");
+    GameObject& c = canvas(e, "RCCCanvas", {}, 1, "hud");
+    gp.rccCanvas = c.ref<Canvas>();
+    struct Pedal {
+        const char* name;
+        float x;
+        const char* caption;
+        UiRole role;
+    };
+    static constexpr Pedal kPedals[] = {{"SteerLeft", 100, "<", UiRole::SteerLeft},
+                                        {"SteerRight", 260, ">", UiRole::SteerRight},
+                                        {"Brake", 1020, "Brake", UiRole::Brake},
+                                        {"Gas", 1180, "Gas", UiRole::Gas}};
+    for (const Pedal& p : kPedals)
+        rect(e, p.name, c.id(), {p.x, 620}, {140, 140}, "control", p.role).add<Text>(p.caption);
 }
 
 }  // namespace
 
 void buildScreens(Engine& e, GamePlay& gp, Ref<GamePlay> ref) {
     rccCanvas(e, gp);
-    GameObject& canvas = widget(e, "GameCanvas", {}, kScreenCenter, kScreenSize, "hud");
-    canvas.add<Canvas>().sortOrder = 2;
-    drivingScreen(e, gp, ref, canvas.id());
-    skipButton(e, gp, ref, canvas.id());
-    pausePanel(e, gp, ref, canvas.id());
-    failPanel(e, gp, ref, canvas.id());
-    continuePanel(e, gp, ref, canvas.id());
-    completion(e, gp, ref, canvas.id());
-    effects(e, gp, canvas.id());
+    const Obj root = canvas(e, "GameCanvas", {}, 2, "hud").id();
+    drivingScreen(e, gp, ref, root);
+    skipButton(e, gp, ref, root);
+    pausePanel(e, gp, ref, root);
+    failPanel(e, gp, ref, root);
+    continuePanel(e, gp, ref, root);
+    completion(e, gp, ref, root);
+    effects(e, gp, root);
 }
 
 }  // namespace sw::gameplay_scene

@@ -7,6 +7,7 @@
 #include "content/level_loader.h"
 #include "platform/audio.h"
 #include "platform/render.h"
+#include "platform/ui.h"
 #include "platform/vehicle.h"
 #include "track/brake_lights.h"
 #include "track/coins_and_shrink.h"

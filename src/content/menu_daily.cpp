@@ -3,7 +3,7 @@
 #include <string>
 
 #include "content/menu_parts.h"
-#include "content/menu_widgets.h"
+#include "content/widgets.h"
 #include "menus/daily_reward_ui.h"
 #include "menus/daily_rewards.h"
 #include "menus/daily_rewards_interface.h"
@@ -61,26 +61,20 @@ void buildDailyReward(Context& c) {
 
     label(e, "Title", root.id(), {640, 165}, {700, 70}, "Daily reward", "title");
 
-    GameObject& legacy = e.create("DailyRewardsCanvas", root.id());
-    legacy.add<Canvas>();
-    legacy.add<UiRect>(glm::vec2{640, 380}, glm::vec2{1120, 540}, "");
-    ui.canvas = legacy.id();
+    ui.canvas = canvas(e, "DailyRewardsCanvas", root.id(), 0, "", {640, 380}, {1120, 540}).id();
 
-    GameObject& row = e.create("Days", root.id());
-    row.add<UiRect>(kRowCenter, kRowSize, "");
+    GameObject& row = rect(e, "Days", root.id(), kRowCenter, kRowSize);
     buildTileTemplate(e, row.id(), ui);
 
     // Created after the row so they draw over the tiles: marker k sits on the day to come.
-    GameObject& markers = e.create("ClaimedMarkers", root.id());
-    markers.add<UiRect>(kRowCenter, kRowSize, "");
+    GameObject& markers = rect(e, "ClaimedMarkers", root.id(), kRowCenter, kRowSize);
     for (int k = 0; k < kDays; ++k) {
-        GameObject& m = image(e, ("Claimed " + std::to_string(k)).c_str(), markers.id(),
-                              slotCenter(k), {136, 188}, "shine");
+        GameObject& m = image(e, "Claimed " + std::to_string(k), markers.id(), slotCenter(k),
+                              {136, 188}, "shine");
         ui.ClaimedBtns.push_back(m.id());
     }
 
-    GameObject& due = e.create("TimeDue", root.id());
-    due.add<UiRect>(glm::vec2{640, 510}, glm::vec2{380, 80}, "");
+    GameObject& due = rect(e, "TimeDue", root.id(), {640, 510}, {380, 80});
     label(e, "NextRewardIn", due.id(), {640, 490}, {360, 34}, "Next reward in", "label small");
     GameObject& countdown =
         label(e, "textTimeDue", due.id(), {640, 525}, {360, 44}, "", "label heading");

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "content/menu_parts.h"
-#include "content/menu_widgets.h"
+#include "content/widgets.h"
 #include "menus/level_panels.h"
 #include "progress/keys.h"
 
@@ -29,16 +29,14 @@ GameObject& buildLevelPanel(Context& c, const char* name, const char* title, int
     label(e, "Title", root.id(), {640, 130}, {700, 70}, title, "title");
     cashLabel(c, root.id(), {1110, 130});
 
-    GameObject& viewport = e.create("Viewport", root.id());
-    viewport.add<UiRect>(glm::vec2{640, 360}, glm::vec2{1040, 260}, "scroll");
-    GameObject& content = e.create("Content", viewport.id());
-    content.add<UiRect>(glm::vec2{640, 360}, glm::vec2{1040, 260}, "");
+    GameObject& viewport = rect(e, "Viewport", root.id(), {640, 360}, {1040, 260}, "scroll");
+    GameObject& content = rect(e, "Content", viewport.id(), {640, 360}, {1040, 260});
     p.Content = content.id();
 
     for (int i = 0; i < count; ++i) {
         const glm::vec2 at{kFirstX + kSpacing * static_cast<float>(i), 360};
         const std::string n = std::to_string(i + 1);
-        GameObject& level = button(e, ("Level " + n).c_str(), content.id(), at, {130, 130}, n,
+        GameObject& level = button(e, "Level " + n, content.id(), at, {130, 130}, n,
                                    "button blue big", call(c.ref, select, i));
         GameObject& shine = image(e, "Shine", level.id(), at, {140, 140}, "shine");
         shine.SetActive(false);
@@ -50,8 +48,8 @@ GameObject& buildLevelPanel(Context& c, const char* name, const char* title, int
             shineId.SetActive(true);
         });
         if (i > 0) {
-            GameObject& lock = image(e, "Lock", level.id(), at, {130, 130}, "lock");
-            lock.get<Image>()->sprite = "lock";
+            GameObject& lock =
+                image(e, "Lock", level.id(), at, {130, 130}, "lock", {1, 1, 1, 1}, "lock");
             p.lockedImg.push_back(lock.id());
         }
         p.levels.push_back(level.id());
@@ -65,7 +63,7 @@ GameObject& buildLevelPanel(Context& c, const char* name, const char* title, int
     p.nextBtn = next.ref<Button>();
 
     const std::string cover = std::string(name) + "Loading";
-    GameObject& loading = panel(e, cover.c_str(), root.id(), {640, 385}, {1200, 610}, "overlay");
+    GameObject& loading = panel(e, cover, root.id(), {640, 385}, {1200, 610}, "overlay");
     label(e, "LoadingText", loading.id(), {640, 385}, {500, 70}, "Loading...", "label heading");
     p.loading = loading.id();
     return root;

@@ -4,9 +4,9 @@
 #include <vector>
 
 #include "content/menu_parts.h"
-#include "content/menu_widgets.h"
 #include "content/scenes.h"
 #include "content/settings.h"
+#include "content/widgets.h"
 #include "menus/main_menu.h"
 #include "menus/settings_panel.h"
 
@@ -17,9 +17,8 @@ namespace menuscene {
 using namespace widgets;
 
 void cashLabel(Context& c, Obj parent, glm::vec2 center) {
-    GameObject& icon = image(c.e, "CashIcon", parent, {center.x - 85, center.y}, {40, 40}, "icon",
-                             {1, 0.82f, 0.3f, 1});
-    icon.get<Image>()->sprite = "cash";
+    image(c.e, "CashIcon", parent, {center.x - 85, center.y}, {40, 40}, "icon", {1, 0.82f, 0.3f, 1},
+          "cash");
     GameObject& l = label(c.e, "CashTxt", parent, {center.x + 15, center.y}, {160, 44}, "0",
                           "label heading left");
     c.menu.cashTxt.push_back(l.ref<Text>());
@@ -88,8 +87,8 @@ void buildMainPanel(Context& c) {
                                     &MainMenu::OpenPromoLink5};
     for (int i = 0; i < 5; ++i) {
         const std::string n = std::to_string(i + 1);
-        button(e, ("PromoBtn" + n).c_str(), id, {340 + 150.0f * static_cast<float>(i), 620},
-               {130, 54}, "Game " + n, "button secondary small", call(c.ref, promo[i]), "play");
+        button(e, "PromoBtn" + n, id, {340 + 150.0f * static_cast<float>(i), 620}, {130, 54},
+               "Game " + n, "button secondary small", call(c.ref, promo[i]), "play");
     }
     c.menu.mainPanel = id;
 }
@@ -220,10 +219,8 @@ void buildMainMenuScene(Engine& e) {
     menu.setLinks(s.developerPage, s.storePage,
                   std::vector<std::string>(s.promo.begin(), s.promo.end()));
 
-    GameObject& canvas = e.create("MenuCanvas");
-    canvas.add<Canvas>();
-    canvas.add<UiRect>(glm::vec2{640, 360}, glm::vec2{1280, 720}, "");
-    Context c{e, canvas.id(), menu, controller.ref<MainMenu>()};
+    const Obj canvas = widgets::canvas(e, "MenuCanvas").id();
+    Context c{e, canvas, menu, controller.ref<MainMenu>()};
 
     // Drawing order: the screens, then the overlays (shop, reward, daily reward), then the
     // backdrops the ads draw over.
@@ -238,11 +235,10 @@ void buildMainMenuScene(Engine& e) {
     buildRewardPanel(c);
     buildDailyReward(c);
 
-    GameObject& bannerBg =
-        widgets::image(e, "BannerBg", canvas.id(), bannerCenter(s.bannerPosition), {1280, 56},
-                       "backdrop", {0.02f, 0.03f, 0.08f, 0.85f});
-    GameObject& rectBg = widgets::image(e, "RectBG", canvas.id(), {125, 615}, {250, 210},
-                                        "backdrop", {0.02f, 0.03f, 0.08f, 0.85f});
+    GameObject& bannerBg = widgets::image(e, "BannerBg", canvas, bannerCenter(s.bannerPosition),
+                                          {1280, 56}, "backdrop", {0.02f, 0.03f, 0.08f, 0.85f});
+    GameObject& rectBg = widgets::image(e, "RectBG", canvas, {125, 615}, {250, 210}, "backdrop",
+                                        {0.02f, 0.03f, 0.08f, 0.85f});
     // The menu's start switches them on and off with their ads.
     for (GameObject* o : {&bannerBg, &rectBg}) {
         o->SetActive(false);

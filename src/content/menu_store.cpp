@@ -5,7 +5,7 @@
 
 #include "content/car_data.h"
 #include "content/menu_parts.h"
-#include "content/menu_widgets.h"
+#include "content/widgets.h"
 #include "menus/store.h"
 #include "platform/render.h"
 #include "platform/timeline.h"

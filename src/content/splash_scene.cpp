@@ -1,9 +1,9 @@
 // The first scene: the privacy notice or the loading bar, and the ad manager, which lives from
 // here for the whole run.
 #include "ads/ads_manager.h"
-#include "content/menu_widgets.h"
 #include "content/scenes.h"
 #include "content/settings.h"
+#include "content/widgets.h"
 #include "menus/splash.h"
 
 namespace sw {
@@ -25,9 +25,7 @@ void buildAdsManager(Engine& e, const GameSettings& s) {
     ads.ShowDebugLogs = s.debugLogs;
 
     // Covers every scene while an interstitial is about to show.
-    GameObject& cover = e.create("AdLoadingCanvas", o.id());
-    cover.add<Canvas>().sortOrder = 100;
-    cover.add<UiRect>(glm::vec2{640, 360}, glm::vec2{1280, 720}, "overlay");
+    GameObject& cover = canvas(e, "AdLoadingCanvas", o.id(), 100, "overlay");
     label(e, "AdLoadingText", cover.id(), {640, 360}, {600, 80}, "Loading ad...", "label heading");
     cover.SetActive(false);
     cover.traced = true;
@@ -40,10 +38,8 @@ void buildSplashScene(Engine& e) {
     const GameSettings& s = settings();
     buildAdsManager(e, s);
 
-    GameObject& canvas = e.create("SplashCanvas");
-    canvas.add<Canvas>();
-    canvas.add<UiRect>(glm::vec2{640, 360}, glm::vec2{1280, 720}, "");
-    label(e, "Title", canvas.id(), {640, 170}, {800, 110}, "STUNTWAY", "title big");
+    const Obj root = canvas(e, "SplashCanvas").id();
+    label(e, "Title", root, {640, 170}, {800, 110}, "STUNTWAY", "title big");
 
     GameObject& controller = e.create("splash");
     splash& sp = controller.add<splash>();
@@ -51,7 +47,7 @@ void buildSplashScene(Engine& e) {
     const Ref<splash> ref = controller.ref<splash>();
 
     // The start sequence decides which of the two shows.
-    GameObject& privacy = panel(e, "privacyPanel", canvas.id(), {640, 430}, {820, 360});
+    GameObject& privacy = panel(e, "privacyPanel", root, {640, 430}, {820, 360});
     label(e, "PrivacyTitle", privacy.id(), {640, 300}, {700, 60}, "Your privacy", "heading");
     label(e, "PrivacyText", privacy.id(), {640, 390}, {740, 100},
           "We use advertising to keep the game free. Please read and accept our privacy policy "
@@ -63,7 +59,7 @@ void buildSplashScene(Engine& e) {
            call(ref, &splash::Accept), "check");
     sp.privacyPanel = privacy.id();
 
-    GameObject& loading = panel(e, "loadingPanel", canvas.id(), {640, 480}, {720, 180});
+    GameObject& loading = panel(e, "loadingPanel", root, {640, 480}, {720, 180});
     label(e, "LoadingText", loading.id(), {640, 445}, {500, 50}, "Loading...", "label");
     GameObject& bar = image(e, "loadingImg", loading.id(), {640, 510}, {600, 30}, "bar",
                             {0.35f, 0.85f, 0.45f, 1});

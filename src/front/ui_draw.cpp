@@ -1,12 +1,14 @@
 #include "front/ui_draw.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <string_view>
 
 #include "front/icons.h"
 #include "front/renderer.h"
+#include "front/ui_style.h"
 #include "platform/ads.h"
 #include "platform/engine.h"
 #include "platform/time.h"
@@ -22,24 +24,6 @@ constexpr float kPi = 3.14159265f;
 // Ad sizes are in dp, one reference pixel each; a standard banner shows as the 728x90
 // adaptive banner a landscape screen gets.
 constexpr float kDp = 1.0f;
-
-bool hasWord(std::string_view style, std::string_view word) {
-    std::size_t i = 0;
-    while (i < style.size()) {
-        while (i < style.size() && style[i] == ' ') ++i;
-        std::size_t j = i;
-        while (j < style.size() && style[j] != ' ') ++j;
-        if (style.substr(i, j - i) == word) return true;
-        i = j;
-    }
-    return false;
-}
-
-bool anyWord(std::string_view style, std::initializer_list<std::string_view> words) {
-    for (auto w : words)
-        if (hasWord(style, w)) return true;
-    return false;
-}
 
 ImU32 col(glm::vec4 c, float alphaScale = 1) {
     return ImGui::ColorConvertFloat4ToU32(ImVec4(c.r, c.g, c.b, std::clamp(c.a * alphaScale, 0.0f, 1.0f)));
@@ -65,14 +49,32 @@ const ImVec4 kGold(0.97f, 0.72f, 0.16f, 1);
 const ImVec4 kDark(0.24f, 0.27f, 0.36f, 1);
 const ImVec4 kDisabled(0.40f, 0.42f, 0.47f, 1);
 
-ImVec4 buttonColor(const std::string& style, const Image* img) {
-    if (anyWord(style, {"primary", "green", "play"})) return kGreen;
-    if (anyWord(style, {"danger", "red"})) return kRed;
-    if (anyWord(style, {"gold", "yellow", "reward"})) return kGold;
-    if (anyWord(style, {"dark", "secondary"})) return kDark;
-    if (anyWord(style, {"blue"})) return kBlue;
+ImVec4 buttonColor(UiLook::Colour named, const Image* img) {
+    switch (named) {
+        case UiLook::Colour::Green: return kGreen;
+        case UiLook::Colour::Red: return kRed;
+        case UiLook::Colour::Gold: return kGold;
+        case UiLook::Colour::Dark: return kDark;
+        case UiLook::Colour::Blue: return kBlue;
+        case UiLook::Colour::Image: break;
+    }
     if (img && !plainWhite(img->color)) return v4(img->color);
     return kBlue;
+}
+
+bool isPedal(UiRole r) {
+    return r == UiRole::SteerLeft || r == UiRole::SteerRight || r == UiRole::Brake ||
+           r == UiRole::Gas;
+}
+
+// The arrow a touch driving button shows.
+const char* pedalIcon(UiRole r) {
+    switch (r) {
+        case UiRole::SteerLeft: return "left";
+        case UiRole::SteerRight: return "right";
+        case UiRole::Brake: return "down";
+        default: return "up";
+    }
 }
 
 // Text with a soft drop shadow (or an outline), readable over the 3D scene.
@@ -141,6 +143,17 @@ ImFont* UiFonts::pick(float px) const {
     return best ? best : ImGui::GetFont();
 }
 
+UiDrawer::Widget& UiDrawer::widgetOf(const UiRect& rect) {
+    auto [at, added] = widgets_.try_emplace(rect.serial());
+    Widget& w = at->second;
+    if (added || w.revision != rect.styleRevision()) {
+        w.revision = rect.styleRevision();
+        w.look = readStyle(rect.style());
+    }
+    w.seen = frames_;
+    return w;
+}
+
 std::optional<ImVec4> UiDrawer::rectOf(const std::string& objectName) const {
     for (auto it = items_.rbegin(); it != items_.rend(); ++it)
         if (it->object->name == objectName) return ImVec4(it->min.x, it->min.y, it->max.x, it->max.y);
@@ -153,6 +166,7 @@ void UiDrawer::reset() {
     closePressed_ = false;
     touch_ = {};
     fades_.clear();
+    widgets_.clear();
     camera_ = nullptr;
     cameraSerial_ = 0;
 }
@@ -164,6 +178,11 @@ bool UiDrawer::mouseIn(ImVec2 mn, ImVec2 mx) const {
 
 void UiDrawer::layout(Engine& engine) {
     items_.clear();
+    // Now and then, forget the widgets not drawn for a while (those of scenes gone by); items
+    // point into this map only until the next layout.
+    if (++frames_ % 600 == 0)
+        for (auto it = widgets_.begin(); it != widgets_.end();)
+            it = it->second.seen + 600 < frames_ ? widgets_.erase(it) : std::next(it);
     struct Root {
         GameObject* o;
         int sort;
@@ -182,24 +201,6 @@ void UiDrawer::layout(Engine& engine) {
     });
     ImVec4 all(0, 0, display_.x, display_.y);
     for (const Root& r : roots) visit(*r.o, ImVec2(0, 0), all, Obj{}, false, 0);
-}
-
-static int controlRole(const std::string& name) {
-    auto has = [&](const char* w) { return name.find(w) != std::string::npos; };
-    if (has("Left") || has("left")) return 0;
-    if (has("Right") || has("right")) return 1;
-    if (has("Brake") || has("brake")) return 2;
-    if (has("Gas") || has("gas") || has("Throttle") || has("Accel")) return 3;
-    return -1;
-}
-
-static const char* iconByName(const std::string& name) {
-    auto has = [&](const char* w) { return name.find(w) != std::string::npos; };
-    if (has("Life") || has("life") || has("Heart") || has("heart")) return "heart";
-    if (has("Star") || has("star")) return "star";
-    if (has("Coin") || has("coin") || has("Cash") || has("cash")) return "coin";
-    if (has("Lock") || has("lock")) return "lock";
-    return nullptr;
 }
 
 void UiDrawer::visit(GameObject& o, ImVec2 offset, ImVec4 clip, Obj button, bool dimmed, int depth) {
@@ -230,20 +231,26 @@ void UiDrawer::visit(GameObject& o, ImVec2 offset, ImVec4 clip, Obj button, bool
         }
         it.clip = clip;
         it.target = button;
+        it.widget = &widgetOf(*rect);
+        const UiLook& look = it.widget->look;
         const Image* img = o.get<Image>();
-        it.blocks = (btn && btn->enabled()) || (img && img->enabled()) ||
-                    anyWord(rect->style, {"panel", "dim", "backdrop", "overlay", "button"});
+        it.blocks = (btn && btn->enabled()) || (img && img->enabled()) || look.panel ||
+                    look.shade || look.button;
         it.dimmed = dimmed;
         it.depth = depth;
-        if (hasWord(rect->style, "control")) {
-            it.control = controlRole(o.name);
+        if (look.control) {
+            if (isPedal(rect->role)) it.pedal = rect->role;
             // Left and right belong to the touch-screen scheme; the pedals show with every scheme.
             bool touchScheme = vehicles::settings().mobileController == vehicles::MobileController::TouchScreen;
-            if (it.control >= 0 && it.control <= 1 && !touchScheme) it.control = -2;
-            it.blocks = it.control >= 0;
+            bool steering = it.pedal == UiRole::SteerLeft || it.pedal == UiRole::SteerRight;
+            if (steering && !touchScheme) {
+                it.pedal = UiRole::None;
+                it.hidden = true;
+            }
+            it.blocks = it.pedal != UiRole::None;
         }
         items_.push_back(it);
-        if (anyWord(rect->style, {"viewport", "mask", "scroll"}))
+        if (look.clips)
             clip = ImVec4(std::max(clip.x, it.min.x), std::max(clip.y, it.min.y),
                           std::min(clip.z, it.max.x), std::min(clip.w, it.max.y));
     }
@@ -280,7 +287,7 @@ void UiDrawer::frame(Engine& engine, double realNow) {
     // Fades start when first seen; forget those no longer shown so a later show starts over.
     std::map<std::uint64_t, double> fades;
     for (const Item& it : items_) {
-        if (!hasWord(it.object->get<UiRect>()->style, "fade")) continue;
+        if (!it.widget->look.fade) continue;
         Obj id = it.object->id();
         std::uint64_t key = static_cast<std::uint64_t>(id.index) << 32 | id.generation;
         auto f = fades_.find(key);
@@ -314,7 +321,7 @@ void UiDrawer::frame(Engine& engine, double realNow) {
         bool isTarget = hoverLive && it.target == hoverTarget && it.object->get<Button>() &&
                         it.object->id() == hoverTarget;
         bool held = isTarget && io.MouseDown[0] && pressed_ == hoverTarget;
-        if (it.control >= 0) {
+        if (it.pedal != UiRole::None) {
             isTarget = static_cast<int>(i) == hovered;
             held = isTarget && io.MouseDown[0];
         }
@@ -328,13 +335,14 @@ void UiDrawer::frame(Engine& engine, double realNow) {
     touch_ = {};
     for (std::size_t i = 0; i < items_.size(); ++i) {
         const Item& it = items_[i];
-        if (it.control < 0) continue;
-        bool held = !full && static_cast<int>(i) == hovered && io.MouseDown[0];
-        if (held) {
-            if (it.control == 0) touch_.left = true;
-            if (it.control == 1) touch_.right = true;
-            if (it.control == 2) touch_.brake = true;
-            if (it.control == 3) touch_.gas = true;
+        if (it.pedal == UiRole::None) continue;
+        if (full || static_cast<int>(i) != hovered || !io.MouseDown[0]) continue;
+        switch (it.pedal) {
+            case UiRole::SteerLeft: touch_.left = true; break;
+            case UiRole::SteerRight: touch_.right = true; break;
+            case UiRole::Brake: touch_.brake = true; break;
+            case UiRole::Gas: touch_.gas = true; break;
+            default: break;
         }
     }
     drawToasts(dl, realNow);
@@ -355,9 +363,8 @@ void UiDrawer::frame(Engine& engine, double realNow) {
 
 void UiDrawer::drawItem(ImDrawList* dl, const Item& it, bool hovered, bool held) {
     GameObject& o = *it.object;
-    const UiRect& rect = *o.get<UiRect>();
-    const std::string& style = rect.style;
-    if (hasWord(style, "hidden")) return;
+    const UiLook& look = it.widget->look;
+    if (look.hidden || it.hidden) return;
     const Image* img = o.get<Image>();
     if (img && !img->enabled()) img = nullptr;
     const Button* btn = o.get<Button>();
@@ -368,17 +375,17 @@ void UiDrawer::drawItem(ImDrawList* dl, const Item& it, bool hovered, bool held)
     ImVec2 c((mn.x + mx.x) / 2, (mn.y + mx.y) / 2);
     float shortSide = std::min(size.x, size.y);
 
-    if (it.control == -2) return;  // a steering button of another scheme
-    if (it.control >= 0) {
+    if (it.pedal != UiRole::None) {
         float r = shortSide / 2;
         dl->AddCircleFilled(c, r, held ? IM_COL32(255, 255, 255, 120) : IM_COL32(15, 20, 34, 120), 40);
         dl->AddCircle(c, r, IM_COL32(255, 255, 255, hovered ? 200 : 140), 40, px(3));
-        static const char* const kIcons[] = {"left", "right", "down", "up"};
         float is = r * 0.42f;
-        ImU32 ic = it.control == 3 ? IM_COL32(120, 255, 140, 230) : it.control == 2 ? IM_COL32(255, 130, 120, 230)
-                                                                                     : IM_COL32(255, 255, 255, 230);
-        icons::draw(dl, kIcons[it.control], {c.x - is, c.y - is * 1.25f}, {c.x + is, c.y + is * 0.75f}, ic);
-        if (const Text* t = o.get<Text>(); t && it.control >= 2) {
+        ImU32 ic = it.pedal == UiRole::Gas     ? IM_COL32(120, 255, 140, 230)
+                   : it.pedal == UiRole::Brake ? IM_COL32(255, 130, 120, 230)
+                                               : IM_COL32(255, 255, 255, 230);
+        icons::draw(dl, pedalIcon(it.pedal), {c.x - is, c.y - is * 1.25f}, {c.x + is, c.y + is * 0.75f}, ic);
+        bool pedal = it.pedal == UiRole::Brake || it.pedal == UiRole::Gas;
+        if (const Text* t = o.get<Text>(); t && pedal) {
             float fs = std::min(px(20), r * 0.42f);
             ImFont* f = fonts_.pick(fs);
             ImVec2 ts = f->CalcTextSizeA(fs, 1e9f, 0, t->text.c_str());
@@ -386,7 +393,7 @@ void UiDrawer::drawItem(ImDrawList* dl, const Item& it, bool hovered, bool held)
         }
         return;
     }
-    if (hasWord(style, "fade")) {
+    if (look.fade) {
         Obj id = o.id();
         auto f = fades_.find(static_cast<std::uint64_t>(id.index) << 32 | id.generation);
         double since = std::max(f != fades_.end() ? f->second : now_, cutAt_);
@@ -394,11 +401,11 @@ void UiDrawer::drawItem(ImDrawList* dl, const Item& it, bool hovered, bool held)
         if (img && k > 0) dl->AddRectFilled(mn, mx, col(img->color, k * k));
         return;
     }
-    if (hasWord(style, "effect")) {
+    if (look.effect) {
         drawEffect(dl, it);
         return;
     }
-    if (hasWord(style, "panel") && it.full) {
+    if (look.panel && it.full) {
         // A screen-sized panel: shade the game and frame what it holds.
         dl->AddRectFilled(mn, mx, IM_COL32(4, 6, 14, 150));
         if (it.hasContent) {
@@ -413,11 +420,11 @@ void UiDrawer::drawItem(ImDrawList* dl, const Item& it, bool hovered, bool held)
                                         IM_COL32(255, 255, 255, 0), IM_COL32(255, 255, 255, 0));
             dl->AddRect(a, b, IM_COL32(255, 255, 255, 45), r, 0, std::max(1.0f, px(2)));
         }
-    } else if (anyWord(style, {"dim", "backdrop", "overlay"})) {
+    } else if (look.shade) {
         ImVec4 shadeCol = img ? v4(img->color) : ImVec4(0, 0, 0, 0.6f);
         if (img && plainWhite(img->color)) shadeCol = ImVec4(0.02f, 0.03f, 0.08f, 0.72f);
         dl->AddRectFilled(mn, mx, col(shadeCol));
-    } else if (hasWord(style, "panel")) {
+    } else if (look.panel) {
         ImVec4 fill = img && !plainWhite(img->color) ? v4(img->color) : kPanel;
         float r = std::min(px(22), shortSide * 0.25f);
         dl->AddRectFilled({mn.x + px(4), mn.y + px(8)}, {mx.x + px(4), mx.y + px(8)}, IM_COL32(0, 0, 0, 70), r);
@@ -426,12 +433,12 @@ void UiDrawer::drawItem(ImDrawList* dl, const Item& it, bool hovered, bool held)
                                     IM_COL32(255, 255, 255, 18), IM_COL32(255, 255, 255, 18),
                                     IM_COL32(255, 255, 255, 0), IM_COL32(255, 255, 255, 0));
         dl->AddRect(mn, mx, IM_COL32(255, 255, 255, 40), r, 0, std::max(1.0f, px(2)));
-    } else if (btn || hasWord(style, "button")) {
+    } else if (btn || look.button) {
         bool enabled = btn ? btn->interactable && !it.dimmed : !it.dimmed;
-        ImVec4 base = enabled ? buttonColor(style, img) : kDisabled;
+        ImVec4 base = enabled ? buttonColor(look.colour, img) : kDisabled;
         if (hovered) base = lighten(base, 0.12f);
         if (held) base = shade(base, 0.85f);
-        bool round = hasWord(style, "round");
+        bool round = look.round;
         float lip = held ? px(1) : px(5);
         float fa = enabled ? 1.0f : 0.75f;
         if (round) {
@@ -461,7 +468,7 @@ void UiDrawer::drawItem(ImDrawList* dl, const Item& it, bool hovered, bool held)
                 inner.min.x = mn.x + size.y * 0.95f;
                 inner.max.x = mx.x - size.y * 0.2f;
                 icons::draw(dl, img->sprite, {ic.x - is, ic.y - is}, {ic.x + is, ic.y + is}, col(ImVec4(1, 1, 1, 1), alpha));
-                drawText(dl, inner, style);
+                drawText(dl, inner);
                 return;
             }
             if (withText) {
@@ -472,19 +479,18 @@ void UiDrawer::drawItem(ImDrawList* dl, const Item& it, bool hovered, bool held)
                 inner.min.y = mn.y + size.y * 0.64f;
                 inner.max.y = mx.y - size.y * 0.06f;
                 icons::draw(dl, img->sprite, {ic.x - is, ic.y - is}, {ic.x + is, ic.y + is}, col(ImVec4(1, 1, 1, 1), alpha));
-                drawText(dl, inner, style);
+                drawText(dl, inner);
                 return;
             }
             icons::draw(dl, img->sprite, {ic.x - is, ic.y - is}, {ic.x + is, ic.y + is}, col(ImVec4(1, 1, 1, 1), alpha));
         }
     } else if (img) {
         ImVec4 ic = v4(img->color);
-        const char* guessed = hasWord(style, "icon") && img->sprite.empty() ? iconByName(o.name) : nullptr;
-        bool ringLook = img->radial || hasWord(style, "ring");
+        bool ringLook = img->radial || look.ring;
         if (ringLook) {
             float r = shortSide * 0.42f;
             ring(dl, c, r, shortSide * 0.1f, img->fillAmount, IM_COL32(255, 255, 255, 40), col(ic, alpha));
-        } else if (hasWord(style, "bar")) {
+        } else if (look.bar) {
             float r = size.y / 2;
             dl->AddRectFilled(mn, mx, IM_COL32(0, 0, 0, 120), r);
             float f = std::clamp(img->fillAmount, 0.0f, 1.0f);
@@ -495,12 +501,12 @@ void UiDrawer::drawItem(ImDrawList* dl, const Item& it, bool hovered, bool held)
                                   IM_COL32(255, 255, 255, 60), r * 0.3f);
             }
             dl->AddRect(mn, mx, IM_COL32(255, 255, 255, 50), r, 0, std::max(1.0f, px(1.5f)));
-        } else if (hasWord(style, "lock") || img->sprite == "lock") {
-            if (hasWord(style, "lock")) dl->AddRectFilled(mn, mx, IM_COL32(5, 8, 20, 150), std::min(px(14), shortSide * 0.3f));
-            float is = shortSide * (hasWord(style, "lock") ? 0.28f : 0.45f);
+        } else if (look.lock || img->sprite == "lock") {
+            if (look.lock) dl->AddRectFilled(mn, mx, IM_COL32(5, 8, 20, 150), std::min(px(14), shortSide * 0.3f));
+            float is = shortSide * (look.lock ? 0.28f : 0.45f);
             icons::draw(dl, "lock", {c.x - is, c.y - is}, {c.x + is, c.y + is},
                         plainWhite(img->color) ? IM_COL32(255, 214, 90, 255) : col(ic));
-        } else if (hasWord(style, "shine")) {
+        } else if (look.shine) {
             float t = static_cast<float>(ImGui::GetTime());
             float pulse = 0.55f + 0.45f * std::sin(t * 4);
             float r = std::min(px(16), shortSide * 0.3f);
@@ -508,15 +514,15 @@ void UiDrawer::drawItem(ImDrawList* dl, const Item& it, bool hovered, bool held)
                 dl->AddRect({mn.x - px(2.0f * static_cast<float>(i)), mn.y - px(2.0f * static_cast<float>(i))},
                             {mx.x + px(2.0f * static_cast<float>(i)), mx.y + px(2.0f * static_cast<float>(i))},
                             col(ImVec4(1, 0.85f, 0.3f, 0.25f * pulse)), r + px(2.0f * static_cast<float>(i)), 0, px(3));
-        } else if ((!img->sprite.empty() && icons::known(img->sprite)) || guessed) {
+        } else if (!img->sprite.empty() && icons::known(img->sprite)) {
             float f = std::clamp(img->fillAmount, 0.0f, 1.0f);
             ImVec2 clipMax(mn.x + size.x * f, mx.y);
             dl->PushClipRect(mn, clipMax, true);
-            icons::draw(dl, guessed ? guessed : img->sprite.c_str(), {mn.x + px(1), mn.y + px(3)}, {mx.x + px(1), mx.y + px(3)},
+            icons::draw(dl, img->sprite, {mn.x + px(1), mn.y + px(3)}, {mx.x + px(1), mx.y + px(3)},
                         IM_COL32(0, 0, 0, static_cast<int>(90 * alpha)));
-            icons::draw(dl, guessed ? guessed : img->sprite.c_str(), mn, mx, col(ic, alpha));
+            icons::draw(dl, img->sprite, mn, mx, col(ic, alpha));
             dl->PopClipRect();
-        } else if (hasWord(style, "icon")) {
+        } else if (look.icon) {
             dl->AddCircleFilled(c, shortSide * 0.45f, col(ic, alpha), 32);
         } else {
             float f = std::clamp(img->fillAmount, 0.0f, 1.0f);
@@ -525,20 +531,21 @@ void UiDrawer::drawItem(ImDrawList* dl, const Item& it, bool hovered, bool held)
             if (f > 0) dl->AddRectFilled(mn, {mn.x + size.x * f, mx.y}, col(ic, alpha), r);
         }
     }
-    if (const Text* t = o.get<Text>(); t && t->enabled() && !t->text.empty()) drawText(dl, it, style);
+    if (const Text* t = o.get<Text>(); t && t->enabled() && !t->text.empty()) drawText(dl, it);
 }
 
-void UiDrawer::drawText(ImDrawList* dl, const Item& it, const std::string& style) {
+void UiDrawer::drawText(ImDrawList* dl, const Item& it) {
+    const UiLook& look = it.widget->look;
     const Text& t = *it.object->get<Text>();
     ImVec2 mn = it.min, mx = it.max;
     float w = mx.x - mn.x, h = mx.y - mn.y;
     float refH = h / scale_;
     float size;
-    if (hasWord(style, "title")) size = std::clamp(refH * 0.78f, 28.0f, 84.0f);
-    else if (hasWord(style, "heading")) size = std::clamp(refH * 0.7f, 24.0f, 48.0f);
+    if (look.text == UiLook::TextSize::Title) size = std::clamp(refH * 0.78f, 28.0f, 84.0f);
+    else if (look.text == UiLook::TextSize::Heading) size = std::clamp(refH * 0.7f, 24.0f, 48.0f);
     else size = std::clamp(refH * 0.58f, 12.0f, 40.0f);
-    if (hasWord(style, "big")) size *= 1.3f;
-    if (hasWord(style, "small")) size *= 0.75f;
+    if (look.big) size *= 1.3f;
+    if (look.small) size *= 0.75f;
     size = px(size * std::max(0.1f, t.fontScale));
 
     ImFont* f = fonts_.pick(size);
@@ -549,17 +556,17 @@ void UiDrawer::drawText(ImDrawList* dl, const Item& it, const std::string& style
         return m;
     };
     // The largest size (down from the style's) at which the text, wrapped at spaces, fits;
-    // remembered, since labels rarely change.
-    char dims[48];
-    std::snprintf(dims, sizeof dims, "\x1f%.1f|%.1f|%.2f", static_cast<double>(w), static_cast<double>(h),
-                  static_cast<double>(size));
-    std::string key = t.text + dims;
-    auto cached = fits_.find(key);
-    if (cached == fits_.end()) {
-        Fit fit;
+    // remembered with the widget, since labels rarely change. Sizes a scrolled row moves by a
+    // rounding error count as the same.
+    Fit& fit = it.widget->fit;
+    const std::array<long, 3> dims = {std::lround(w * 10), std::lround(h * 10), std::lround(size * 100)};
+    if (!fit.valid || fit.dims != dims || fit.text != t.text) {
+        fit.valid = true;
+        fit.dims = dims;
+        fit.text = t.text;
         // Captions stay on one line while a little smaller still reads well.
         bool oneLine = false;
-        if (it.object->get<Button>() || hasWord(style, "button")) {
+        if (it.object->get<Button>() || look.button) {
             std::vector<std::string> single = wrap(f, size, t.text, 1e9f);
             for (float s = size; s >= size * 0.72f; s *= 0.95f)
                 if (widest(s, single) <= maxW && s * 1.08f * static_cast<float>(single.size()) <= h * 1.05f) {
@@ -576,19 +583,17 @@ void UiDrawer::drawText(ImDrawList* dl, const Item& it, const std::string& style
             size *= 0.94f;
         }
         fit.size = size;
-        if (fits_.size() > 2048) fits_.clear();
-        cached = fits_.emplace(std::move(key), std::move(fit)).first;
     }
-    const std::vector<std::string>& lines = cached->second.lines;
-    size = cached->second.size;
+    const std::vector<std::string>& lines = fit.lines;
+    size = fit.size;
     float lineH = size * 1.08f;
     f = fonts_.pick(size);
 
     float alpha = it.dimmed ? 0.6f : 1.0f;
     ImU32 c = col(t.color, alpha);
-    float outline = anyWord(style, {"hud", "title"}) ? std::max(1.0f, size * 0.06f) : 0;
+    float outline = look.outlined ? std::max(1.0f, size * 0.06f) : 0;
     float y = (mn.y + mx.y) / 2 - lineH * static_cast<float>(lines.size()) / 2 + (lineH - size) / 2;
-    bool left = hasWord(style, "left"), right = hasWord(style, "right");
+    bool left = look.align == UiLook::Align::Left, right = look.align == UiLook::Align::Right;
     for (const auto& l : lines) {
         float lw = f->CalcTextSizeA(size, 1e9f, 0, l.c_str()).x;
         float x = left ? mn.x + w * 0.03f : right ? mx.x - w * 0.03f - lw : (mn.x + mx.x - lw) / 2;
@@ -759,7 +764,7 @@ void UiDrawer::drawEffect(ImDrawList* dl, const Item& it) {
         x ^= x >> 15;
         return static_cast<float>(x % 10000) / 10000.0f;
     };
-    if (it.object->name.find("Boost") != std::string::npos) {
+    if (it.object->get<UiRect>()->role == UiRole::SpeedStreaks) {
         // Speed streaks rushing out from the middle towards the edges.
         for (int i = 0; i < 48; ++i) {
             float a = rnd(i, 1) * 2 * kPi;

@@ -16,13 +16,15 @@
 //   lock         a shaded lock over the rect; shine: a glowing outline
 //   viewport     clips its children to its rect (mask, scroll mean the same)
 //   title, heading, big, small, hud   text sizes and outlines; left, right: text alignment
-//   control      a touch driving button, held while pressed; its role comes from its name
-//                (Left, Right, Brake, Gas). Left and right show with the touch-screen scheme only
+//   control      a touch driving button, held while pressed; which one is UiRect::role
+//                (SteerLeft, SteerRight, Brake, Gas). The steering pair shows with the
+//                touch-screen scheme only
 //   fade         an Image that fades from its colour to clear in 0.7 s each time it is shown
 //                and each time the camera cuts (the game re-shows it at every cut)
-//   effect       a full-screen effect: speed streaks (a name with "Boost"), else sparkles
-//   icon         an Image drawn as an icon: its sprite, else one guessed from the object's name
+//   effect       a full-screen effect: speed streaks for UiRole::SpeedStreaks, else sparkles
+//   icon         an Image drawn as an icon: its sprite, else a disc of its colour
 //   hidden       layout only, nothing drawn
+// The words are read once per widget (ui_style.h), and again only when its style changes.
 // A Canvas whose render mode is not ScreenSpaceOverlay is not drawn, nor is anything under it.
 // An Image with a known sprite name draws that icon (see icons.h); otherwise an Image is a
 // rectangle of its colour, cut to its fillAmount. Text is fitted into its rect.
@@ -30,6 +32,7 @@
 
 #include <imgui.h>
 
+#include <array>
 #include <cstdint>
 #include <map>
 #include <unordered_map>
@@ -37,7 +40,9 @@
 #include <string>
 #include <vector>
 
+#include "front/ui_style.h"
 #include "platform/handle.h"
+#include "platform/ui.h"
 
 namespace sw {
 
@@ -66,7 +71,7 @@ public:
 
     void setFonts(UiFonts fonts) {
         fonts_ = fonts;
-        fits_.clear();
+        for (auto& [serial, w] : widgets_) w.fit.valid = false;
     }
     // A relaunch: handles of the old game's objects mean nothing in the new one.
     void reset();
@@ -81,8 +86,24 @@ public:
     int widgetsDrawn() const { return drawn_; }
 
 private:
+    // The last fitted text of a widget: its lines and font size.
+    struct Fit {
+        bool valid = false;
+        std::array<long, 3> dims{};  // width and height in tenths, size in hundredths
+        std::string text;
+        float size = 0;
+        std::vector<std::string> lines;
+    };
+    // What the drawer keeps of a widget (a UiRect) between frames.
+    struct Widget {
+        std::uint32_t revision = 0;  // of the style `look` was read from
+        UiLook look;
+        std::uint64_t seen = 0;  // the last frame it was laid out
+        Fit fit;
+    };
     struct Item {
         GameObject* object = nullptr;
+        Widget* widget = nullptr;
         ImVec2 min, max;
         ImVec4 clip;
         Obj target;          // the button a press here goes to (itself or an ancestor)
@@ -92,13 +113,15 @@ private:
         int depth = 0;
         ImVec2 contentMin, contentMax;  // its descendants' rects, when it has any
         bool hasContent = false;
-        int control = -1;    // a touch driving button: 0 left, 1 right, 2 brake, 3 gas; -2 not shown
+        UiRole pedal = UiRole::None;  // a touch driving button, as shown this frame
+        bool hidden = false;          // a steering button of another scheme
     };
 
     void layout(Engine& engine);
+    Widget& widgetOf(const UiRect& rect);
     void visit(GameObject& o, ImVec2 offset, ImVec4 clip, Obj button, bool dimmed, int depth);
     void drawItem(ImDrawList* dl, const Item& it, bool hovered, bool held);
-    void drawText(ImDrawList* dl, const Item& it, const std::string& style);
+    void drawText(ImDrawList* dl, const Item& it);
     void drawToasts(ImDrawList* dl, double realNow);
     bool drawAds(ImDrawList* dl, double realNow);  // true when a full-screen ad covers the game
     void drawEffect(ImDrawList* dl, const Item& it);
@@ -117,11 +140,8 @@ private:
     TouchControls touch_;
     bool pointerOverUi_ = false;
     int drawn_ = 0;
-    struct Fit {
-        float size = 0;
-        std::vector<std::string> lines;
-    };
-    std::unordered_map<std::string, Fit> fits_;  // text and rect -> how it fits
+    std::unordered_map<std::uint64_t, Widget> widgets_;  // by UiRect serial
+    std::uint64_t frames_ = 0;
     double now_ = 0;
     std::map<std::uint64_t, double> fades_;  // fade objects -> when they were shown
     const void* camera_ = nullptr;

@@ -3,6 +3,7 @@
 // placing each widget on a 1280x720 reference screen.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <glm/glm.hpp>
 #include <memory>
@@ -14,17 +15,41 @@
 
 namespace sw {
 
+// What a widget is for, where the window must know more than its look: which touch driving
+// button it is, or which full-screen effect it plays. The builder that makes it says so.
+enum class UiRole : std::uint8_t {
+    None,
+    SteerLeft,
+    SteerRight,
+    Brake,
+    Gas,
+    SpeedStreaks,
+    Sparkles
+};
+
 // Where a widget sits: centre and size in reference pixels (1280x720, origin top-left),
-// relative to the screen. `style` names a look the front end knows ("panel", "title", ...).
+// relative to the screen. `style` names a look the front end knows ("panel", "title", ...);
+// it counts its changes, so the window reads the words again only when they change.
 class UiRect : public Component {
 public:
     UiRect() = default;
-    UiRect(glm::vec2 center, glm::vec2 size, std::string style = {})
-        : center(center), size(size), style(std::move(style)) {}
+    UiRect(glm::vec2 center, glm::vec2 size, std::string style = {}, UiRole role = UiRole::None)
+        : center(center), size(size), role(role), style_(std::move(style)) {}
     glm::vec2 center{640, 360};
     glm::vec2 size{100, 40};
-    std::string style;
+    UiRole role = UiRole::None;
+    const std::string& style() const { return style_; }
+    void setStyle(std::string style) {
+        if (style == style_) return;
+        style_ = std::move(style);
+        ++styleRevision_;
+    }
+    std::uint32_t styleRevision() const { return styleRevision_; }
     std::unique_ptr<Component> clone() const override { return std::make_unique<UiRect>(*this); }
+
+private:
+    std::string style_;
+    std::uint32_t styleRevision_ = 0;
 };
 
 class Text : public Component {

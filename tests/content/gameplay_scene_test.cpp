@@ -113,7 +113,7 @@ TEST_F(GameplaySceneTest, EveryWidgetHasARectOnTheReferenceScreen) {
             ++widgets;
             const UiRect* r = o.get<UiRect>();
             ASSERT_NE(r, nullptr) << o.name << " has no rect";
-            EXPECT_FALSE(r->style.empty()) << o.name;
+            EXPECT_FALSE(r->style().empty()) << o.name;
             EXPECT_GE(r->center.x - r->size.x / 2, 0) << o.name;
             EXPECT_LE(r->center.x + r->size.x / 2, 1280) << o.name;
             EXPECT_GE(r->center.y - r->size.y / 2, 0) << o.name;
@@ -125,6 +125,43 @@ TEST_F(GameplaySceneTest, EveryWidgetHasARectOnTheReferenceScreen) {
         });
     }
     EXPECT_GT(widgets, 30);
+}
+
+// The window draws and drives a widget from what its builder gave it, never from its name: the
+// touch buttons and effects carry their roles, the lives their icon.
+TEST_F(GameplaySceneTest, WidgetsCarryTheRolesAndIconsTheWindowNeeds) {
+    load(true, 0);
+    GamePlay& g = gp();
+    struct Case {
+        Obj parent;
+        const char* name;
+        UiRole role;
+    };
+    const Case cases[] = {{g.rccCanvas.obj, "SteerLeft", UiRole::SteerLeft},
+                          {g.rccCanvas.obj, "SteerRight", UiRole::SteerRight},
+                          {g.rccCanvas.obj, "Brake", UiRole::Brake},
+                          {g.rccCanvas.obj, "Gas", UiRole::Gas},
+                          {g.StarsEffect->transform.parent(), "StarsEffect", UiRole::Sparkles},
+                          {g.boostEffect->transform.parent(), "BoostEffect", UiRole::SpeedStreaks}};
+    for (const Case& c : cases) {
+        GameObject* o = find(c.parent, c.name);
+        ASSERT_NE(o, nullptr) << c.name;
+        ASSERT_NE(o->get<UiRect>(), nullptr) << c.name;
+        EXPECT_EQ(o->get<UiRect>()->role, c.role) << c.name;
+    }
+    // Every other widget has no role to play.
+    int withRole = 0;
+    std::function<void(Obj)> walk = [&](Obj o) {
+        if (const UiRect* r = o->get<UiRect>(); r && r->role != UiRole::None) ++withRole;
+        for (Obj c : o->transform.children()) walk(c);
+    };
+    walk(g.rccCanvas.obj);
+    walk(g.pausePanel->transform.parent());
+    EXPECT_EQ(withRole, static_cast<int>(std::size(cases)));
+    for (Obj life : g.livesImgs) {
+        ASSERT_NE(life->get<Image>(), nullptr);
+        EXPECT_EQ(life->get<Image>()->sprite, "heart") << life->name;
+    }
 }
 
 TEST_F(GameplaySceneTest, PanelsAndSwitchedObjectsAreTraced) {
