@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <stdexcept>
 
 #include "alloc_count.h"
 #include "level_session.h"
@@ -54,7 +55,11 @@ double clockPairCost() {
 
 void profileFrames(long frames, World world) {
     LevelSession level(world);
+    const glm::vec3 start = level.carPosition();
     level.warmUp(kWarmUpSeconds);
+    // A car that cannot drive there would have the frames measure restarts and respawns.
+    if (!level.playing() || glm::distance(start, level.carPosition()) < 10)
+        throw std::runtime_error("the autopilot did not get the car going in the warm-up");
     for (long i = 0; i < frames; ++i) {
         driverTurn(level.session());
         measuredFrame(level.session());

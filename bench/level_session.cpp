@@ -69,6 +69,11 @@ bool LevelSession::complete() const {
     return gp && gp->state == GamePlay::game_state::Complete;
 }
 
+glm::vec3 LevelSession::carPosition() {
+    GameObject* car = session_.engine().findWithTag("Player").get();
+    return car ? car->transform.position() : glm::vec3(0);
+}
+
 void LevelSession::warmUp(double seconds) {
     for (double t = 0; t < seconds && playing(); t += session_.frameSeconds()) session_.frame();
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <filesystem>
+#include <glm/glm.hpp>
 #include <string>
 
 #include "app/session.h"
@@ -25,6 +26,8 @@ class LevelSession {
     void restart();
     bool playing() const;
     bool complete() const;
+    // Where the player's car is (the origin when there is none).
+    glm::vec3 carPosition();
     // Runs frames until `seconds` of real time have passed or the level is no longer played.
     void warmUp(double seconds);
 

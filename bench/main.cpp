@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <exception>
 #include <map>
 #include <optional>
 #include <string>
@@ -103,7 +104,12 @@ int main(int argc, char** argv) {
                          flag.data());
             return 2;
         }
-        sw::bench::profileFrames(frames, world);
+        try {
+            sw::bench::profileFrames(frames, world);
+        } catch (const std::exception& e) {
+            std::fprintf(stderr, "%s\n", e.what());
+            return 1;
+        }
         return 0;
     }
     // The frame benchmarks run in rounds; interleaved at random, the rounds of the frame and of
