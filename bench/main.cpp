@@ -9,6 +9,7 @@
 //       build/stuntway-bench --profile-frames=1000
 // (add --toggle-collect='*driverTurn*' to count the autopilot's turns as well).
 #include <benchmark/benchmark.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -35,6 +36,9 @@ struct Result {
 // in rounds by its aggregates (the median time, the mean of a counter), any other by its run.
 class SummaryReporter : public benchmark::ConsoleReporter {
   public:
+    // In colour only on a terminal, so that a log's summary line starts with "summary:".
+    SummaryReporter() : ConsoleReporter(isatty(fileno(stdout)) ? OO_Defaults : OO_Tabular) {}
+
     void ReportRuns(const std::vector<Run>& runs) override {
         for (const Run& r : runs) {
             if (r.error_occurred) continue;
