@@ -23,7 +23,8 @@ namespace fs = std::filesystem;
 //   static (10): the road, the ground either side, a platform, six pillars along the edges;
 //   dynamic (2): a crate resting on the platform, one dropped onto the ground across the road;
 //   trigger (1): a plain volume across the road, which the car drives through;
-//   Update (2): a sign spinning beside the road, a block rising slowly from the ground.
+//   Update (2): a sign spinning beside the road, a block rising slowly from the ground (a
+//   kinematic body).
 // Nothing stands on the road, so the autopilot drives the whole length at its set speed.
 constexpr int kBlocks = 100;
 constexpr float kBlock = 30;   // metres of road per block
@@ -86,8 +87,13 @@ void layBlock(Json& objects, int b) {
     sign["behaviours"] =
         behaviour("RotateObject", {{"Yaxis", true}, {"IsInUpdate", true}, {"speed", 90}});
     objects.push_back(sign);
-    // Slow enough that it is still rising when the car reaches the finish.
+    // Slow enough that it is still rising when the car reaches the finish. Kinematic, as a
+    // moving platform would be: Bullet then keeps it with the moving things whether the game or
+    // the bare benchmark steps it. A plain static collider that the game moves is filed with the
+    // moving things only while it moves every step, so the bare benchmark's extra steps would
+    // send it back among the static ones, making both the bare step and the next frame dearer.
     Json riser = box("Riser" + n, v3(side * 24, 0.5f, z - 8), v3(3, 1, 3), "prop");
+    riser["body"] = Json{{"mass", 50}, {"kinematic", true}};
     riser["behaviours"] =
         behaviour("PlaneScript", {{"distance", 4}, {"speed", 0.01f}, {"isY", true}});
     objects.push_back(riser);
