@@ -4,13 +4,16 @@
 // - denyOpen: the database file cannot be opened at all (permission denied);
 // - holdUnsynced: writes stay in memory until their file is synced, as in a page cache;
 //   crash() then puts a random subset of what was never synced on disk, as a power loss
-//   would, and the caller ends the process without closing anything.
+//   would, and the caller ends the process without closing anything; cutPowerAfter() does
+//   both by itself at the n-th write, sync or truncate, which never happens.
 // Installed as the default VFS while a ShimVfs::Use is alive.
 #pragma once
 
 #include <sqlite3.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <new>
 #include <random>
@@ -26,6 +29,7 @@ public:
         bool readOnly = false;
         bool denyOpen = false;
         bool holdUnsynced = false;
+        long cutAfter = 0;  // > 0: operations left before the power cut
     };
     static Faults& faults() {
         static Faults f;
@@ -46,6 +50,13 @@ public:
         Use(const Use&) = delete;
         Use& operator=(const Use&) = delete;
     };
+
+    static constexpr int kPowerCut = 77;  // the exit code of a process whose power was cut
+
+    static void cutPowerAfter(long operations, std::uint32_t seed) {
+        faults().cutAfter = operations;
+        cutRng().seed(seed);
+    }
 
     // Every unsynced write of every open file reaches the disk or is lost, each by a coin toss
     // (`keep` is the chance it reaches it).
@@ -76,6 +87,17 @@ private:
         std::vector<Pending> pending;
         sqlite3_file* real() { return reinterpret_cast<sqlite3_file*>(this + 1); }
     };
+
+    static std::mt19937& cutRng() {
+        static std::mt19937 r;
+        return r;
+    }
+    static void tick() {
+        if (faults().cutAfter > 0 && --faults().cutAfter == 0) {
+            crash(cutRng());
+            ::_exit(kPowerCut);
+        }
+    }
 
     static sqlite3_vfs* real() {
         static sqlite3_vfs* r = sqlite3_vfs_find(nullptr);
@@ -123,6 +145,7 @@ private:
         return off + n <= size ? SQLITE_OK : SQLITE_IOERR_SHORT_READ;
     }
     static int xWrite(sqlite3_file* pf, const void* buf, int n, sqlite3_int64 off) {
+        tick();
         if (faults().failWrites) return faults().failWrites;
         File* f = self(pf);
         if (!faults().holdUnsynced) return f->real()->pMethods->xWrite(f->real(), buf, n, off);
@@ -130,12 +153,14 @@ private:
         return SQLITE_OK;
     }
     static int xTruncate(sqlite3_file* pf, sqlite3_int64 size) {
+        tick();
         if (faults().failWrites) return faults().failWrites;
         File* f = self(pf);
         if (int rc = flush(f); rc != SQLITE_OK) return rc;
         return f->real()->pMethods->xTruncate(f->real(), size);
     }
     static int xSync(sqlite3_file* pf, int flags) {
+        tick();
         File* f = self(pf);
         if (int rc = flush(f); rc != SQLITE_OK) return rc;
         return f->real()->pMethods->xSync(f->real(), flags);
