@@ -52,7 +52,8 @@ std::int64_t lastWall() { return daysFromCivil(10000, 1, 1) * kMicrosPerDay - 1;
 // Wall micros of `t`, or nothing when the sum leaves the int64 range.
 std::optional<std::int64_t> wallOf(device::LocalTime t) {
     std::int64_t wall = 0;
-    const std::int64_t shift = static_cast<std::int64_t>(t.utcOffsetMinutes) * 60 * kMicrosPerSecond;
+    const std::int64_t shift =
+        static_cast<std::int64_t>(t.utcOffsetMinutes) * 60 * kMicrosPerSecond;
     if (__builtin_add_overflow(t.unixMicros, shift, &wall)) return std::nullopt;
     return wall;
 }
@@ -92,8 +93,8 @@ void civilFromDays(std::int64_t days, int& year, int& month, int& day) {
 std::string formatRoundTrip(device::LocalTime t) {
     t.utcOffsetMinutes = std::clamp(t.utcOffsetMinutes, -kMaxOffsetMinutes, kMaxOffsetMinutes);
     const auto sum = wallOf(t);
-    const std::int64_t wall =
-        std::clamp(sum ? *sum : (t.unixMicros < 0 ? firstWall() : lastWall()), firstWall(), lastWall());
+    const std::int64_t wall = std::clamp(
+        sum ? *sum : (t.unixMicros < 0 ? firstWall() : lastWall()), firstWall(), lastWall());
     const std::int64_t days = floorDiv(wall, kMicrosPerDay);
     std::int64_t inDay = wall - days * kMicrosPerDay;
     int y = 0, mo = 0, d = 0;

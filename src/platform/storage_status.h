@@ -12,7 +12,7 @@ namespace sw {
 
 // What a second game on the same data folder gets; its text is the message for the player.
 class DataFolderInUse : public std::runtime_error {
-public:
+  public:
     using std::runtime_error::runtime_error;
 };
 

@@ -10,7 +10,7 @@
 namespace sw {
 
 class DataLock {
-public:
+  public:
     static constexpr const char* kFileName = "stuntway.lock";
 
     // Creates the folder (0700) when missing and takes the lock; throws DataFolderInUse when
@@ -23,7 +23,7 @@ public:
 
     bool held() const { return fd_ >= 0; }
 
-private:
+  private:
     int fd_ = -1;
 };
 

@@ -101,7 +101,8 @@ std::string ensureDir(const fs::path& dir) {
 // progress when it can still be read.
 std::unique_ptr<PrefStore> notSaving(const fs::path& file, const std::string& strip,
                                      const std::string& why, bool readFile) {
-    storage::problem(strip, "prefs: " + why + "; this run keeps its progress in memory and saves nothing");
+    storage::problem(strip, "prefs: " + why +
+                                "; this run keeps its progress in memory and saves nothing");
     const std::string reason = "progress is not being saved (" + why + ")";
     if (readFile && present(file)) {
         auto opened = SqliteStore::openToRead(file, reason);
@@ -137,7 +138,8 @@ std::unique_ptr<PrefStore> openPrefStore(const fs::path& dataDir, std::int64_t u
     const fs::path target = freeName(dataDir, std::string(kFileName) + ".corrupt-" + stamp(unixSeconds));
     if (std::string err = moveAside(file, target); !err.empty())
         return notSaving(file, "the file is damaged",
-                         file.string() + " cannot be used (" + opened.reason + ") and " + err, false);
+                         file.string() + " cannot be used (" + opened.reason + ") and " + err,
+                         false);
     storage::notice("saved progress was damaged; it was set aside as " +
                         target.filename().string() + " and a fresh start made",
                     "prefs: " + file.string() + " cannot be used (" + opened.reason +

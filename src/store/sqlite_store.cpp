@@ -136,7 +136,8 @@ SqliteStore::Opened SqliteStore::open(const fs::path& path) {
     sqlite3_busy_timeout(db, 2000);
 
     if (!inMemory && sqlite3_db_readonly(db, "main") == 1)
-        return {nullptr, OpenError::Unavailable, "it can only be opened read-only", SQLITE_READONLY};
+        return {nullptr, OpenError::Unavailable, "it can only be opened read-only",
+                SQLITE_READONLY};
 
     // Nothing is changed before the file has passed its checks: a damaged file fails on its
     // first read, which is this one, and a healthy file of someone else's is left alone.
@@ -155,7 +156,8 @@ SqliteStore::Opened SqliteStore::open(const fs::path& path) {
     // A header from a newer file format (or a damaged one) makes SQLite treat the file as
     // read-only, which shows only once it has been read: every save would fail.
     if (!inMemory && sqlite3_db_readonly(db, "main") == 1)
-        return {nullptr, OpenError::Unavailable, "its header only allows reading it", SQLITE_READONLY};
+        return {nullptr, OpenError::Unavailable, "its header only allows reading it",
+                SQLITE_READONLY};
 
     rc = sqlite3_prepare_v2(db, "SELECT count(*) FROM sqlite_schema", -1, &stmt, nullptr);
     if (rc == SQLITE_OK) rc = sqlite3_step(stmt);

@@ -36,16 +36,24 @@ namespace fs = std::filesystem;
 
 // The progress the actions touch. LastRewardTime is a text: it travels as a hash of it.
 inline const std::array<std::string, 11> kKeys = {
-    keys::kCash,      keys::kLevels,     keys::kCurrentPlayer, keys::carKey(1),
-    keys::carKey(2),  keys::carKey(3),   keys::carKey(4),      keys::carKey(5),
-    keys::carKey(6),  keys::kLastReward, keys::kLastRewardTime};
+    keys::kCash,     keys::kLevels,     keys::kCurrentPlayer, keys::carKey(1),
+    keys::carKey(2), keys::carKey(3),   keys::carKey(4),      keys::carKey(5),
+    keys::carKey(6), keys::kLastReward, keys::kLastRewardTime};
 constexpr std::size_t kTimeKey = 10;
 using Progress = std::array<std::int32_t, kKeys.size()>;
 
 enum class Kind : std::int32_t { Begin, Done };
-enum class Action : std::int32_t { Purchase, Claim, Completion, MenuReward, StoreReward, Reset, Count };
-inline const char* const kActionNames[] = {"purchase", "claim", "completion", "menu reward",
-                                    "store reward", "reset"};
+enum class Action : std::int32_t {
+    Purchase,
+    Claim,
+    Completion,
+    MenuReward,
+    StoreReward,
+    Reset,
+    Count
+};
+inline const char* const kActionNames[] = {"purchase",    "claim",        "completion",
+                                           "menu reward", "store reward", "reset"};
 
 // What one key must read once the action is through.
 struct Want {
@@ -75,7 +83,8 @@ inline Progress read(PrefStore& s) {
     return p;
 }
 
-inline bool fulfils(const Progress& now, const Progress& before, const std::array<Want, kKeys.size()>& want) {
+inline bool fulfils(const Progress& now, const Progress& before,
+                    const std::array<Want, kKeys.size()>& want) {
     for (std::size_t k = 0; k < kKeys.size(); ++k) {
         const Want& w = want[k];
         const bool ok = w.mode == Want::Same    ? now[k] == before[k]
@@ -88,38 +97,53 @@ inline bool fulfils(const Progress& now, const Progress& before, const std::arra
 
 inline std::string show(const Progress& p) {
     std::string out;
-    for (std::size_t k = 0; k < kKeys.size(); ++k) out += kKeys[k] + "=" + std::to_string(p[k]) + " ";
+    for (std::size_t k = 0; k < kKeys.size(); ++k)
+        out += kKeys[k] + "=" + std::to_string(p[k]) + " ";
     return out;
 }
 
 // ------------------------------------------------------------------ the child
 
 class Player {
-public:
+  public:
     // `afterOpen` runs once the store is open, before the game starts.
     Player(const fs::path& dir, int fd, std::uint32_t seed, int start,
            const std::function<void()>& afterOpen = {})
         : fd_(fd), rng_(seed), session_(options(dir, seed)) {
         if (afterOpen) afterOpen();
         // Each start a day and a bit after the last, so the calendar has a gift to give.
-        device::setClockBase({1798797600000000 + static_cast<std::int64_t>(start) * 25 * 3600000000LL, 0});
-        script("prefs set policy 1\nprefs set once 1\nlaunch\nwait until scene \"mainmenu\" timeout 30\nframes 2\n");
+        device::setClockBase(
+            {1798797600000000 + static_cast<std::int64_t>(start) * 25 * 3600000000LL, 0});
+        script(
+            "prefs set policy 1\nprefs set once 1\nlaunch\nwait until scene \"mainmenu\" timeout "
+            "30\nframes 2\n");
     }
 
     [[noreturn]] void playForever() {
         for (;;) {
             switch (static_cast<Action>(rng_() % static_cast<unsigned>(Action::Reset))) {
-                case Action::Purchase: purchase(); break;
-                case Action::Claim: claim(); break;
-                case Action::Completion: completion(); break;
-                case Action::MenuReward: menuReward(); break;
-                case Action::StoreReward: storeReward(); break;
-                default: break;
+                case Action::Purchase:
+                    purchase();
+                    break;
+                case Action::Claim:
+                    claim();
+                    break;
+                case Action::Completion:
+                    completion();
+                    break;
+                case Action::MenuReward:
+                    menuReward();
+                    break;
+                case Action::StoreReward:
+                    storeReward();
+                    break;
+                default:
+                    break;
             }
         }
     }
 
-private:
+  private:
     static SessionOptions options(const fs::path& dir, std::uint32_t seed) {
         SessionOptions o;
         o.dataDir = dir;
@@ -143,7 +167,8 @@ private:
     }
 
     // One action: its report before, the action, its report after.
-    void act(Action a, const std::array<Want, kKeys.size()>& after, const std::function<void()>& body) {
+    void act(Action a, const std::array<Want, kKeys.size()>& after,
+             const std::function<void()>& body) {
         report(Kind::Begin, a, after);
         body();
         report(Kind::Done, a);
@@ -157,7 +182,8 @@ private:
             if (prefs::getInt(keys::carKey(c)) == 0) car = c;
         const int cash = prefs::getInt(keys::kCash);
         if (!car || cash < 5000 * car) return resetProgress();
-        script("press MainMenu.OnGarageBtnClick\nframes 1\nset Store_Script.num " + std::to_string(car) + "\n");
+        script("press MainMenu.OnGarageBtnClick\nframes 1\nset Store_Script.num " +
+               std::to_string(car) + "\n");
         std::array<Want, kKeys.size()> after{};
         after[0] = exactly(cash - 5000 * car);
         after[2] = exactly(car);
@@ -187,7 +213,8 @@ private:
         if (!menu) ::_exit(6);
         menu->DailyReward.SetActive(true);
         script("frames 2\nclock advance 25h\napp pause\napp resume\nframes 1\n");
-        auto* dr = dynamic_cast<calendar::DailyRewards*>(calendar::DailyRewardsCore::_instance.get());
+        auto* dr =
+            dynamic_cast<calendar::DailyRewards*>(calendar::DailyRewardsCore::_instance.get());
         if (!dr) ::_exit(7);
         const int day = dr->availableReward;
         if (day >= 1) {

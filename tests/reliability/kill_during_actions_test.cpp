@@ -4,8 +4,8 @@
 // leave; the parent kills it with SIGKILL at seeded random moments, inside actions too, then
 // checks that the store is sound and that the last action is either fully there or not at all.
 // STUNTWAY_ACTION_KILLS sets the number of kills (200 by default).
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <poll.h>
 #include <signal.h>
 #include <sqlite3.h>
@@ -135,10 +135,11 @@ TEST(KillDuringActions, EveryActionIsWholeOrAbsentAndTheStoreStaysSound) {
         start = now;  // the next child goes on from what is there
         if (::testing::Test::HasFailure()) break;
     }
-    std::printf("%d kills, %d actions, %d kills inside an action (%d purchases, %d claims, "
-                "%d completions, %d menu rewards, %d store rewards, %d resets), %d half-actions\n",
-                done, actions, insideActions, perAction[0], perAction[1], perAction[2], perAction[3],
-                perAction[4], perAction[5], halves);
+    std::printf(
+        "%d kills, %d actions, %d kills inside an action (%d purchases, %d claims, "
+        "%d completions, %d menu rewards, %d store rewards, %d resets), %d half-actions\n",
+        done, actions, insideActions, perAction[0], perAction[1], perAction[2], perAction[3],
+        perAction[4], perAction[5], halves);
     EXPECT_EQ(halves, 0);
     EXPECT_GT(actions, kills / 2) << "the children did too little for the kills to prove much";
     EXPECT_GT(insideActions, kills / 10) << "too few kills landed inside an action";

@@ -64,7 +64,8 @@ Outcome powerCuts(bool syncOff, int cuts, std::uint32_t seed) {
             Player player(dir.path(), fds[1], childSeed, round, [syncOff] {
                 auto* s = dynamic_cast<SqliteStore*>(prefs::store());
                 if (syncOff && s)
-                    sqlite3_exec(s->connection(), "PRAGMA synchronous=OFF", nullptr, nullptr, nullptr);
+                    sqlite3_exec(s->connection(), "PRAGMA synchronous=OFF", nullptr, nullptr,
+                                 nullptr);
             });
             player.playForever();
         }
@@ -110,9 +111,10 @@ Outcome powerCuts(bool syncOff, int cuts, std::uint32_t seed) {
 
 TEST(PowerLoss, EveryFinishedActionSurvivesAndWithoutSyncsSomeDoNot) {
     const Outcome full = powerCuts(false, cutCount(), 20261226);
-    std::printf("synchronous=FULL: %d power cuts, %d actions, %d cuts inside an action, %d lost, "
-                "%d damaged\n",
-                full.cuts, full.actions, full.insideActions, full.lost, full.damaged);
+    std::printf(
+        "synchronous=FULL: %d power cuts, %d actions, %d cuts inside an action, %d lost, "
+        "%d damaged\n",
+        full.cuts, full.actions, full.insideActions, full.lost, full.damaged);
     EXPECT_EQ(full.lost, 0);
     EXPECT_EQ(full.damaged, 0);
     EXPECT_GT(full.actions, full.cuts / 2) << "too few actions for the cuts to prove much";

@@ -48,7 +48,7 @@ std::vector<std::string> prefLines() {
 }
 
 class BatchTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         timeline().clear();
         storage::reset();

@@ -30,7 +30,8 @@ std::string readAll(const fs::path& p) {
 // Every file in the folder with its bytes.
 std::map<std::string, std::string> snapshot(const fs::path& dir) {
     std::map<std::string, std::string> out;
-    for (const auto& e : fs::directory_iterator(dir)) out[e.path().filename().string()] = readAll(e.path());
+    for (const auto& e : fs::directory_iterator(dir))
+        out[e.path().filename().string()] = readAll(e.path());
     return out;
 }
 
@@ -60,12 +61,14 @@ TEST(DataFolder, ASecondGameExitsTwoWritingNothingAndTheFirstLosesNothing) {
         const auto before = snapshot(data.path());
 
         int error = 0;
-        const pid_t pid = spawnProgram({binary.string(), "--headless", "--data", data.path().string(),
-                                        "--script", (elsewhere / "buy.txt").string()},
-                                       {elsewhere / "out.txt", elsewhere / "err.txt", {}, -1}, error);
+        const pid_t pid =
+            spawnProgram({binary.string(), "--headless", "--data", data.path().string(), "--script",
+                          (elsewhere / "buy.txt").string()},
+                         {elsewhere / "out.txt", elsewhere / "err.txt", {}, -1}, error);
         ASSERT_NE(pid, 0) << "cannot start " << binary;
         EXPECT_EQ(waitExit(pid), 2);
-        EXPECT_NE(readAll(elsewhere / "err.txt").find("another Stuntway is using " + data.path().string()),
+        EXPECT_NE(readAll(elsewhere / "err.txt")
+                      .find("another Stuntway is using " + data.path().string()),
                   std::string::npos)
             << readAll(elsewhere / "err.txt");
         EXPECT_EQ(snapshot(data.path()), before) << "the second game wrote to the folder";

@@ -23,7 +23,7 @@
 namespace sw::test {
 
 class ShimVfs {
-public:
+  public:
     struct Faults {
         int failWrites = 0;
         bool readOnly = false;
@@ -37,7 +37,7 @@ public:
     }
 
     class Use {
-    public:
+      public:
         Use() {
             faults() = {};
             sqlite3_vfs_register(vfs(), 1);
@@ -65,8 +65,8 @@ public:
         for (File* f : open())
             for (const Pending& p : f->pending)
                 if (coin(rng))
-                    f->real()->pMethods->xWrite(f->real(), p.data.data(), static_cast<int>(p.data.size()),
-                                                p.offset);
+                    f->real()->pMethods->xWrite(f->real(), p.data.data(),
+                                                static_cast<int>(p.data.size()), p.offset);
         for (File* f : open()) f->pending.clear();
     }
 
@@ -77,7 +77,7 @@ public:
         return n;
     }
 
-private:
+  private:
     struct Pending {
         sqlite3_int64 offset;
         std::string data;
@@ -149,7 +149,8 @@ private:
         if (faults().failWrites) return faults().failWrites;
         File* f = self(pf);
         if (!faults().holdUnsynced) return f->real()->pMethods->xWrite(f->real(), buf, n, off);
-        f->pending.push_back({off, std::string(static_cast<const char*>(buf), static_cast<std::size_t>(n))});
+        f->pending.push_back(
+            {off, std::string(static_cast<const char*>(buf), static_cast<std::size_t>(n))});
         return SQLITE_OK;
     }
     static int xTruncate(sqlite3_file* pf, sqlite3_int64 size) {
@@ -172,7 +173,9 @@ private:
             *size = std::max(*size, p.offset + static_cast<sqlite3_int64>(p.data.size()));
         return rc;
     }
-    static int xLock(sqlite3_file* f, int l) { return self(f)->real()->pMethods->xLock(self(f)->real(), l); }
+    static int xLock(sqlite3_file* f, int l) {
+        return self(f)->real()->pMethods->xLock(self(f)->real(), l);
+    }
     static int xUnlock(sqlite3_file* f, int l) {
         return self(f)->real()->pMethods->xUnlock(self(f)->real(), l);
     }
@@ -194,7 +197,9 @@ private:
     static int xShmLock(sqlite3_file* f, int offset, int n, int flags) {
         return self(f)->real()->pMethods->xShmLock(self(f)->real(), offset, n, flags);
     }
-    static void xShmBarrier(sqlite3_file* f) { self(f)->real()->pMethods->xShmBarrier(self(f)->real()); }
+    static void xShmBarrier(sqlite3_file* f) {
+        self(f)->real()->pMethods->xShmBarrier(self(f)->real());
+    }
     static int xShmUnmap(sqlite3_file* f, int del) {
         return self(f)->real()->pMethods->xShmUnmap(self(f)->real(), del);
     }
@@ -202,14 +207,31 @@ private:
     static const sqlite3_io_methods* methods() {
         // Version 2: no memory-mapped reads, which would go around the held writes.
         static const sqlite3_io_methods m = {
-            2,     xClose,  xRead,       xWrite,         xTruncate,   xSync,
-            xFileSize, xLock, xUnlock, xCheckReservedLock, xFileControl, xSectorSize,
-            xDeviceCharacteristics, xShmMap, xShmLock, xShmBarrier, xShmUnmap, nullptr, nullptr,
+            2,
+            xClose,
+            xRead,
+            xWrite,
+            xTruncate,
+            xSync,
+            xFileSize,
+            xLock,
+            xUnlock,
+            xCheckReservedLock,
+            xFileControl,
+            xSectorSize,
+            xDeviceCharacteristics,
+            xShmMap,
+            xShmLock,
+            xShmBarrier,
+            xShmUnmap,
+            nullptr,
+            nullptr,
         };
         return &m;
     }
 
-    static int xOpen(sqlite3_vfs*, sqlite3_filename name, sqlite3_file* pf, int flags, int* outFlags) {
+    static int xOpen(sqlite3_vfs*, sqlite3_filename name, sqlite3_file* pf, int flags,
+                     int* outFlags) {
         const bool mainDb = (flags & SQLITE_OPEN_MAIN_DB) != 0;
         if (mainDb && faults().denyOpen) return SQLITE_CANTOPEN;
         if (mainDb && faults().readOnly)
@@ -241,7 +263,9 @@ private:
         return real()->xDlSym(real(), h, sym);
     }
     static void xDlClose(sqlite3_vfs*, void* h) { real()->xDlClose(real(), h); }
-    static int xRandomness(sqlite3_vfs*, int n, char* out) { return real()->xRandomness(real(), n, out); }
+    static int xRandomness(sqlite3_vfs*, int n, char* out) {
+        return real()->xRandomness(real(), n, out);
+    }
     static int xSleep(sqlite3_vfs*, int us) { return real()->xSleep(real(), us); }
     static int xCurrentTime(sqlite3_vfs*, double* t) { return real()->xCurrentTime(real(), t); }
     static int xGetLastError(sqlite3_vfs*, int n, char* msg) {

@@ -63,7 +63,7 @@ struct Told {
 };
 
 class Capture {
-public:
+  public:
     Capture() : file_(std::tmpfile()) { storage::echoTo(file_); }
     ~Capture() {
         storage::echoTo(stderr);
@@ -82,7 +82,7 @@ public:
         return out;
     }
 
-private:
+  private:
     std::FILE* file_;
 };
 
@@ -127,29 +127,47 @@ TEST(StorageErrors, EachKeepsOrMovesTheFileTellsThePlayerAndResetsNothingHealthy
              EXPECT_TRUE(s.setInt("sound", 1));  // room again: everything held goes out
              EXPECT_EQ(storage::warning(), "");
          },
-         false, false, "", "database or disk is full",
+         false,
+         false,
+         "",
+         "database or disk is full",
          [](PrefStore& s) {
              EXPECT_EQ(s.getInt("cash"), 9100);
              EXPECT_EQ(s.getInt("levels"), 4);
              EXPECT_EQ(s.getInt("sound"), 1);
          }},
-        {"read-only file", healthy, {.readOnly = true},
+        {"read-only file",
+         healthy,
+         {.readOnly = true},
          [](PrefStore& s) {
              progressIntact(s);
              writesStayInMemory(s);
          },
-         false, true, "Progress is not being saved: the file is read-only", "can only be opened read-only",
+         false,
+         true,
+         "Progress is not being saved: the file is read-only",
+         "can only be opened read-only",
          progressIntact},
-        {"permission denied", healthy, {.denyOpen = true}, writesStayInMemory, false, true,
-         "Progress is not being saved: the file cannot be opened", "unable to open database file",
+        {"permission denied",
+         healthy,
+         {.denyOpen = true},
+         writesStayInMemory,
+         false,
+         true,
+         "Progress is not being saved: the file cannot be opened",
+         "unable to open database file",
          progressIntact},
         {"no read or write permission on the file (not as root, whom nothing stops)",
          [](const fs::path& dir) {
              healthy(dir);
              ::chmod((dir / "prefs.sqlite3").c_str(), 0);
          },
-         {}, writesStayInMemory, false, true,
-         "Progress is not being saved: the file cannot be opened", "unable to open database file",
+         {},
+         writesStayInMemory,
+         false,
+         true,
+         "Progress is not being saved: the file cannot be opened",
+         "unable to open database file",
          progressIntact},
         {"a folder in place of the file",
          [](const fs::path& dir) {
@@ -161,17 +179,32 @@ TEST(StorageErrors, EachKeepsOrMovesTheFileTellsThePlayerAndResetsNothingHealthy
              EXPECT_EQ(s.getInt("cash"), 0);
              writesStayInMemory(s);
          },
-         false, true, "Progress is not being saved: the file cannot be opened", "prefs.sqlite3",
+         false,
+         true,
+         "Progress is not being saved: the file cannot be opened",
+         "prefs.sqlite3",
          nullptr},
-        {"zero-length file", [](const fs::path& dir) { writeAll(dir / "prefs.sqlite3", ""); }, {},
-         [](PrefStore& s) { EXPECT_TRUE(s.setInt("cash", 10)); }, false, false, "", "",
+        {"zero-length file",
+         [](const fs::path& dir) { writeAll(dir / "prefs.sqlite3", ""); },
+         {},
+         [](PrefStore& s) { EXPECT_TRUE(s.setInt("cash", 10)); },
+         false,
+         false,
+         "",
+         "",
          [](PrefStore& s) { EXPECT_EQ(s.getInt("cash"), 10); }},
         {"a database laid out by someone else",
          [](const fs::path& dir) {
-             rawFile(dir / "prefs.sqlite3", "CREATE TABLE prefs (a, b); INSERT INTO prefs VALUES (1, 2)");
+             rawFile(dir / "prefs.sqlite3",
+                     "CREATE TABLE prefs (a, b); INSERT INTO prefs VALUES (1, 2)");
          },
-         {}, writesStayInMemory, false, true,
-         "Progress is not being saved: the file's layout is not this game's", "another layout", nullptr},
+         {},
+         writesStayInMemory,
+         false,
+         true,
+         "Progress is not being saved: the file's layout is not this game's",
+         "another layout",
+         nullptr},
         {"REAL, BLOB and NULL values",
          [](const fs::path& dir) {
              rawFile(dir / "prefs.sqlite3",
@@ -185,12 +218,17 @@ TEST(StorageErrors, EachKeepsOrMovesTheFileTellsThePlayerAndResetsNothingHealthy
              for (const char* key : {"real", "blob", "null"}) EXPECT_FALSE(s.hasKey(key)) << key;
              EXPECT_TRUE(s.setInt("real", 2));
          },
-         false, false, "", "", progressIntact},
+         false,
+         false,
+         "",
+         "",
+         progressIntact},
         {"64-bit values",
          [](const fs::path& dir) {
              healthy(dir);
              rawFile(dir / "prefs.sqlite3",
-                     "INSERT INTO prefs VALUES ('huge', 1099511627776), ('tiny', -9223372036854775808)");
+                     "INSERT INTO prefs VALUES ('huge', 1099511627776), ('tiny', "
+                     "-9223372036854775808)");
          },
          {},
          [](PrefStore& s) {
@@ -198,7 +236,11 @@ TEST(StorageErrors, EachKeepsOrMovesTheFileTellsThePlayerAndResetsNothingHealthy
              EXPECT_EQ(s.getInt("tiny"), INT_MIN);
              progressIntact(s);
          },
-         false, true, "", "", progressIntact},
+         false,
+         true,
+         "",
+         "",
+         progressIntact},
         {"very long strings",
          [&big](const fs::path& dir) {
              healthy(dir);
@@ -210,22 +252,29 @@ TEST(StorageErrors, EachKeepsOrMovesTheFileTellsThePlayerAndResetsNothingHealthy
          [&big](PrefStore& s) {
              EXPECT_EQ(s.getString("long"), big);
              // Past what SQLite takes in one value: refused, and it blocks no later save.
-             sqlite3_limit(dynamic_cast<SqliteStore&>(s).connection(), SQLITE_LIMIT_LENGTH, 1 << 20);
+             sqlite3_limit(dynamic_cast<SqliteStore&>(s).connection(), SQLITE_LIMIT_LENGTH,
+                           1 << 20);
              EXPECT_FALSE(s.setString("control", std::string(2 << 20, 'x')));
              EXPECT_EQ(s.getString("control"), "tilt");
              EXPECT_TRUE(timeline().contains("log", "is more than one value may hold"));
              EXPECT_TRUE(s.setInt("levels", 5));
              EXPECT_EQ(storage::warning(), "");
          },
-         false, false, "", "",
+         false,
+         false,
+         "",
+         "",
          [&big](PrefStore& s) {
              EXPECT_EQ(s.getString("long"), big);
              EXPECT_EQ(s.getString("control"), "tilt");
              EXPECT_EQ(s.getInt("levels"), 5);
          }},
         {"a damaged file",
-         [](const fs::path& dir) { writeAll(dir / "prefs.sqlite3", std::string(8192, '\x5a')); }, {},
-         [](PrefStore& s) { EXPECT_TRUE(s.setInt("cash", 1)); }, true, false,
+         [](const fs::path& dir) { writeAll(dir / "prefs.sqlite3", std::string(8192, '\x5a')); },
+         {},
+         [](PrefStore& s) { EXPECT_TRUE(s.setInt("cash", 1)); },
+         true,
+         false,
          "saved progress was damaged; it was set aside as prefs.sqlite3.corrupt-19700101T000000Z "
          "and a fresh start made",
          "file is not a database",
@@ -233,7 +282,8 @@ TEST(StorageErrors, EachKeepsOrMovesTheFileTellsThePlayerAndResetsNothingHealthy
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
-        if (root && std::string_view(row.name).find("not as root") != std::string_view::npos) continue;
+        if (root && std::string_view(row.name).find("not as root") != std::string_view::npos)
+            continue;
         TempDir dir;
         const fs::path file = dir / "prefs.sqlite3";
         row.prepare(dir.path());
@@ -261,7 +311,8 @@ TEST(StorageErrors, EachKeepsOrMovesTheFileTellsThePlayerAndResetsNothingHealthy
         EXPECT_EQ(told.strip, row.strip);
         if (*row.stderrPart) {
             EXPECT_NE(told.stderrText.find(row.stderrPart), std::string::npos) << told.stderrText;
-            EXPECT_NE(told.stderrText.find(dir.path().string()), std::string::npos) << told.stderrText;
+            EXPECT_NE(told.stderrText.find(dir.path().string()), std::string::npos)
+                << told.stderrText;
         } else {
             EXPECT_EQ(told.stderrText, "");
         }
