@@ -203,14 +203,17 @@ bool compareValue(const Ctx& c, const Value& found, const std::string& op, std::
     if (!n) c.error("\"" + lit + "\" is not a number, a flag or a \"text\"");
     double f;
     double want = *n;
-    if (auto* x = std::get_if<int>(&found)) f = *x;
+    if (auto* x = std::get_if<int>(&found))
+        f = *x;
     else if (auto* y = std::get_if<float>(&found)) {
         // A float field holds the float nearest the number written, not the number itself:
         // `value X.speed == 0.1` must hold for speed = 0.1f.
         f = *y;
         if (std::abs(want) <= std::numeric_limits<float>::max()) want = static_cast<float>(want);
-    } else if (auto* b = std::get_if<bool>(&found)) f = *b ? 1 : 0;
-    else c.error("cannot compare " + valueText(found) + " with a number");
+    } else if (auto* b = std::get_if<bool>(&found))
+        f = *b ? 1 : 0;
+    else
+        c.error("cannot compare " + valueText(found) + " with a number");
     return compare(f, op, want);
 }
 
@@ -503,15 +506,20 @@ int setCmd(const Ctx& c, std::string&) {
             v = static_cast<float>(*n);
             break;
         }
-        case ValueType::String: v = w; break;
-        default: c.error(t.path + " cannot be set from a script");
+        case ValueType::String:
+            v = w;
+            break;
+        default:
+            c.error(t.path + " cannot be set from a script");
     }
     try {
-        if (t.member->kind == MemberKind::Static) t.member->setStatic(v);
+        if (t.member->kind == MemberKind::Static)
+            t.member->setStatic(v);
         else if (t.member->kind == MemberKind::Field) {
             t.member->set(*t.instance, v);
             t.instance->OnValidate();
-        } else c.error(t.path + " is a handler, not a field");
+        } else
+            c.error(t.path + " is a handler, not a field");
     } catch (const ReflectError& e) {
         c.error(t.path + ": " + e.what());
     }
@@ -591,15 +599,19 @@ float unitFloat(const Ctx& c, std::size_t i, float lo, float hi) {
 int driveCmd(const Ctx& c, std::string&) {
     Session& s = c.session;
     const std::string& w = c.word(1, "autopilot, off, offtrack or throttle");
-    if (w == "autopilot") s.setDrive(DriveMode::Autopilot);
-    else if (w == "off") s.setDrive(DriveMode::Off);
-    else if (w == "offtrack") s.setDrive(DriveMode::Offtrack);
+    if (w == "autopilot")
+        s.setDrive(DriveMode::Autopilot);
+    else if (w == "off")
+        s.setDrive(DriveMode::Off);
+    else if (w == "offtrack")
+        s.setDrive(DriveMode::Offtrack);
     else if (w == "throttle") {
         if (c.word(3, "steer") != "steer" || c.word(5, "brake") != "brake")
             c.misuse("expected throttle T steer S brake B");
         s.setDrive(DriveMode::Manual, unitFloat(c, 2, 0, 1), unitFloat(c, 4, -1, 1),
                    unitFloat(c, 6, 0, 1));
-    } else c.misuse("unknown drive mode \"" + w + "\"");
+    } else
+        c.misuse("unknown drive mode \"" + w + "\"");
     return -1;
 }
 
@@ -729,7 +741,8 @@ std::optional<double> parseDuration(const std::string& w) {
 
 double durationOf(const std::string& word, const std::string& file, int line) {
     auto d = parseDuration(word);
-    if (!d) throw ScriptError(file, line, "\"" + word + "\" is not a duration (like 30h, 5m or 2s)");
+    if (!d)
+        throw ScriptError(file, line, "\"" + word + "\" is not a duration (like 30h, 5m or 2s)");
     return *d;
 }
 

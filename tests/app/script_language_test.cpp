@@ -94,11 +94,13 @@ INSTANTIATE_TEST_SUITE_P(
                   "[timeout S]`)"},
         UsageCase{"prefs get cash", "expected prefs set (usage: `prefs set KEY VALUE`)"},
         UsageCase{"app sleep", "expected pause or resume (usage: `app pause|resume`)"},
-        UsageCase{"drive throttle 1 steer 0", "missing brake (usage: `drive "
-                                              "autopilot|off|offtrack` or `drive throttle T "
-                                              "steer S brake B`)"},
-        UsageCase{"ads banner", "missing fill, nofill, fail, watch or skip (usage: `ads UNIT "
-                                "fill|nofill|fail` or `ads rewarded watch|skip`)"},
+        UsageCase{"drive throttle 1 steer 0",
+                  "missing brake (usage: `drive "
+                  "autopilot|off|offtrack` or `drive throttle T "
+                  "steer S brake B`)"},
+        UsageCase{"ads banner",
+                  "missing fill, nofill, fail, watch or skip (usage: `ads UNIT "
+                  "fill|nofill|fail` or `ads rewarded watch|skip`)"},
         UsageCase{"clock advance", "missing a duration (usage: `clock advance D`)"},
         // Inside a condition, the condition's usage.
         UsageCase{"expect value ScriptProbe.count ==",
@@ -169,10 +171,8 @@ INSTANTIATE_TEST_SUITE_P(
                         spare.gameObject().SetActive(true);
                     },
                     true},
-        ReplaceCase{"the_spare_shown_is_newer", [](ScriptProbe&,
-                                                   ScriptProbe& spare) {
-                        spare.gameObject().SetActive(true);
-                    },
+        ReplaceCase{"the_spare_shown_is_newer",
+                    [](ScriptProbe&, ScriptProbe& spare) { spare.gameObject().SetActive(true); },
                     true},
         ReplaceCase{"disabled_leaves_the_newest_spare",
                     [](ScriptProbe& first, ScriptProbe&) { first.setEnabled(false); }, true},
@@ -185,9 +185,8 @@ INSTANTIATE_TEST_SUITE_P(
                         o.add<ScriptProbe>().count = 42;
                     },
                     false},
-        ReplaceCase{"the_first_counts_on", [](ScriptProbe& first,
-                                              ScriptProbe&) { first.count = 42; },
-                    true}),
+        ReplaceCase{"the_first_counts_on",
+                    [](ScriptProbe& first, ScriptProbe&) { first.count = 42; }, true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
