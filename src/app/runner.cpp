@@ -17,7 +17,15 @@
 namespace sw {
 namespace {
 
-struct Target;
+// A member path, `Class.member`, `Class.list[2]` or `Class.object.x`, and the instance it reads.
+struct Target {
+    const ClassInfo* cls = nullptr;
+    const MemberInfo* member = nullptr;
+    Component* instance = nullptr;
+    int index = -1;
+    char axis = 0;
+    std::string path;
+};
 
 // Member paths a line names, resolved once for as long as the line runs: a `wait until`
 // evaluates its condition every frame.
@@ -37,7 +45,7 @@ struct Ctx {
     }
     // A line not written as its usage says: the reason and the usage.
     [[noreturn]] void misuse(const std::string& why) const {
-        error(why + " (usage: " + usageText(usage) + ")");
+        error(usage.empty() ? why : why + " (usage: " + usageText(usage) + ")");
     }
     [[noreturn]] void absent(const std::string& cls) const {
         throw NotInScene(script.file, line.number, "no " + cls + " in the running scene");
@@ -69,15 +77,6 @@ std::optional<int> integer(const std::string& s) {
 }
 
 // ------------------------------------------------------------------ member paths
-
-struct Target {
-    const ClassInfo* cls = nullptr;
-    const MemberInfo* member = nullptr;
-    Component* instance = nullptr;
-    int index = -1;
-    char axis = 0;
-    std::string path;
-};
 
 Target parsePath(const Ctx& c, const std::string& path) {
     Target t;
