@@ -23,6 +23,12 @@
 #define STUNTWAY_VERSION "unknown"
 #endif
 
+#if defined(__SANITIZE_ADDRESS__) && defined(STUNTWAY_HAS_WINDOW)
+// Opening SDL's video starts libdbus, which keeps its global state until the process ends (SDL
+// leaves dbus_shutdown to the program, and other libraries may still use the bus): not ours.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libdbus-1.so\n"; }
+#endif
+
 namespace {
 
 constexpr const char* kNoDisplay = "no display: use --demo, --script FILE, or set DISPLAY\n";

@@ -23,15 +23,18 @@ std::string probeDisplay() {
     std::string why;
     for (Candidate c : {Candidate{"DISPLAY", "x11"}, Candidate{"WAYLAND_DISPLAY", "wayland"}}) {
         if (!set(c.env)) continue;
-        // The hint stays set for the window's own SDL_Init.
         SDL_SetHint(SDL_HINT_VIDEODRIVER, c.driver);
-        if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) {
-            SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        bool opened = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+        std::string error = SDL_GetError();
+        // SDL_Quit, not just the video part: it also lets go of D-Bus. It clears every hint,
+        // so the driver is named again for the window's own SDL_Init.
+        SDL_Quit();
+        if (opened) {
+            SDL_SetHint(SDL_HINT_VIDEODRIVER, c.driver);
             return {};
         }
         if (!why.empty()) why += "; ";
-        why += std::string("cannot open ") + c.env + "=\"" + std::getenv(c.env) +
-               "\": " + SDL_GetError();
+        why += std::string("cannot open ") + c.env + "=\"" + std::getenv(c.env) + "\": " + error;
     }
     return why.empty() ? "no display" : why;
 }
