@@ -2,12 +2,7 @@
 // drag tuning, and the forces it hands to the raycast car each physics step.
 #include <algorithm>
 #include <array>
-#include <bit>
 #include <cmath>
-#include <cstdint>
-#include <cstring>
-#include <string>
-#include <string_view>
 
 #include "physics/bullet_world.h"
 #include "physics/raycast_car.h"
@@ -59,77 +54,36 @@ bool anyGrounded(const RaycastCar& car) {
     return false;
 }
 
-// std::fmod(degrees, 360) to the bit, without libm's digit-by-digit division. Below 2^24 a
-// float's quotient by 360 never lies close enough to a whole number for double rounding to reach
-// it, so the turns are counted right and the rest is exact; copysign keeps fmod's signed zero.
-// The turns fit an int, and converting to one truncates as fmod counts, in one instruction.
-float wrapDegrees(float degrees) {
-    if (!(std::abs(degrees) < 0x1p24f)) return std::fmod(degrees, 360.0f);
-    const double d = degrees;
-    const auto turns = static_cast<std::int32_t>(d / 360.0);
-    return std::copysign(static_cast<float>(d - 360.0 * turns), degrees);
-}
-
 void readWheels(const RaycastCar& car, std::array<CarController::Wheel, 4>& wheels) {
     for (int i = 0; i < 4; ++i) {
         CarController::Wheel& wh = wheels[static_cast<std::size_t>(i)];
         wh.grounded = car.grounded(i);
         wh.suspensionLength = car.suspensionLength(i);
-        wh.spinDegrees = wrapDegrees(car.spinRadians(i) / kDeg);
+        wh.spinDegrees = std::fmod(car.spinRadians(i) / kDeg, 360.0f);
         wh.steerDegrees = car.steerRadians(i) / kDeg;
     }
 }
 
-bool sameBits(float a, float b) {
-    return std::bit_cast<std::uint32_t>(a) == std::bit_cast<std::uint32_t>(b);
-}
-
-// The cosine and sine of half an angle: the parts of a rotation by that angle about an axis.
-struct HalfAngle {
-    float cos = 1, sin = 0;  // no turn
-};
-HalfAngle halfAngle(float degrees) {
-    const float half = degrees * kDeg * 0.5f;
-    return {std::cos(half), std::sin(half)};
-}
-
-// Steered about the car's up axis, then turned about the axle: the product of the two rotations,
-// multiplied out, since for these two axes most of its terms are zero.
-glm::quat wheelRotation(HalfAngle steer, HalfAngle spin) {
-    return {steer.cos * spin.cos, steer.cos * spin.sin, steer.sin * spin.cos,
-            -steer.sin * spin.sin};
-}
-
-// Each drawn wheel at its suspension's length, steered, then turned about its axle.
+// Each drawn wheel at its suspension's length, steered about the car's up axis, then turned
+// about its axle.
 void turnWheelModels(const std::array<CarController::Wheel, 4>& wheels, const RaycastCar* car,
                      float restLength) {
     const float scale = car ? car->scale() : 1.0f;
-    // Wheels on one axle steer alike and the others not at all, so each angle becomes a
-    // rotation once. Angles match only bit for bit: -0 equals +0 but has a sine of -0.
-    float steered = 0;
-    HalfAngle steer;
     for (const auto& wh : wheels) {
         GameObject* m = wh.model.get();
         if (!m) continue;
-        if (!sameBits(wh.steerDegrees, steered)) {
-            steered = wh.steerDegrees;
-            steer = sameBits(steered, 0.0f) ? HalfAngle{} : halfAngle(steered);
-        }
-        const glm::quat turned = wheelRotation(steer, halfAngle(wh.spinDegrees));
         const float len = car ? wh.suspensionLength / scale : restLength;
-        glm::vec3 p = wh.position;
-        p.y += restLength - len;
-        m->transform.setLocalPositionAndRotation(p, turned);
+        const glm::vec3 p = wh.position + glm::vec3(0, restLength - len, 0);
+        const glm::quat steer = glm::angleAxis(wh.steerDegrees * kDeg, glm::vec3(0, 1, 0));
+        const glm::quat spin = glm::angleAxis(wh.spinDegrees * kDeg, glm::vec3(1, 0, 0));
+        m->transform.setLocalPositionAndRotation(p, steer * spin);
     }
 }
 
-// The drag tuning belongs to the game's gameplay scene. The name is compared where it lies
-// (scenes::activeName() would copy it every frame), length first, then its few bytes.
-bool inGameplayScene() {
-    constexpr std::string_view kScene = "gameplay 1";
-    const std::string& name = Engine::current()->activeSceneName();
-    return name.size() == kScene.size() &&
-           std::memcmp(name.data(), kScene.data(), kScene.size()) == 0;
+// The game asks for the drag tuning where it wants it (its level scene).
+bool dragTuningWanted() {
+    const auto& wanted = vehicles::hooks().dragTuning;
+    return wanted && wanted();
 }
 }  // namespace
 
@@ -181,22 +135,16 @@ void CarController::Update() {
     RigidBody* rb = rigid();
     // Looked up once for the frame: nothing before the wheels are posed can take the car away.
     const RaycastCar* car = existingCar(rb);
-    // A frame without a physics step finds the wheels as the last one read and posed them.
-    const bool wheelsMoved =
-        !car || car->stamp() != wheelsStamp_ || !sameBits(suspensionRestLength, wheelsRest_);
-    if (car && wheelsMoved) {
+    if (car) {
         forwardSpeed_ = car->speedKmh();
         readWheels(*car, wheels);
     }
     speed = rb ? glm::length(rb->velocity) * 3.6f : 0.0f;
     if (canControl) {
         inputStep();
-        if (inGameplayScene()) MyBrake();
+        if (dragTuningWanted()) MyBrake();
     }
-    if (!wheelsMoved) return;
     turnWheelModels(wheels, car, suspensionRestLength);
-    wheelsStamp_ = car ? car->stamp() : 0;
-    wheelsRest_ = suspensionRestLength;
 }
 
 void CarController::inputStep() {

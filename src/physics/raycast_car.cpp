@@ -5,7 +5,6 @@
 #include <BulletDynamics/Vehicle/btRaycastVehicle.h>
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 
 #include "physics/world_impl.h"
 
@@ -82,32 +81,16 @@ RaycastCar::RaycastCar(btDynamicsWorld& world, btRigidBody& chassis, const CarSe
 
 RaycastCar::~RaycastCar() = default;
 
-namespace {
-std::uint64_t nextStamp() {
-    static std::uint64_t last = 0;
-    return ++last;
-}
-}  // namespace
-
 // Run before the step rather than as Bullet's action after it: the suspension then meets gravity
 // in the same integration, so a standing car reads zero velocity instead of one step of fall.
 void RaycastCar::update(float dt) {
     vehicle_->updateVehicle(dt);
-    stamp_ = nextStamp();
 }
 
-namespace {
-// The controller hands its tuning over every step and it hardly ever changes: equal bits say so
-// cheaply. Values are compared only when bits differ, so 0 and -0 still count as the same.
-bool sameSetup(const CarSetup& a, const CarSetup& b) {
-    return std::memcmp(&a, &b, sizeof a) == 0 || a == b;
-}
-}  // namespace
-
-// Kept apart from the rebuild, so the check the controller makes every step stays small.
+// The controller hands its tuning over every step; the car is rebuilt only when it changed.
 void RaycastCar::configure(const CarSetup& setup, glm::vec3 com, glm::vec3 scale3) {
     // Each axis of the scale places the wheels, not only their mean.
-    if (scale3 == scale3_ && com == com_ && sameSetup(setup, setup_)) return;
+    if (scale3 == scale3_ && com == com_ && setup == setup_) return;
     rebuild(setup, com, scale3);
 }
 
@@ -158,22 +141,16 @@ void RaycastCar::rebuild(const CarSetup& setup, glm::vec3 com, glm::vec3 scale3)
     vehicle_->antiRollForce = setup.antiRoll * setup.mass * 9.81f;
     vehicle_->resetSuspension();
     for (int i = 0; i < 4; ++i) vehicle_->updateWheelTransform(i, false);
-    stamp_ = nextStamp();
-}
-
-btWheelInfo& RaycastCar::wheel(int i) const {
-    return vehicle_->m_wheelInfo[i];
 }
 
 void RaycastCar::setWheel(int i, float engineForce, float brakeForce, float steer,
                           float gripScale) {
-    btWheelInfo& w = wheel(i);
+    btWheelInfo& w = vehicle_->getWheelInfo(i);
     w.m_engineForce = engineForce;
     // Bullet's brake is the largest impulse per step the rolling constraint may apply.
     w.m_brake = brakeForce * Engine::kFixedStep;
     w.m_steering = steer;
     w.m_frictionSlip = setup_.grip * gripScale;
-    stamp_ = nextStamp();
 }
 
 void RaycastCar::afterTeleport() {
@@ -183,17 +160,16 @@ void RaycastCar::afterTeleport() {
         w.m_raycastInfo.m_isInContact = false;
     }
     vehicle_->resetSuspension();
-    stamp_ = nextStamp();
 }
 
 bool RaycastCar::grounded(int i) const {
-    return wheel(i).m_raycastInfo.m_isInContact;
+    return vehicle_->getWheelInfo(i).m_raycastInfo.m_isInContact;
 }
 float RaycastCar::suspensionLength(int i) const {
-    return wheel(i).m_raycastInfo.m_suspensionLength;
+    return vehicle_->getWheelInfo(i).m_raycastInfo.m_suspensionLength;
 }
-float RaycastCar::spinRadians(int i) const { return wheel(i).m_rotation; }
-float RaycastCar::steerRadians(int i) const { return wheel(i).m_steering; }
+float RaycastCar::spinRadians(int i) const { return vehicle_->getWheelInfo(i).m_rotation; }
+float RaycastCar::steerRadians(int i) const { return vehicle_->getWheelInfo(i).m_steering; }
 float RaycastCar::speedKmh() const { return vehicle_->getCurrentSpeedKmHour(); }
 
 }  // namespace sw

@@ -4,7 +4,6 @@
 #pragma once
 
 #include <array>
-#include <cstdint>
 #include <glm/glm.hpp>
 #include <memory>
 
@@ -54,17 +53,9 @@ public:
     float steerRadians(int i) const;
     float scale() const { return scale_; }
     float speedKmh() const;  // signed along the car's forward axis
-    // Renewed by everything that can change what the readers above return: a step, new wheel
-    // inputs, a teleport, a rebuild. All cars draw from one sequence, so a stamp once seen
-    // never stands for another state, even of a car made where a freed one was.
-    std::uint64_t stamp() const { return stamp_; }
-
 private:
     class Vehicle;
     class Raycaster;
-    // Bullet's getWheelInfo lives in its library, a call away; the car reads its wheels
-    // dozens of times a frame. `i` is always one of the four wheels configure builds.
-    btWheelInfo& wheel(int i) const;
     void rebuild(const CarSetup& setup, glm::vec3 com, glm::vec3 scale3);
     btDynamicsWorld& world_;
     btRigidBody& chassis_;
@@ -74,7 +65,6 @@ private:
     float scale_ = 1;
     glm::vec3 scale3_{1};
     glm::vec3 com_{0};
-    std::uint64_t stamp_ = 0;
 };
 
 }  // namespace sw

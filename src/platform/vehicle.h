@@ -7,7 +7,6 @@
 #pragma once
 
 #include <array>
-#include <cstdint>
 #include <functional>
 #include <glm/glm.hpp>
 #include <memory>
@@ -42,6 +41,9 @@ struct GameHooks {
     std::function<void()> playNitroClip;
     std::function<void(bool shown)> setBoostEffect;
     std::function<bool()> levelComplete;
+    // While this holds, the player's car tunes its drag to ground contact and brakes (MyBrake):
+    // the game asks for it in its level scene.
+    std::function<bool()> dragTuning;
 };
 GameHooks& hooks();
 
@@ -129,7 +131,8 @@ public:
     void clearExternalInput() { external_ = false; }
     bool hasExternalInput() const { return external_; }
 
-    // Drag tuning of the player's car in the gameplay scene; public for tests.
+    // Drag tuning of the player's car, while the game asks for it (hooks().dragTuning); public
+    // for tests.
     void MyBrake();
 
     void Awake() override;
@@ -151,9 +154,6 @@ private:
     bool boostArmed_ = true;
     float boostInput_ = 0;  // the package's own nitro input; unused by this game
     float forwardSpeed_ = 0;
-    // The car's state the wheels were last read and posed from (0: none yet).
-    std::uint64_t wheelsStamp_ = 0;
-    float wheelsRest_ = 0;
     bool external_ = false;
     float lastPlayerHandbrake_ = 0, lastExtHandbrake_ = 0;
     float extThrottle_ = 0, extSteer_ = 0, extBrake_ = 0, extHandbrake_ = 0;
@@ -186,24 +186,9 @@ public:
     static void describe(Describe<ChaseCamera>& d);
 
 private:
-    // The camera's turn, a yaw then a pitch about its own right, and its offset back from the
-    // point it circles, `distance` behind. `pitch` is a turn about the x axis only.
-    struct Aim {
-        glm::quat turn;
-        glm::vec3 back;
-    };
-    static Aim aimAt(float yawDeg, glm::quat pitch, float distance);
-
     void takeUp(CarController& car);
     void boostStep();
     void place(CarController& car, bool instant);
-
-    // 1 - e^(-rate * dt), worked out again only when rate * dt changes: the step is the same
-    // frame after frame.
-    struct Ease {
-        float operator()(float rate, float dt);
-        float x_ = 0, k_ = 0;  // k_ is already right for rate * dt = 0
-    };
 
     Obj tookUp_;
     float restingMaxFOV_ = 0;
@@ -213,16 +198,6 @@ private:
     float heading_ = 0;   // degrees
     float pivotY_ = 0;
     float fov_ = 0;
-    Ease followEase_, heightEase_, fovEase_;
-    // The car's place and heading, read again only once it has moved (its transform's version
-    // changed): between physics steps it stands still.
-    std::uint64_t carSeen_ = 0;
-    glm::vec3 carPos_{0};
-    float carYaw_ = 0;       // degrees
-    bool carLevel_ = false;  // not pointing up or down, so that carYaw_ is its heading
-    // The pitch as a turn, kept with the pitch it was made for: zones change it now and then.
-    float pitchDeg_ = 0;
-    glm::quat pitchTurn_{1, 0, 0, 0};
     Sibling<Camera> lens_;
 };
 

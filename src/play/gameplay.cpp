@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <array>
-#include <charconv>
 #include <cmath>
 #include <cstdio>
 
@@ -57,6 +56,8 @@ void GamePlay::Awake() {
         auto* g = self.get();
         return g && g->state == game_state::Complete;
     };
+    // The player's car tunes its drag in this level, and only while the level is there.
+    h.dragTuning = [self] { return self.get() != nullptr; };
 }
 
 void GamePlay::Start() {
@@ -174,52 +175,22 @@ void GamePlay::Update() {
     }
 }
 
-// The label is looked up only for new text: most frames show the number already there. A
-// label that is gone never comes back under the same reference, so counting it as showing
-// the number loses nothing.
 void GamePlay::showSpeed(const CarController* car) {
-    if (!car) return;
-    const float speed = car->speed;
-    char buf[32];
+    Text* label = Speed.get();
+    if (!car || !label) return;
+    char buf[48];
     // "0" pattern: whole number, halves away from zero, never "-0".
-    if (std::abs(speed) < 1e15f) {
-        // Every frame: rounded without libm (a float less its whole part is exact, so halves
-        // are told exactly), shown without printf, and not shown again while unchanged.
-        auto whole = static_cast<long long>(speed);
-        const float rest = speed - static_cast<float>(whole);
-        whole += rest >= 0.5f ? 1 : rest <= -0.5f ? -1 : 0;
-        if (!speedShown_.changes(Speed, whole)) return;
-        if (Text* label = Speed.get()) {
-            auto r = std::to_chars(buf, buf + sizeof buf, whole);
-            label->setText({buf, r.ptr});
-        }
-    } else if (Text* label = Speed.get()) {
-        speedShown_.forget();
-        std::snprintf(buf, sizeof buf, "%.0f", std::round(static_cast<double>(speed)) + 0.0);
-        label->setText(buf);
-    }
+    std::snprintf(buf, sizeof buf, "%.0f", std::round(static_cast<double>(car->speed)) + 0.0);
+    label->setText(buf);
 }
 
 void GamePlay::showTime() {
+    Text* label = timerTxt.get();
+    if (!label) return;
     char buf[48];
-    if (minutes >= 0 && minutes < 1e9f && seconds >= 0 && seconds < 60) {
-        // Both are whole (floored): the same text as "%.0f:%02.0f" without printf.
-        const auto whole = static_cast<long long>(minutes);
-        const auto sec = static_cast<int>(seconds);
-        if (!timerShown_.changes(timerTxt, whole * 60 + sec)) return;
-        if (Text* label = timerTxt.get()) {
-            auto r = std::to_chars(buf, buf + 16, whole);
-            *r.ptr++ = ':';
-            *r.ptr++ = static_cast<char>('0' + sec / 10);
-            *r.ptr++ = static_cast<char>('0' + sec % 10);
-            label->setText({buf, r.ptr});
-        }
-    } else if (Text* label = timerTxt.get()) {
-        timerShown_.forget();
-        std::snprintf(buf, sizeof buf, "%.0f:%02.0f", static_cast<double>(minutes),
-                      static_cast<double>(seconds));
-        label->setText(buf);
-    }
+    std::snprintf(buf, sizeof buf, "%.0f:%02.0f", static_cast<double>(minutes),
+                  static_cast<double>(seconds));
+    label->setText(buf);
 }
 
 Routine GamePlay::LoadYourAsyncScene() {

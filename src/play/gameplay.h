@@ -128,28 +128,11 @@ class GamePlay : public Behaviour {
     void showSpeed(const CarController* car);
     void showTime();
 
-    // The whole number a label was last given here: its text is rebuilt only when the number
-    // or the label changes. This controller is the only writer of its labels.
-    struct ShownNumber {
-        Ref<Text> label;
-        long long value = 0;
-
-        // True when `to` must be given the text of `v`; from then on it counts as showing it.
-        bool changes(const Ref<Text>& to, long long v) {
-            if (to == label && v == value) return false;
-            label = to;
-            value = v;
-            return true;
-        }
-        void forget() { label = {}; }
-    };
-
     float minutes = 0;
     float seconds = 0;
     std::string scene;  // the scene active at level start, reloaded by name
     bool once = false;
     std::shared_ptr<AsyncOperation> homeLoad_;
-    ShownNumber speedShown_, timerShown_;
 };
 
 }  // namespace sw

@@ -1,31 +1,10 @@
 #include "track/moving_props.h"
 
 #include <algorithm>
-#include <cmath>
-#include <glm/gtc/quaternion.hpp>
 
 #include "platform/time.h"
 
 namespace sw {
-namespace {
-constexpr float kDeg = 3.14159265358979323846f / 180.0f;
-
-// p * quat(c, s along axis 0 = x, 1 = y, 2 = z): glm's product less the terms that the turn's
-// zero parts make zero, the rest summed in glm's order, so each part has glm's bits. Only a
-// part that comes out zero could differ, in its sign; the tests find none from the poses a
-// level starts with.
-glm::quat turnedAbout(glm::quat p, int axis, float c, float s) {
-    switch (axis) {
-        case 0:
-            return {p.w * c - p.x * s, p.w * s + p.x * c, p.y * c + p.z * s, p.z * c - p.y * s};
-        case 1:
-            return {p.w * c - p.y * s, p.x * c - p.z * s, p.w * s + p.y * c, p.z * c + p.x * s};
-        default:
-            return {p.w * c - p.z * s, p.x * c + p.y * s, p.y * c - p.x * s, p.w * s + p.z * c};
-    }
-}
-
-}  // namespace
 
 void RotateObject::Update() {
     if (IsInUpdate) spin(gametime::deltaTime());
@@ -40,28 +19,11 @@ void RotateObject::OnValidate() {
     sitOut(FramePass::FixedUpdate, !IsInFixedUpdate);
 }
 
-// The turns of Transform::rotate about each axis (glm::angleAxis of the step), written to the
-// transform once. It normalises what it is given, so each earlier turn is normalised here: the
-// pose comes out the same.
 void RotateObject::spin(float dt) {
-    if (speed != stepSpeed_ || dt != stepDt_) {
-        stepSpeed_ = speed;
-        stepDt_ = dt;
-        const float half = speed * dt * kDeg * 0.5f;
-        halfSin_ = std::sin(half);
-        halfCos_ = std::cos(half);
-    }
-    Transform& t = transform();
-    glm::quat q = t.localRotation();
-    const bool about[3] = {Xaxis, Yaxis, Zaxis};
-    bool turned = false;
-    for (int axis = 0; axis < 3; ++axis) {
-        if (!about[axis]) continue;
-        if (turned) q = glm::normalize(q);
-        q = turnedAbout(q, axis, halfCos_, halfSin_);
-        turned = true;
-    }
-    if (turned) t.setLocalRotation(q);
+    const float degrees = speed * dt;
+    if (Xaxis) transform().rotate({1, 0, 0}, degrees);
+    if (Yaxis) transform().rotate({0, 1, 0}, degrees);
+    if (Zaxis) transform().rotate({0, 0, 1}, degrees);
 }
 
 void RotateObject::describe(Describe<RotateObject>& d) {

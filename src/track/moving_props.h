@@ -25,11 +25,6 @@ class RotateObject : public Behaviour {
 
   private:
     void spin(float dt);
-
-    // The sine and cosine of half a step's turn, for the last speed and step: they repeat frame
-    // after frame. Right as they start for a speed and step of 0.
-    float stepSpeed_ = 0, stepDt_ = 0;
-    float halfSin_ = 0, halfCos_ = 1;
 };
 
 // Glides along one world axis towards a goal fixed at start, ever more slowly; never returns.

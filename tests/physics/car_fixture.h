@@ -1,4 +1,5 @@
-// A car from the shipped data on a large flat ground, in a scene named as the game's.
+// A car from the shipped data on a large flat ground, by default in a scene named as the game's
+// level scene, which asks for the car's drag tuning as the game's level does.
 #pragma once
 
 #include <cmath>
@@ -30,6 +31,9 @@ struct CarWorld : World {
             if (extra) extra(*this);
         });
         engine->loadNow(sceneName);
+        // The game's level controller asks for the drag tuning in its scene; here the fixture
+        // stands in for it.
+        if (sceneName == "gameplay 1") vehicles::hooks().dragTuning = [] { return true; };
         ctl = car->get<CarController>();
         rb = car->get<RigidBody>();
     }

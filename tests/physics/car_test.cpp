@@ -108,7 +108,7 @@ INSTANTIATE_TEST_SUITE_P(
                       DragCase{"air_braking", 40, 1, 1, 5, 0.5f, 0.01f}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST(MyBrake, RunsOnlyInTheGameplaySceneAndUnderControl) {
+TEST(MyBrake, RunsOnlyWhenTheGameAsksAndUnderControl) {
     {
         CarWorld w(0, {0, 0, 0}, "mainmenu");
         w.frames(30);
