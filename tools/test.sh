@@ -3,6 +3,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 tools/setup.sh
+tools/check_includes.py  # the layers of src/, before anything is built
 jobs="$(nproc)"
 for preset in release asan; do
   echo "== $preset"

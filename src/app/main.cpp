@@ -15,8 +15,8 @@
 #include "platform/timeline.h"
 
 #ifdef STUNTWAY_HAS_WINDOW
+#include "app/window_session.h"
 #include "front/display_probe.h"
-#include "front/window.h"
 #endif
 
 #ifndef STUNTWAY_VERSION
@@ -110,7 +110,7 @@ int main(int argc, char** argv) {
         paths::dataRoot();  // a missing data folder is a clear error before anything starts
         if (opt.demo && !opt.script) sayWhereTheDemoKeepsProgress(opt);
 #ifdef STUNTWAY_HAS_WINDOW
-        if (window) return runWindow(opt);
+        if (window) return playInWindow(opt);
 #endif
         SessionOptions so;
         // The demo plays a fresh install unless told where to keep progress, so two runs with

@@ -7,13 +7,20 @@
 #include <sstream>
 
 #include "front/png_writer.h"
-#include "front/script_stepper.h"
+#include "platform/engine.h"
 
 namespace sw {
 
-Shots::Shots(const std::filesystem::path& list) : folder_(list.parent_path()), file_(list.string()) {
+namespace {
+ShotListError listError(const std::string& file, int line, const std::string& reason) {
+    return ShotListError(file + ":" + std::to_string(line) + ": " + reason);
+}
+}  // namespace
+
+Shots::Shots(const std::filesystem::path& list, const Condition& condition)
+    : folder_(list.parent_path()), file_(list.string()) {
     std::ifstream in(list);
-    if (!in) throw ScriptError(file_, 0, "cannot read the screenshot list");
+    if (!in) throw listError(file_, 0, "cannot read the screenshot list");
     std::string text;
     int number = 0;
     while (std::getline(in, text)) {
@@ -25,21 +32,24 @@ Shots::Shots(const std::filesystem::path& list) : folder_(list.parent_path()), f
         if (s.name == "where") {
             std::string object;
             std::getline(words >> std::ws, object);
-            if (object.empty()) throw ScriptError(file_, number, "expected `where OBJECT`");
+            if (object.empty()) throw listError(file_, number, "expected `where OBJECT`");
             where_.push_back(object);
             continue;
         }
         if (s.name.find_first_of("/\\.") != std::string::npos)
-            throw ScriptError(file_, number, "a shot name is a plain word");
-        if (!(words >> seconds)) throw ScriptError(file_, number, "expected NAME SECONDS CONDITION");
+            throw listError(file_, number, "a shot name is a plain word");
+        if (!(words >> seconds)) throw listError(file_, number, "expected NAME SECONDS CONDITION");
         char* end = nullptr;
         s.hold = std::strtod(seconds.c_str(), &end);
         if (end != seconds.c_str() + seconds.size() || s.hold < 0)
-            throw ScriptError(file_, number, "\"" + seconds + "\" is not a number of seconds");
+            throw listError(file_, number, "\"" + seconds + "\" is not a number of seconds");
         std::string rest;
         std::getline(words, rest);
-        s.condition = conditionLine(rest, file_);
-        s.condition.number = number;
+        try {
+            s.holds = condition(rest, file_, number);
+        } catch (const std::exception& e) {
+            throw ShotListError(e.what());
+        }
         shots_.push_back(std::move(s));
     }
     report_ = std::fopen((folder_ / "shots_report.txt").string().c_str(), "w");
@@ -49,17 +59,10 @@ Shots::~Shots() {
     if (report_) std::fclose(report_);
 }
 
-std::optional<std::string> Shots::due(Session& session, double dt) {
-    if (!session.launched()) return std::nullopt;
+std::optional<std::string> Shots::due(double dt) {
     for (Shot& s : shots_) {
         if (s.taken) continue;
-        std::string found;
-        bool holds = false;
-        try {
-            holds = evaluateCondition(s.condition, 1, session, file_, found);
-        } catch (const ScriptError&) {
-            holds = false;  // its class is not in this scene (yet)
-        }
+        const bool holds = s.holds();
         s.held = holds ? s.held + dt : 0;
         if (holds && s.held + 1e-9 >= s.hold) {
             s.taken = true;
@@ -69,7 +72,8 @@ std::optional<std::string> Shots::due(Session& session, double dt) {
     return std::nullopt;
 }
 
-void Shots::take(const std::string& name, int width, int height, Session& session, const Locate& locate) {
+void Shots::take(const std::string& name, int width, int height, const Engine& engine,
+                 const Locate& locate) {
     std::vector<std::uint8_t> rows(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 3);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glReadBuffer(GL_BACK);
@@ -83,8 +87,8 @@ void Shots::take(const std::string& name, int width, int height, Session& sessio
     bool ok = png::writeRgb(folder_ / (name + ".png"), width, height, rgb);
     if (report_) {
         std::fprintf(report_, "shot %s %s scene=\"%s\" frame=%llu size=%dx%d\n", name.c_str(), ok ? "ok" : "unwritten",
-                     session.engine().activeSceneName().c_str(),
-                     static_cast<unsigned long long>(session.engine().frameCount()), width, height);
+                     engine.activeSceneName().c_str(),
+                     static_cast<unsigned long long>(engine.frameCount()), width, height);
         for (const std::string& object : where_)
             if (auto r = locate(object))
                 std::fprintf(report_, "where %s %.0f %.0f %.0f %.0f\n", object.c_str(), static_cast<double>((*r)[0]),

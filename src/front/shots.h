@@ -11,28 +11,39 @@
 #include <filesystem>
 #include <functional>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
-#include "app/script.h"
-#include "app/session.h"
-
 namespace sw {
+
+class Engine;
+
+// A bad line in the list, as "file:line: reason".
+struct ShotListError : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
 
 class Shots {
 public:
-    // Throws ScriptError for a bad line.
-    explicit Shots(const std::filesystem::path& list);
+    // Makes the test of the running game for a condition in script words; throws for words that
+    // do not parse.
+    using Condition = std::function<std::function<bool()>(const std::string& words,
+                                                          const std::string& file, int line)>;
+    // Throws ShotListError for a bad line.
+    Shots(const std::filesystem::path& list, const Condition& condition);
     ~Shots();
     Shots(const Shots&) = delete;
     Shots& operator=(const Shots&) = delete;
 
-    // After a game frame of `dt` seconds: the shot whose condition has now held long enough.
-    std::optional<std::string> due(Session& session, double dt);
+    // After a frame of the running game, `dt` seconds long: the shot whose condition has now
+    // held long enough.
+    std::optional<std::string> due(double dt);
     using Locate = std::function<std::optional<std::array<float, 4>>(const std::string& object)>;
     // Reads the back buffer (`width` x `height`) into NAME.png and notes it in the report, with
     // the rects of the objects asked for.
-    void take(const std::string& name, int width, int height, Session& session, const Locate& locate);
+    void take(const std::string& name, int width, int height, const Engine& engine,
+              const Locate& locate);
     bool allTaken() const;
     // A free line in the report (the end of the run, frame statistics).
     void note(const std::string& line);
@@ -41,7 +52,7 @@ private:
     struct Shot {
         std::string name;
         double hold = 0;
-        ScriptLine condition;
+        std::function<bool()> holds;
         double held = 0;
         bool taken = false;
     };

@@ -4,6 +4,7 @@
 #include <imgui.h>
 
 #include <string>
+#include <utility>
 
 #include "platform/storage_status.h"
 
@@ -27,9 +28,9 @@ void drawStorageWarning() {
     ImGui::PopStyleColor(2);
 }
 
-std::unique_ptr<Session> startSession(const SessionOptions& options, SDL_Window* window) {
+void startGame(WindowGame& game, std::function<void()> onLaunch, SDL_Window* window) {
     try {
-        return std::make_unique<Session>(options);
+        game.start(std::move(onLaunch));
     } catch (const DataFolderInUse& e) {
         SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Stuntway", e.what(), window);
         throw;

@@ -2,9 +2,9 @@
 // is not being saved (or was set aside), and a message box when the data folder is taken.
 #pragma once
 
-#include <memory>
+#include <functional>
 
-#include "app/session.h"
+#include "front/window_game.h"
 
 struct SDL_Window;
 
@@ -13,8 +13,8 @@ namespace sw {
 // Draws the strip inside the current ImGui frame while there is something to say.
 void drawStorageWarning();
 
-// The window's session; a data folder another game holds is also told in a message box
+// Starts the window's game; a data folder another game holds is also told in a message box
 // before the error goes on to the caller (stderr, exit 2).
-std::unique_ptr<Session> startSession(const SessionOptions& options, SDL_Window* window);
+void startGame(WindowGame& game, std::function<void()> onLaunch, SDL_Window* window);
 
 }  // namespace sw

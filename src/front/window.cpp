@@ -17,21 +17,18 @@
 #include <stdexcept>
 #include <string>
 
-#include "app/script.h"
-#include "app/session.h"
 #include "content/paths.h"
 #include "front/audio_mixer.h"
 #include "front/gl_util.h"
 #include "front/input_feed.h"
 #include "front/renderer.h"
-#include "front/script_stepper.h"
 #include "front/shots.h"
 #include "front/showcase_scene.h"
 #include "front/storage_warning.h"
 #include "front/ui_draw.h"
-#include "front/window_demo.h"
 #include "platform/ads.h"
 #include "platform/device.h"
+#include "platform/engine.h"
 #include "platform/timeline.h"
 
 namespace sw {
@@ -122,12 +119,16 @@ float fontScaleFor(SDL_Window* w) {
 
 class WindowApp {
 public:
-    explicit WindowApp(const Options& opt) : opt_(opt) {
+    WindowApp(WindowGame& game, const WindowRun& run) : game_(game), run_(run) {
         fixedStep_ = envFlag("STUNTWAY_FIXED_STEP");
         frameStats_ = envFlag("STUNTWAY_FRAME_STATS");
         showcase_ = envFlag("STUNTWAY_SHOWCASE");
         readout_ = envFlag("STUNTWAY_READOUT");
-        if (const char* s = std::getenv("STUNTWAY_SHOTS"); s && *s) shots_ = std::make_unique<Shots>(s);
+        if (const char* s = std::getenv("STUNTWAY_SHOTS"); s && *s)
+            shots_ = std::make_unique<Shots>(s, [this](const std::string& words,
+                                                       const std::string& file, int line) {
+                return game_.condition(words, file, line);
+            });
 
         SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
         if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER | SDL_INIT_EVENTS) != 0)
@@ -171,7 +172,7 @@ public:
 
     ~WindowApp() {
         audio::setBackend(nullptr);
-        session_.reset();  // the game's sources go before the mixer
+        game_.stop();  // the game's sources go before the mixer
         mixer_.reset();
         feed_.reset();
         ui_.reset();
@@ -190,37 +191,20 @@ public:
     WindowApp& operator=(const WindowApp&) = delete;
 
     int run() {
-        bool scripted = opt_.demo || opt_.script.has_value();
-        SessionOptions so;
-        // As headless: the demo plays a fresh install unless told where to keep progress.
-        so.dataDir = opt_.demo && !opt_.dataDirGiven ? std::filesystem::path() : opt_.dataDir;
-        so.seed = opt_.seed;
-        so.echoTimeline = opt_.timeline;
-        // Scripts and the demo were written for ads that close by themselves; a player closes them.
-        so.playerClosesAds = !scripted;
-        if (!scripted) {
+        if (!run_.scripted) {
             device::setClockBase(wallClock());
             // The splash picks the graphics quality from the machine's memory.
             device::setMemoryMB(SDL_GetSystemRAM());
             if (!shots_)
                 device::setUrlOpener([](const std::string& url) { SDL_OpenURL(url.c_str()); });
         }
-        session_ = startSession(so, window_);
-
-        if (opt_.script) {
-            std::vector<ScriptStepper::Part> parts;
-            parts.push_back({loadScript(*opt_.script), std::nullopt});
-            stepper_ = std::make_unique<ScriptStepper>(std::move(parts), *session_);
-        } else if (opt_.demo) {
-            stepper_ = std::make_unique<ScriptStepper>(windowDemo(), *session_);
-        } else {
-            session_->launch();
-            if (showcase_) {
-                session_->engine().registerScene(kShowcaseScene, buildShowcaseScene);
-                session_->engine().loadNow(kShowcaseScene);
+        startGame(game_, [this] { relaunched(); }, window_);
+        if (showcase_ && !run_.scripted) {
+            if (Engine* e = game_.engine()) {
+                e->registerScene(kShowcaseScene, buildShowcaseScene);
+                e->loadNow(kShowcaseScene);
             }
         }
-        if (stepper_) stepper_->onLaunch([this] { relaunched(); });
 
         int exitCode = 0;
         const double freq = static_cast<double>(SDL_GetPerformanceFrequency());
@@ -230,46 +214,41 @@ public:
             Uint64 start = SDL_GetPerformanceCounter();
             double realDt = std::clamp(static_cast<double>(start - last) / freq, 0.0, kMaxFrame);
             last = start;
-            double dt = fixedStep_ ? session_->frameSeconds() : realDt;
+            double dt = fixedStep_ ? game_.frameSeconds() : realDt;
 
             running = pollEvents();
-            bool covered = session_->launched() && ads::installed() && ads::sdk().fullScreen().has_value();
+            bool covered =
+                game_.engine() && ads::installed() && ads::sdk().fullScreen().has_value();
             if (feed_->takeBack() && covered) ads::sdk().closeFullScreen();
             feed_->apply(ui_->touch(), mouseX_, mouseInside_ && !ui_->pointerOverUi(), covered);
 
             // The game's frame.
             Uint64 g0 = SDL_GetPerformanceCounter();
-            if (stepper_ && !stepper_->finished()) {
-                if (!stepper_->step(dt)) {
-                    const RunResult& r = stepper_->result();
-                    if (r.exitCode != 0) std::fprintf(stderr, "%s\n", r.message.c_str());
-                    exitCode = r.exitCode;
-                    if (shots_) {
-                        shots_->note("end exit=" + std::to_string(r.exitCode) + " " + r.message);
-                        running = false;
-                    } else if (opt_.script) {
-                        running = false;
-                    } else {
-                        session_->setDrive(DriveMode::Off);  // the demo is over: the player drives
-                    }
+            if (std::optional<GameEnd> end = game_.frame(dt)) {
+                if (end->exitCode != 0) std::fprintf(stderr, "%s\n", end->message.c_str());
+                exitCode = end->exitCode;
+                if (shots_) {
+                    shots_->note("end exit=" + std::to_string(end->exitCode) + " " + end->message);
+                    running = false;
+                } else if (run_.closesWithScript) {
+                    running = false;
                 }
-            } else if (session_->launched()) {
-                session_->frame(dt);
             }
             double gameMs = static_cast<double>(SDL_GetPerformanceCounter() - g0) / freq * 1000;
-            if (session_->launched() && session_->engine().quitRequested()) running = false;
+            if (game_.engine() && game_.engine()->quitRequested()) running = false;
 
             std::optional<std::string> shot;
             if (shots_) {
-                shot = shots_->due(*session_, dt);
-                if (!stepper_ && shots_->allTaken() && !shot) running = false;
+                if (game_.engine()) shot = shots_->due(dt);
+                if (!run_.scripted && shots_->allTaken() && !shot) running = false;
             }
             draw(shot);
             if (frameStats_ || shots_) stats_.add(screenName(), realDt * 1000, gameMs);
         }
-        if (opt_.script && stepper_ && !stepper_->finished()) {
+        if (run_.closesWithScript && game_.scriptRunning()) {
             // Closed before the script ended: not every expectation was checked.
-            std::fprintf(stderr, "%s: the window was closed before the script ended\n", stepper_->where().c_str());
+            std::fprintf(stderr, "%s: the window was closed before the script ended\n",
+                         game_.where().c_str());
             exitCode = 1;
         }
         finishStats();
@@ -284,14 +263,11 @@ private:
     }
 
     std::string screenName() {
-        if (!session_->launched()) return "(none)";
-        std::string s = session_->engine().activeSceneName();
-        static const ScriptLine driving = conditionLine("state Playing", "window");
-        std::string found;
-        try {
-            if (evaluateCondition(driving, 1, *session_, "window", found)) s += " driving";
-        } catch (const ScriptError&) {
-        }
+        Engine* e = game_.engine();
+        if (!e) return "(none)";
+        std::string s = e->activeSceneName();
+        if (!driving_) driving_ = game_.condition("state Playing", "window", 0);
+        if (driving_()) s += " driving";
         return s;
     }
 
@@ -311,9 +287,9 @@ private:
             ImGui_ImplSDL2_ProcessEvent(&e);
             feed_->event(e);
             if (e.type == SDL_QUIT) running = false;
-            if (e.type == SDL_WINDOWEVENT && session_->launched()) {
-                if (e.window.event == SDL_WINDOWEVENT_MINIMIZED) session_->engine().sendApplicationPause(true);
-                if (e.window.event == SDL_WINDOWEVENT_RESTORED) session_->engine().sendApplicationPause(false);
+            if (Engine* engine = game_.engine(); e.type == SDL_WINDOWEVENT && engine) {
+                if (e.window.event == SDL_WINDOWEVENT_MINIMIZED) engine->sendApplicationPause(true);
+                if (e.window.event == SDL_WINDOWEVENT_RESTORED) engine->sendApplicationPause(false);
                 if (e.window.event == SDL_WINDOWEVENT_LEAVE) mouseInside_ = false;
                 if (e.window.event == SDL_WINDOWEVENT_ENTER) mouseInside_ = true;
             }
@@ -347,8 +323,9 @@ private:
         int w = 0, h = 0;
         SDL_GL_GetDrawableSize(window_, &w, &h);
         RenderStats rs;
-        if (session_->launched()) {
-            rs = renderer_->draw(session_->engine(), w, h, session_->engine().realtime());
+        Engine* engine = game_.engine();
+        if (engine) {
+            rs = renderer_->draw(*engine, w, h, engine->realtime());
         } else {
             glViewport(0, 0, w, h);
             glClearColor(0, 0, 0, 1);
@@ -357,13 +334,13 @@ private:
         ImGui_ImplOpenGL3_NewFrame();
         ImGui_ImplSDL2_NewFrame();
         ImGui::NewFrame();
-        if (session_->launched()) ui_->frame(session_->engine(), timeline().time());
+        if (engine) ui_->frame(*engine, timeline().time());
         if (readout_) drawReadout(rs);
         drawStorageWarning();
         ImGui::Render();
         ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
         if (shot)
-            shots_->take(*shot, w, h, *session_, [this](const std::string& object) -> std::optional<std::array<float, 4>> {
+            shots_->take(*shot, w, h, *engine, [this](const std::string& object) -> std::optional<std::array<float, 4>> {
                 auto r = ui_->rectOf(object);
                 if (!r) return std::nullopt;
                 return std::array<float, 4>{r->x, r->y, r->z, r->w};
@@ -381,14 +358,17 @@ private:
         ImGui::PushFont(fonts_.fonts[0]);
         ImGui::Text("%.2f ms  %.0f fps", frameAvg_ * 1000, frameAvg_ > 0 ? 1 / frameAvg_ : 0.0);
         ImGui::Text("draws %d  objects %d  culled %d", rs.drawCalls, rs.objects, rs.culled);
-        if (session_->launched()) ImGui::Text("scene %s", session_->engine().activeSceneName().c_str());
-        if (stepper_) ImGui::TextUnformatted(stepper_->where().c_str());
+        if (Engine* e = game_.engine()) ImGui::Text("scene %s", e->activeSceneName().c_str());
+        if (const std::string where = game_.where(); !where.empty())
+            ImGui::TextUnformatted(where.c_str());
         ImGui::Text("%s  audio %s", rendererName_.c_str(), mixer_->open() ? mixer_->driver().c_str() : "off");
         ImGui::PopFont();
         ImGui::End();
     }
 
-    Options opt_;
+    WindowGame& game_;
+    WindowRun run_;
+    std::function<bool()> driving_;
     bool fixedStep_ = false, frameStats_ = false, showcase_ = false;
     SDL_Window* window_ = nullptr;
     SDL_GLContext context_ = nullptr;
@@ -400,8 +380,6 @@ private:
     std::unique_ptr<UiDrawer> ui_;
     std::unique_ptr<InputFeed> feed_;
     std::unique_ptr<MixerBackend> mixer_;
-    std::unique_ptr<Session> session_;
-    std::unique_ptr<ScriptStepper> stepper_;
     std::unique_ptr<Shots> shots_;
     FrameStats stats_;
     bool readout_ = false, fullscreen_ = false;
@@ -412,11 +390,11 @@ private:
 
 }  // namespace
 
-int runWindow(const Options& opt) {
+int runWindow(WindowGame& game, const WindowRun& run) {
     try {
-        WindowApp app(opt);
+        WindowApp app(game, run);
         return app.run();
-    } catch (const ScriptError& e) {
+    } catch (const ShotListError& e) {
         std::fprintf(stderr, "%s\n", e.what());
         return 2;
     } catch (const std::exception& e) {

@@ -20,10 +20,18 @@
 //   STUNTWAY_SHOWCASE=1   opens a scene with every shape and widget instead of the game.
 #pragma once
 
-#include "app/options.h"
+#include "front/window_game.h"
 
 namespace sw {
 
-int runWindow(const Options& opt);
+struct WindowRun {
+    // A script or the demo plays: no wall clock, no machine memory, no links opened.
+    bool scripted = false;
+    // A --script run: the window closes when the script ends, and closing it first fails it.
+    bool closesWithScript = false;
+};
+
+// Opens the window and runs `game` in it until it is closed; returns the exit code.
+int runWindow(WindowGame& game, const WindowRun& run);
 
 }  // namespace sw

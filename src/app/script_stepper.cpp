@@ -1,4 +1,4 @@
-#include "front/script_stepper.h"
+#include "app/script_stepper.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -22,7 +22,8 @@ ScriptLine conditionLine(const std::string& words, const std::string& file) {
     return s.lines.front();
 }
 
-ScriptStepper::ScriptStepper(std::vector<Part> parts, Session& session) : parts_(std::move(parts)), session_(session) {
+ScriptStepper::ScriptStepper(std::vector<Part> parts, Session& session)
+    : parts_(std::move(parts)), session_(session) {
     if (parts_.empty()) finish(0, {});
 }
 
@@ -76,7 +77,8 @@ bool ScriptStepper::begin(const ScriptLine& line) {
         return true;
     }
     if (cmd == "key") {
-        if (word(1, "a key") != "escape") error(line, "unknown key \"" + line.words[1] + "\" (escape)");
+        if (word(1, "a key") != "escape")
+            error(line, "unknown key \"" + line.words[1] + "\" (escape)");
         if (!session_.launched()) error(line, "the game is not running: `launch` first");
         input::tap(Key::Escape);
         wait_ = Wait::Frames;
@@ -104,8 +106,8 @@ bool ScriptStepper::begin(const ScriptLine& line) {
     if (cmd == "expect") {
         std::string found;
         if (!evaluateCondition(line, 1, session_, script().file, found)) {
-            finish(1, script().file + ":" + std::to_string(line.number) + ": expected " + scriptWords(line, 1) +
-                          ", found " + found);
+            finish(1, script().file + ":" + std::to_string(line.number) + ": expected " +
+                          scriptWords(line, 1) + ", found " + found);
             return false;
         }
         return true;
@@ -147,15 +149,17 @@ bool ScriptStepper::step(double dt) {
                         }
                         if (holds) break;
                         if (waited_ >= target_) {
-                            finish(1, s.file + ":" + std::to_string(line.number) + ": waited " + seconds(target_) +
-                                          " s for " + scriptWords(cond_, 2) + ", found " + found);
+                            finish(1, s.file + ":" + std::to_string(line.number) + ": waited " +
+                                          seconds(target_) + " s for " + scriptWords(cond_, 2) +
+                                          ", found " + found);
                             return false;
                         }
                         session_.frame(dt);
                         waited_ += dt;
                         return true;
                     }
-                    case Wait::None: break;
+                    case Wait::None:
+                        break;
                 }
             } catch (const ScriptError& e) {
                 finish(2, e.what());

@@ -1,7 +1,7 @@
-// Runs session scripts in the window, one frame at a time: the lines that take time (wait,
-// wait until, frames, key, load) spread over as many window frames as they need, at the window's
-// frame times, and the game is drawn in between. Every other line goes to the app's script
-// runner, so a script means the same in the window as headless.
+// Runs session scripts a frame at a time, for the window: the lines that take time (wait, wait
+// until, frames, key, load) spread over as many window frames as they need, at the window's
+// frame times, and the game is drawn in between. Every other line goes to the script runner, so
+// a script means the same in the window as headless.
 #pragma once
 
 #include <cstddef>
@@ -20,7 +20,7 @@ namespace sw {
 ScriptLine conditionLine(const std::string& words, const std::string& file);
 
 class ScriptStepper {
-public:
+  public:
     struct Part {
         Script script;
         // Run only when this condition holds once the part before has ended.
@@ -40,7 +40,7 @@ public:
     // Where the script is, for the window's readout.
     std::string where() const;
 
-private:
+  private:
     enum class Wait { None, Seconds, Until, Frames };
 
     bool begin(const ScriptLine& line);  // false when the line ended the script

@@ -1,0 +1,12 @@
+// The game in the window: the app's session, and the script or demo the command line asks for,
+// run through the window's face of the game.
+#pragma once
+
+#include "app/options.h"
+
+namespace sw {
+
+// Opens the window and plays until it is closed; returns the exit code.
+int playInWindow(const Options& opt);
+
+}  // namespace sw
