@@ -222,28 +222,6 @@ const std::string& opAt(const Ctx& c, std::size_t i) {
     return op;
 }
 
-// Where the running game's part of the timeline begins: at its launch line, however it was
-// launched (by this script, an earlier one, or the code driving the session).
-std::size_t launchStart() {
-    const auto& es = timeline().entries();
-    for (std::size_t i = es.size(); i-- > 0;)
-        if (es[i].kind == "app" && es[i].text == "launch") return i;
-    return 0;
-}
-
-bool written(std::size_t from, const std::string& kind, const std::string& text, bool exact) {
-    const auto& es = timeline().entries();
-    for (std::size_t i = from; i < es.size(); ++i)
-        if (es[i].kind == kind &&
-            (exact ? es[i].text == text : es[i].text.find(text) != std::string::npos))
-            return true;
-    return false;
-}
-
-bool sinceLaunch(const std::string& kind, const std::string& text, bool exact) {
-    return written(launchStart(), kind, text, exact);
-}
-
 // ------------------------------------------------------------------ conditions
 // Each reads its arguments from word `a` on and says what it found.
 
@@ -323,14 +301,14 @@ bool clickable(const Ctx& c, std::size_t a, std::string& found, bool want) {
 
 bool eventSent(const Ctx& c, std::size_t a, std::string& found, bool want) {
     const std::string& name = c.word(a, "an event name");
-    bool sent = sinceLaunch("event", name, true);
+    bool sent = timeline().sentSinceLaunch("event", name);
     found = sent ? "event " + name + " sent" : "no event " + name;
     return sent == want;
 }
 
 bool toastShown(const Ctx& c, std::size_t a, std::string& found, bool want) {
     const std::string& text = c.word(a, "a toast text");
-    bool shown = sinceLaunch("toast", text, true);
+    bool shown = timeline().sentSinceLaunch("toast", text);
     found = shown ? "toast \"" + text + "\" shown" : "no toast \"" + text + "\"";
     return shown == want;
 }
@@ -344,7 +322,7 @@ bool timeScaleIs(const Ctx& c, std::size_t a, std::string& found) {
 bool logged(const Ctx& c, std::size_t a, std::string& found) {
     const std::string& text = c.word(a, "a log text");
     // The whole run: the store logs its recovery before the first launch.
-    bool any = written(0, "log", text, false);
+    bool any = timeline().logged(text);
     found = any ? "logged" : "no log line containing \"" + text + "\"";
     return any;
 }

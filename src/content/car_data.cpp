@@ -1,10 +1,8 @@
 #include "content/car_data.h"
 
-#include <cmath>
-#include <fstream>
-#include <nlohmann/json.hpp>
-#include <sstream>
+#include <algorithm>
 
+#include "content/json_reader.h"
 #include "content/paths.h"
 #include "platform/engine.h"
 #include "platform/physics.h"
@@ -13,100 +11,85 @@
 
 namespace sw {
 namespace {
-using nlohmann::json;
+using data::at;
+using data::Json;
 constexpr std::size_t kCarCount = 7;
 
-struct Reader {
-    std::string file;
-    [[noreturn]] void fail(const std::string& path, const std::string& why) const {
-        throw CarDataError(file + ": " + path + ": " + why);
-    }
-    const json& member(const json& j, const std::string& path, const char* key) const {
-        if (!j.is_object()) fail(path, "expected an object");
-        auto it = j.find(key);
-        if (it == j.end()) fail(path + "." + key, "missing");
-        return *it;
-    }
-    float number(const json& j, const std::string& path) const {
-        if (!j.is_number()) fail(path, "expected a number");
-        double v = j.get<double>();
-        if (!std::isfinite(v)) fail(path, "expected a finite number");
-        return static_cast<float>(v);
-    }
-    float positive(const json& obj, const std::string& path, const char* key) const {
-        float v = number(member(obj, path, key), path + "." + key);
-        if (!(v > 0)) fail(path + "." + key, "expected a positive number");
-        return v;
-    }
-    glm::vec3 vec3(const json& j, const std::string& path, bool positiveOnly) const {
-        if (!j.is_array() || j.size() != 3) fail(path, "expected 3 numbers");
-        glm::vec3 v;
-        for (std::size_t i = 0; i < 3; ++i) {
-            v[static_cast<int>(i)] = number(j[i], path + "[" + std::to_string(i) + "]");
-            if (positiveOnly && !(v[static_cast<int>(i)] > 0))
-                fail(path + "[" + std::to_string(i) + "]", "expected a positive number");
-        }
-        return v;
-    }
-};
-
-CarSpec readCar(const Reader& r, const json& j, const std::string& p) {
+CarSpec readCar(const data::JsonReader& r, const Json& j, const std::string& p) {
+    auto positive = [&](const Json& obj, const std::string& path, const char* key) {
+        return r.positive(r.need(obj, path, key), at(path, key));
+    };
     CarSpec c;
-    const json& name = r.member(j, p, "name");
-    if (!name.is_string() || name.get<std::string>().empty()) r.fail(p + ".name", "expected a text");
-    c.name = name.get<std::string>();
-    c.color = r.vec3(r.member(j, p, "color"), p + ".color", false);
-    for (int i = 0; i < 3; ++i)
-        if (c.color[i] < 0 || c.color[i] > 1)
-            r.fail(p + ".color[" + std::to_string(i) + "]", "expected a number from 0 to 1");
-    c.mass = r.positive(j, p, "mass");
-    c.engineForce = r.positive(j, p, "engineForce");
-    c.brakeForce = r.positive(j, p, "brakeForce");
-    c.topSpeed = r.positive(j, p, "topSpeed");
-    c.grip = r.positive(j, p, "grip");
-    const std::string sp = p + ".suspension";
-    const json& s = r.member(j, p, "suspension");
-    c.stiffness = r.positive(s, sp, "stiffness");
-    c.damping = r.positive(s, sp, "damping");
-    c.restLength = r.positive(s, sp, "restLength");
-    const std::string stp = p + ".steering";
-    const json& st = r.member(j, p, "steering");
-    c.steerAngle = r.positive(st, stp, "angle");
-    c.highSpeedSteerAngle = r.positive(st, stp, "highSpeedAngle");
-    if (c.steerAngle > 60) r.fail(stp + ".angle", "expected at most 60 degrees");
-    c.chassis = r.vec3(r.member(r.member(j, p, "chassis"), p + ".chassis", "size"),
-                       p + ".chassis.size", true);
-    c.wheelRadius = r.positive(j, p, "wheelRadius");
+    c.name = r.text(r.need(j, p, "name"), at(p, "name"));
+    if (c.name.empty()) r.fail(at(p, "name"), "empty name");
+    const std::string cp = at(p, "color");
+    const Json& color = r.need(j, p, "color");
+    c.color = r.vec3(color, cp);
+    for (std::size_t i = 0; i < 3; ++i) r.within(color[i], at(cp, i), 0, 1);
+    c.mass = positive(j, p, "mass");
+    c.engineForce = positive(j, p, "engineForce");
+    c.brakeForce = positive(j, p, "brakeForce");
+    c.topSpeed = positive(j, p, "topSpeed");
+    c.grip = positive(j, p, "grip");
+    const std::string sp = at(p, "suspension");
+    const Json& s = r.need(j, p, "suspension");
+    c.stiffness = positive(s, sp, "stiffness");
+    c.damping = positive(s, sp, "damping");
+    c.restLength = positive(s, sp, "restLength");
+    const std::string stp = at(p, "steering");
+    const Json& st = r.need(j, p, "steering");
+    c.steerAngle = positive(st, stp, "angle");
+    if (c.steerAngle > 60) r.fail(at(stp, "angle"), "expected at most 60 degrees");
+    c.highSpeedSteerAngle = positive(st, stp, "highSpeedAngle");
+    const std::string chp = at(p, "chassis");
+    const Json& size = r.need(r.need(j, p, "chassis"), chp, "size");
+    c.chassis = r.vec3(size, at(chp, "size"));
+    for (std::size_t i = 0; i < 3; ++i) r.positive(size[i], at(at(chp, "size"), i));
+    c.wheelRadius = positive(j, p, "wheelRadius");
     // The springs must hold the car up within their travel.
     if (9.81f / (4 * c.stiffness) > 0.8f * c.restLength)
-        r.fail(sp + ".stiffness", "too soft for the rest length: the car would sit on its stops");
+        r.fail(at(sp, "stiffness"), "too soft for the rest length: the car would sit on its stops");
     return c;
 }
-}  // namespace
 
-std::vector<CarSpec> parseCars(std::string_view text, const std::string& fileName) {
-    Reader r{fileName};
-    json j = json::parse(text.begin(), text.end(), nullptr, false);
-    if (j.is_discarded()) throw CarDataError(fileName + ": not valid JSON");
-    const json& cars = r.member(j, "", "cars");
-    if (!cars.is_array()) r.fail("cars", "expected an array");
+std::vector<CarSpec> readCars(const data::JsonReader& r, const Json& j) {
+    const Json& cars = r.array(r.need(j, "", "cars"), "cars");
     if (cars.size() != kCarCount)
         r.fail("cars", "expected " + std::to_string(kCarCount) + " cars, found " +
                            std::to_string(cars.size()));
     std::vector<CarSpec> out;
     for (std::size_t i = 0; i < cars.size(); ++i) {
-        out.push_back(readCar(r, cars[i], "cars[" + std::to_string(i) + "]"));
+        out.push_back(readCar(r, cars[i], at("cars", i)));
         out.back().index = static_cast<int>(i);
     }
     return out;
 }
 
+// The car list's errors keep their own type, for the callers that tell them apart.
+template <class F>
+std::vector<CarSpec> asCarError(F&& f) {
+    try {
+        return f();
+    } catch (const data::DataError& e) {
+        throw CarDataError(e.what());
+    }
+}
+}  // namespace
+
+std::vector<CarSpec> parseCars(std::string_view text, const std::string& fileName) {
+    return asCarError([&] {
+        data::JsonReader r(fileName);
+        return readCars(r, r.parse(text));
+    });
+}
+
 std::vector<CarSpec> loadCars(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) throw CarDataError(file.string() + ": cannot read the file");
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    return parseCars(ss.str(), file.filename().string());
+    return asCarError([&] {
+        // Only where it looked names the whole path; what it found names the file.
+        std::string text = data::JsonReader(file.string()).readFile(file);
+        data::JsonReader r(file.filename().string());
+        return readCars(r, r.parse(text));
+    });
 }
 
 const std::vector<CarSpec>& shippedCars() {

@@ -1,47 +1,50 @@
 // data/levels/index.json: which level file fills each slot of the two modes.
-#include <fstream>
 #include <map>
-#include <nlohmann/json.hpp>
-#include <sstream>
-#include <stdexcept>
 
+#include "content/json_reader.h"
 #include "content/level_loader.h"
 
 namespace sw {
 namespace {
-using nlohmann::json;
+using data::at;
+using data::Json;
 
-std::vector<std::string> slots(const json& j, const std::string& file, const char* key,
+// A slot names a file of the levels folder itself: never a path that could lead out of it.
+bool plainFileName(const std::string& n) {
+    return !n.empty() && n != "." && n != ".." && n.find_first_of(std::string("/\\\0", 3)) ==
+                                                      std::string::npos;
+}
+
+std::vector<std::string> slots(const data::JsonReader& r, const Json& j, const char* key,
                                std::size_t count) {
-    auto fail = [&](const std::string& path, const std::string& why) {
-        throw std::runtime_error(file + ": " + path + ": " + why);
-    };
-    auto it = j.find(key);
-    if (it == j.end()) fail(key, "missing");
-    if (!it->is_array() || it->size() != count)
-        fail(key, "expected an array of " + std::to_string(count) + " level files");
+    const Json& list = r.need(j, "", key);
+    if (!list.is_array() || list.size() != count)
+        r.fail(key, "expected an array of " + std::to_string(count) + " level files");
     std::vector<std::string> out;
     for (std::size_t i = 0; i < count; ++i) {
-        const json& e = (*it)[i];
-        std::string path = std::string(key) + "[" + std::to_string(i) + "]";
-        if (!e.is_string() || e.get<std::string>().empty()) fail(path, "expected a file name");
+        const Json& e = list[i];
+        std::string path = at(key, i);
+        if (!e.is_string() || e.get<std::string>().empty()) r.fail(path, "expected a file name");
+        if (!plainFileName(e.get<std::string>()))
+            r.fail(path, "expected the name of a file in the levels folder, found " +
+                             data::shown(e));
         out.push_back(e.get<std::string>());
     }
     return out;
 }
+
+LevelIndex readIndex(const data::JsonReader& r, const Json& j) {
+    r.keys(j, "", {"classic", "challenging"});
+    LevelIndex index;
+    index.classic = slots(r, j, "classic", LevelIndex::kClassic);
+    index.challenging = slots(r, j, "challenging", LevelIndex::kChallenging);
+    return index;
+}
 }  // namespace
 
 LevelIndex parseLevelIndex(const std::string& text, const std::string& fileName) {
-    json j = json::parse(text, nullptr, false);
-    if (j.is_discarded()) throw std::runtime_error(fileName + ": not valid JSON");
-    if (!j.is_object()) throw std::runtime_error(fileName + ": expected an object");
-    for (auto it = j.begin(); it != j.end(); ++it)
-        if (it.key() != "classic" && it.key() != "challenging" && it.key() != "comment")
-            throw std::runtime_error(fileName + ": " + it.key() + ": unknown key");
-    LevelIndex index;
-    index.classic = slots(j, fileName, "classic", LevelIndex::kClassic);
-    index.challenging = slots(j, fileName, "challenging", LevelIndex::kChallenging);
-    return index;
+    data::JsonReader r(fileName);
+    return readIndex(r, r.parse(text));
 }
 
 const LevelIndex& cachedLevelIndex(const std::filesystem::path& file) {
@@ -49,12 +52,8 @@ const LevelIndex& cachedLevelIndex(const std::filesystem::path& file) {
     std::string key = std::filesystem::absolute(file).lexically_normal().string();
     auto it = cache.find(key);
     if (it != cache.end()) return it->second;
-    std::ifstream in(file, std::ios::binary);
-    std::string name = file.filename().string();
-    if (!in) throw std::runtime_error(name + ": cannot read the file");
-    std::ostringstream s;
-    s << in.rdbuf();
-    return cache.emplace(key, parseLevelIndex(s.str(), name)).first->second;
+    data::JsonReader r(file.filename().string());
+    return cache.emplace(key, readIndex(r, r.parseFile(file))).first->second;
 }
 
 }  // namespace sw

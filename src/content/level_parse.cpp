@@ -1,46 +1,19 @@
 // Level files to LevelData: every key, type, class, field and name checked here, with the JSON
 // path in the message, so that a build never meets a data error.
-#include <climits>
-#include <cmath>
 #include <filesystem>
-#include <fstream>
 #include <initializer_list>
-#include <nlohmann/json.hpp>
-#include <sstream>
 #include <stdexcept>
 #include <unordered_map>
 
+#include "content/json_reader.h"
 #include "content/level_loader.h"
 
 namespace sw {
 namespace {
-using nlohmann::json;
+using data::at;
+using data::shown;
+using json = data::Json;
 using namespace level;
-
-std::string at(const std::string& path, const std::string& key) {
-    return path.empty() ? key : path + "." + key;
-}
-std::string at(const std::string& path, std::size_t i) {
-    return path + "[" + std::to_string(i) + "]";
-}
-
-// A JSON value as a message shows what was found.
-std::string shown(const json& j) {
-    switch (j.type()) {
-        case json::value_t::null:
-            return "null";
-        case json::value_t::boolean:
-            return j.get<bool>() ? "true" : "false";
-        case json::value_t::string:
-            return "\"" + j.get<std::string>() + "\"";
-        case json::value_t::array:
-            return "an array";
-        case json::value_t::object:
-            return "an object";
-        default:
-            return j.dump();
-    }
-}
 
 std::string article(const std::string& noun) {
     return (std::string("aeiou").find(noun[0]) != std::string::npos ? "an " : "a ") + noun;
@@ -59,15 +32,12 @@ struct PendingRef {
     std::string componentType;
 };
 
-class Parser {
+// The level reader: the generic checks come from JsonReader, the level's own rules are here.
+class Parser : public data::JsonReader {
   public:
-    explicit Parser(std::string file) {
+    explicit Parser(std::string file) : JsonReader(file) {
         d_.file = std::move(file);
         stem_ = std::filesystem::path(d_.file).stem().string();
-    }
-
-    [[noreturn]] void fail(const std::string& path, const std::string& why) const {
-        throw std::runtime_error(d_.file + ": " + (path.empty() ? "" : path + ": ") + why);
     }
 
     LevelData run(const json& j) {
@@ -99,49 +69,6 @@ class Parser {
   private:
     // ------------------------------------------------------------ plain values
 
-    void keys(const json& j, const std::string& path, std::initializer_list<const char*> allowed) {
-        if (!j.is_object()) fail(path, "expected an object, found " + shown(j));
-        for (auto it = j.begin(); it != j.end(); ++it) {
-            if (it.key() == "comment") continue;
-            bool known = false;
-            for (const char* a : allowed) known = known || it.key() == a;
-            if (!known) fail(at(path, it.key()), "unknown key");
-        }
-    }
-    static const json* opt(const json& j, const char* key) {
-        auto it = j.find(key);
-        return it == j.end() ? nullptr : &*it;
-    }
-    const json& need(const json& j, const std::string& path, const char* key) const {
-        const json* v = opt(j, key);
-        if (!v) fail(at(path, key), "missing");
-        return *v;
-    }
-    std::string text(const json& j, const std::string& path) const {
-        if (!j.is_string()) fail(path, "expected a text, found " + shown(j));
-        return j.get<std::string>();
-    }
-    bool flag(const json& j, const std::string& path) const {
-        if (!j.is_boolean()) fail(path, "expected true or false, found " + shown(j));
-        return j.get<bool>();
-    }
-    float number(const json& j, const std::string& path) const {
-        if (!j.is_number()) fail(path, "expected a number, found " + shown(j));
-        double v = j.get<double>();
-        if (!std::isfinite(static_cast<float>(v))) fail(path, "number out of range");
-        return static_cast<float>(v);
-    }
-    int integer(const json& j, const std::string& path) const {
-        if (!j.is_number_integer()) fail(path, "expected an integer, found " + shown(j));
-        if (j.is_number_unsigned() ? j.get<unsigned long long>() > INT_MAX
-                                   : (j.get<long long>() > INT_MAX || j.get<long long>() < INT_MIN))
-            fail(path, "integer out of range");
-        return static_cast<int>(j.get<long long>());
-    }
-    glm::vec3 vec3(const json& j, const std::string& path) const {
-        if (!j.is_array() || j.size() != 3) fail(path, "expected [x, y, z], found " + shown(j));
-        return {number(j[0], at(path, 0)), number(j[1], at(path, 1)), number(j[2], at(path, 2))};
-    }
     glm::vec3 optVec3(const json& j, const std::string& path, const char* key,
                       glm::vec3 dflt) const {
         const json* v = opt(j, key);
@@ -154,7 +81,7 @@ class Parser {
     }
     template <class F>
     void each(const json& arr, const std::string& path, F&& f) {
-        if (!arr.is_array()) fail(path, "expected an array, found " + shown(arr));
+        array(arr, path);
         for (std::size_t i = 0; i < arr.size(); ++i) f(arr[i], at(path, i), i);
     }
 
@@ -173,9 +100,7 @@ class Parser {
             if (!c.is_array() || (c.size() != 3 && c.size() != 4))
                 fail(cp, "expected [r, g, b] or [r, g, b, a], found " + shown(c));
             for (std::size_t k = 0; k < c.size(); ++k) {
-                float v = number(c[k], at(cp, k));
-                if (v < 0 || v > 1) fail(at(cp, k), "colour parts go from 0 to 1");
-                s.color[static_cast<int>(k)] = v;
+                s.color[static_cast<int>(k)] = within(c[k], at(cp, k), 0, 1);
             }
             if (const json* t = opt(m, "texture")) s.texture = text(*t, at(p, "texture"));
             s.qualified = stem_ + ":" + s.name;
@@ -535,7 +460,7 @@ class Parser {
                 break;
             case ValueType::Float:
                 if (!v.is_number()) wrong();
-                f.value = number(v, path);
+                f.value = m.bounded ? within(v, path, m.lo, m.hi) : number(v, path);
                 break;
             case ValueType::String:
                 if (!v.is_string()) wrong();
@@ -632,26 +557,13 @@ class Parser {
 }  // namespace
 
 std::shared_ptr<const LevelData> parseLevel(const std::string& text, const std::string& fileName) {
-    json j;
-    try {
-        j = json::parse(text);
-    } catch (const json::exception& e) {  // parse errors, and numbers too large for a double
-        std::string what = e.what();
-        // "[json.exception.parse_error.101] parse error at line 3, ..." -> "parse error at line 3,
-        // ..."
-        if (auto p = what.find("] "); p != std::string::npos) what = what.substr(p + 2);
-        throw std::runtime_error(fileName + ": not valid JSON: " + what);
-    }
-    return std::make_shared<const LevelData>(Parser(fileName).run(j));
+    Parser p(fileName);
+    return std::make_shared<const LevelData>(p.run(p.parse(text)));
 }
 
 std::shared_ptr<const LevelData> readLevelFile(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    std::string name = file.filename().string();
-    if (!in) throw std::runtime_error(name + ": cannot read the file");
-    std::ostringstream s;
-    s << in.rdbuf();
-    return parseLevel(s.str(), name);
+    Parser p(file.filename().string());
+    return std::make_shared<const LevelData>(p.run(p.parseFile(file)));
 }
 
 }  // namespace sw

@@ -63,6 +63,18 @@ void mismatch(ValueType want, const Value& got) {
                        valueText(got));
 }
 
+void checkBounds(const Value& v, float lo, float hi) {
+    float x = 0;
+    if (auto* f = std::get_if<float>(&v)) x = *f;
+    else if (auto* i = std::get_if<int>(&v)) x = static_cast<float>(*i);
+    else return;  // the codec refuses what is not a number
+    if (x >= lo && x <= hi) return;
+    char buf[96];
+    std::snprintf(buf, sizeof buf, "expected a number from %g to %g, found ",
+                  static_cast<double>(lo), static_cast<double>(hi));
+    throw ReflectError(buf + valueText(v));
+}
+
 GameObject* objectOf(Obj o) { return o.get(); }
 
 MaterialRef materialNamed(const std::string& name) {

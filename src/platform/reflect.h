@@ -60,6 +60,9 @@ struct MemberInfo {
     std::function<void(Component&, const Value&)> set;
     // An enumeration's names, by value, when it has them (the same table its class writes).
     std::span<const std::string_view> names;
+    // Number fields with bounds (`set` refuses a value outside them; the level loader too).
+    bool bounded = false;
+    float lo = 0, hi = 0;
     // Handlers: no argument, or one int / text argument.
     int arity = 0;
     ValueType argType = ValueType::Int;
@@ -132,6 +135,7 @@ struct IsRefList<std::vector<Ref<T>>> : std::true_type {
 };
 
 [[noreturn]] void mismatch(ValueType want, const Value& got);
+void checkBounds(const Value& v, float lo, float hi);
 GameObject* objectOf(Obj o);
 
 template <class F>
@@ -317,6 +321,19 @@ public:
     Describe& field(std::string name, E C::*member, std::span<const std::string_view> names) {
         field(std::move(name), member);
         info_.members.back().names = names;
+        return *this;
+    }
+
+    // Bounds for the number field described last.
+    Describe& bounds(float lo, float hi) {
+        MemberInfo& m = info_.members.back();
+        m.bounded = true;
+        m.lo = lo;
+        m.hi = hi;
+        m.set = [set = std::move(m.set), lo, hi](Component& c, const Value& v) {
+            reflect_detail::checkBounds(v, lo, hi);
+            set(c, v);
+        };
         return *this;
     }
 

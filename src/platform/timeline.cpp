@@ -3,9 +3,24 @@
 #include <cstdio>
 
 namespace sw {
+namespace {
+std::string keyOf(std::string_view kind, std::string_view text) {
+    std::string k(kind);
+    k += ' ';
+    k += text;
+    return k;
+}
+}  // namespace
 
 void Timeline::add(std::string_view kind, std::string_view text) {
     entries_.push_back({now_, std::string(kind), std::string(text)});
+    if (entries_.size() > kKept) entries_.pop_front();
+    if (kind == "app" && text == "launch") sinceLaunch_.clear();
+    if (kind == "event" || kind == "toast") {
+        sinceLaunch_.insert(keyOf(kind, text));
+    } else if (kind == "log" && !logTexts_.contains(text)) {
+        logTexts_.emplace(text);
+    }
     if (echo_) {
         std::string line = format(entries_.back());
         std::fputs(line.c_str(), echo_);
@@ -27,6 +42,22 @@ std::size_t Timeline::count(std::string_view kind, std::string_view text) const 
     for (const auto& e : entries_)
         if (e.kind == kind && e.text == text) ++n;
     return n;
+}
+
+bool Timeline::sentSinceLaunch(std::string_view kind, std::string_view text) const {
+    return sinceLaunch_.contains(keyOf(kind, text));
+}
+
+bool Timeline::logged(std::string_view part) const {
+    for (const auto& t : logTexts_)
+        if (t.find(part) != std::string::npos) return true;
+    return false;
+}
+
+void Timeline::clear() {
+    entries_.clear();
+    sinceLaunch_.clear();
+    logTexts_.clear();
 }
 
 std::string Timeline::format(const TimelineEntry& e) {

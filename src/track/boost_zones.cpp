@@ -48,7 +48,9 @@ Routine TimeTrigger::ChangeTime() {
 }
 
 void TimeTrigger::describe(Describe<TimeTrigger>& d) {
-    d.field("time_scale", &TimeTrigger::time_scale);
+    // Slow motion or a short rush; far past that, a frame would owe more physics steps than
+    // it could ever take.
+    d.field("time_scale", &TimeTrigger::time_scale).bounds(0, 10);
 }
 
 }  // namespace sw

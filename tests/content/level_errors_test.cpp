@@ -65,7 +65,7 @@ TEST_F(LevelErrorsTest, EachMistakeNamesItsPathAndReason) {
         {"duplicate material", [](json& l) { l["materials"][1]["name"] = "road"; },
          "t.json: materials[1].name: another material is named \"road\""},
         {"colour out of range", [](json& l) { l["materials"][0]["color"][2] = 2; },
-         "t.json: materials[0].color[2]: colour parts go from 0 to 1"},
+         "t.json: materials[0].color[2]: expected a number from 0 to 1, found 2"},
         {"unknown class", [](json& l) { behaviour(l)["class"] = "Booster"; },
          "t.json: objects[2].behaviours[0].class: unknown class \"Booster\""},
         {"unknown field", [](json& l) { behaviour(l)["fields"]["boostTime"] = 2; },

@@ -144,7 +144,9 @@ TEST(LevelIndexFile, MistakesNameTheSlot) {
         {"{\"classic\": " + fifteen + "}", "index.json: challenging: missing"},
         {"{\"classic\": " + fifteen + ", \"challenging\": " + ten + ", \"bonus\": []}",
          "index.json: bonus: unknown key"},
-        {"[1, 2", "index.json: not valid JSON"},
+        {"[1, 2",
+         "index.json: not valid JSON: parse error at line 1, column 6: syntax error while parsing "
+         "array - unexpected end of input; expected ']'"},
     };
     for (auto& [text, error] : cases) {
         std::string got = "ok";

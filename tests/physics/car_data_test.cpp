@@ -59,24 +59,24 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, CarDataErrors,
     ::testing::Values(
         Broken{"mass_not_a_number", [](json& j) { j["cars"][3]["mass"] = "heavy"; },
-               "cars.json: cars[3].mass: expected a number"},
+               "cars.json: cars[3].mass: expected a number, found \"heavy\""},
         Broken{"negative_top_speed", [](json& j) { j["cars"][1]["topSpeed"] = -5; },
-               "cars.json: cars[1].topSpeed: expected a positive number"},
+               "cars.json: cars[1].topSpeed: expected a positive number, found -5"},
         Broken{"no_suspension", [](json& j) { j["cars"][0].erase("suspension"); },
                "cars.json: cars[0].suspension: missing"},
         Broken{"short_chassis", [](json& j) { j["cars"][2]["chassis"]["size"] = {1, 2}; },
-               "cars.json: cars[2].chassis.size: expected 3 numbers"},
+               "cars.json: cars[2].chassis.size: expected [x, y, z], found an array"},
         Broken{"colour_out_of_range", [](json& j) { j["cars"][6]["color"][1] = 3; },
-               "cars.json: cars[6].color[1]: expected a number from 0 to 1"},
+               "cars.json: cars[6].color[1]: expected a number from 0 to 1, found 3"},
         Broken{"six_cars", [](json& j) { j["cars"].erase(6); },
                "cars.json: cars: expected 7 cars, found 6"},
         Broken{"cars_not_a_list", [](json& j) { j["cars"] = 3; },
-               "cars.json: cars: expected an array"},
+               "cars.json: cars: expected an array, found 3"},
         Broken{"springs_too_soft", [](json& j) { j["cars"][4]["suspension"]["stiffness"] = 2; },
                "cars.json: cars[4].suspension.stiffness: too soft for the rest length: the car "
                "would sit on its stops"},
         Broken{"unnamed", [](json& j) { j["cars"][5]["name"] = ""; },
-               "cars.json: cars[5].name: expected a text"}),
+               "cars.json: cars[5].name: empty name"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(CarData, UnreadableOrMalformedFiles) {
