@@ -64,8 +64,8 @@ std::string JsonReader::readFile(const std::filesystem::path& file) const {
     struct stat st {};
     if (::fstat(f.fd, &st) != 0) fail("", "cannot read the file");
     if (!S_ISREG(st.st_mode)) fail("", "not a regular file");
-    const std::string tooLarge = "larger than the " + std::to_string(kMaxFileBytes >> 20) +
-                                 " MB a data file may have";
+    const std::string tooLarge =
+        "larger than the " + std::to_string(kMaxFileBytes >> 20) + " MB a data file may have";
     if (static_cast<std::uintmax_t>(st.st_size) > kMaxFileBytes) fail("", tooLarge);
     // The size is checked again while reading: the file may have grown since.
     std::string out;
@@ -198,9 +198,11 @@ float JsonReader::positive(const Json& j, const std::string& path) const {
 }
 
 float JsonReader::within(const Json& j, const std::string& path, float lo, float hi) const {
-    float v = number(j, path);
-    if (v < lo || v > hi) fail(path, "expected a number from " + range(lo, hi) + ", found " + shown(j));
-    return v;
+    if (!j.is_number()) fail(path, "expected a number, found " + shown(j));
+    double v = j.get<double>();
+    if (!(v >= lo && v <= hi))
+        fail(path, "expected a number from " + range(lo, hi) + ", found " + shown(j));
+    return static_cast<float>(v);
 }
 
 int JsonReader::integer(const Json& j, const std::string& path) const {

@@ -11,8 +11,8 @@ using data::Json;
 
 // A slot names a file of the levels folder itself: never a path that could lead out of it.
 bool plainFileName(const std::string& n) {
-    return !n.empty() && n != "." && n != ".." && n.find_first_of(std::string("/\\\0", 3)) ==
-                                                      std::string::npos;
+    return !n.empty() && n != "." && n != ".." &&
+           n.find_first_of(std::string("/\\\0", 3)) == std::string::npos;
 }
 
 std::vector<std::string> slots(const data::JsonReader& r, const Json& j, const char* key,
@@ -26,8 +26,8 @@ std::vector<std::string> slots(const data::JsonReader& r, const Json& j, const c
         std::string path = at(key, i);
         if (!e.is_string() || e.get<std::string>().empty()) r.fail(path, "expected a file name");
         if (!plainFileName(e.get<std::string>()))
-            r.fail(path, "expected the name of a file in the levels folder, found " +
-                             data::shown(e));
+            r.fail(path,
+                   "expected the name of a file in the levels folder, found " + data::shown(e));
         out.push_back(e.get<std::string>());
     }
     return out;

@@ -23,7 +23,7 @@ struct TimelineEntry {
 };
 
 class Timeline {
-public:
+  public:
     // Far more than one level play writes, so a test or a script sees a whole level's lines.
     static constexpr std::size_t kKept = 4096;
 
@@ -47,7 +47,7 @@ public:
     static std::string format(const TimelineEntry& e);
     void clear();
 
-private:
+  private:
     double now_ = 0;
     std::FILE* echo_ = nullptr;
     std::deque<TimelineEntry> entries_;
