@@ -1,15 +1,19 @@
 // Level data made to crash, hang or exhaust the game: each file stops the load with its
-// message, through the loader as the gameplay scene calls it (the index, then every level it
-// names).
+// message. Every case runs twice: through the loader as the gameplay scene calls it (the index,
+// then every level it names), and through the built game on a data folder holding it
+// (`STUNTWAY_GAME_DATA=DIR stuntway --headless --demo`), which must exit 2 saying why.
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/stat.h>
 
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "child_process.h"
@@ -235,6 +239,51 @@ fs::path gameBinary() {
     std::error_code ec;
     fs::path self = fs::read_symlink("/proc/self/exe", ec);
     return ec ? fs::path() : self.parent_path().parent_path() / "stuntway";
+}
+
+// The child's exit code; one still running after a minute (a hang) is killed and reported.
+int exitWithin(pid_t pid, const std::string& what) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+    int status = 0;
+    while (::waitpid(pid, &status, WNOHANG) == 0) {
+        if (std::chrono::steady_clock::now() >= deadline) {
+            ::kill(pid, SIGKILL);
+            waitExit(pid);
+            ADD_FAILURE() << what << ": the game still ran after a minute";
+            return -1;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+TEST(HostileLevels, EachEndsTheGameWithExitTwoAndItsMessage) {
+    const fs::path game = gameBinary();
+    if (game.empty() || !fs::exists(game)) GTEST_SKIP() << "no game binary at " << game;
+    for (const Hostile& c : cases()) {
+        SCOPED_TRACE(c.what);
+        TempDir dir;
+        fs::path data = plantedData(dir, c);
+        if (HasFatalFailure()) return;
+        std::vector<std::string> env;
+        for (char** e = environ; *e; ++e)
+            if (std::string(*e).rfind("STUNTWAY_GAME_DATA=", 0) != 0) env.emplace_back(*e);
+        env.push_back("STUNTWAY_GAME_DATA=" + data.string());
+        SpawnOptions o{dir / "out.txt", dir / "err.txt", env, -1};
+        int error = 0;
+        auto start = std::chrono::steady_clock::now();
+        pid_t pid = spawnProgram(
+            {game.string(), "--headless", "--demo", "--data", (dir / "progress").string()}, o,
+            error);
+        ASSERT_NE(pid, 0) << "cannot start " << game;
+        int code = exitWithin(pid, c.what);
+        std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+        std::printf("%-40s exit %d in %.3f s\n", c.what, code, took.count());
+        EXPECT_EQ(code, 2);
+        // The last line of stderr: "demo: demo:LINE: " and the message.
+        std::string err = slurp(dir / "err.txt");
+        EXPECT_TRUE(err.ends_with(": " + c.message + "\n")) << err;
+    }
 }
 
 // The running game: a script cannot set what a level file may not.
