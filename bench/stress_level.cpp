@@ -19,7 +19,7 @@ namespace {
 using Json = nlohmann::ordered_json;
 namespace fs = std::filesystem;
 
-// The road runs along +z in blocks, one of each kind of thing a block holds per block:
+// The road runs along +z in blocks of 30 m; each block holds
 //   static (10): the road, the ground either side, a platform, six pillars along the edges;
 //   dynamic (2): a crate resting on the platform, one dropped onto the ground across the road;
 //   trigger (1): a plain volume across the road, which the car drives through;
@@ -88,10 +88,10 @@ void layBlock(Json& objects, int b) {
         behaviour("RotateObject", {{"Yaxis", true}, {"IsInUpdate", true}, {"speed", 90}});
     objects.push_back(sign);
     // Slow enough that it is still rising when the car reaches the finish. Kinematic, as a
-    // moving platform would be: Bullet then keeps it with the moving things whether the game or
-    // the bare benchmark steps it. A plain static collider that the game moves is filed with the
-    // moving things only while it moves every step, so the bare benchmark's extra steps would
-    // send it back among the static ones, making both the bare step and the next frame dearer.
+    // moving platform would be, so Bullet's broadphase keeps it among the moving proxies. A
+    // static collider the game moves stays there only while it moves every step: the bare
+    // benchmark's extra steps would send it back to the static tree, and both the bare step and
+    // the next frame would pay for the move (the frame took twice as long with static blocks).
     Json riser = box("Riser" + n, v3(side * 24, 0.5f, z - 8), v3(3, 1, 3), "prop");
     riser["body"] = Json{{"mass", 50}, {"kinematic", true}};
     riser["behaviours"] =
@@ -171,7 +171,6 @@ std::string stressLevelJson() {
     Json line = Json::array();
     for (float z = 0; z <= end; z += kBlock)
         line.push_back(Json{{"point", v3(0, 0.6f, z)}, {"speed", kSpeed}});
-    const Json shot = v3(10, 200, 0);
     return Json{
         {"name", "Stress Test"},
         {"comment", "Written by the benchmark: a long straight road in a crowd of objects."},
@@ -189,7 +188,7 @@ std::string stressLevelJson() {
         {"intro",
          {{"cameras",
            Json::array(
-               {Json{{"position", v3(9, 3.5f, 14)}, {"rotation", shot}, {"time", 2}},
+               {Json{{"position", v3(9, 3.5f, 14)}, {"rotation", v3(10, 215, 0)}, {"time", 2}},
                 Json{{"position", v3(0, 30, -40)}, {"rotation", v3(25, 0, 0)}, {"time", 2}},
                 Json{{"position", v3(0, 3, -14)}, {"rotation", v3(5, 0, 0)}, {"time", 2}}})}}},
         {"racingLine", std::move(line)},
