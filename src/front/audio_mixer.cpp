@@ -11,7 +11,9 @@
 namespace sw {
 namespace {
 
-int mixVolume(float v) { return std::clamp(static_cast<int>(std::lround(v * MIX_MAX_VOLUME)), 0, MIX_MAX_VOLUME); }
+int mixVolume(float v) {
+    return std::clamp(static_cast<int>(std::lround(v * MIX_MAX_VOLUME)), 0, MIX_MAX_VOLUME);
+}
 
 bool openDevice() {
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
@@ -53,7 +55,8 @@ Mix_Chunk* MixerBackend::chunk(const std::string& name) {
     auto it = chunks_.find(name);
     if (it != chunks_.end()) return it->second;
     // Clip names come from scene data: only a plain file stem is looked up.
-    bool plain = !name.empty() && name.find_first_of("/\\") == std::string::npos && name != "." && name != "..";
+    bool plain = !name.empty() && name.find_first_of("/\\") == std::string::npos && name != "." &&
+                 name != "..";
     Mix_Chunk* c = nullptr;
     if (plain) {
         std::filesystem::path file = folder_ / (name + ".wav");

@@ -14,7 +14,7 @@ struct Mix_Chunk;
 namespace sw {
 
 class MixerBackend final : public AudioBackend {
-public:
+  public:
     explicit MixerBackend(std::filesystem::path folder);
     ~MixerBackend() override;
     MixerBackend(const MixerBackend&) = delete;
@@ -32,7 +32,7 @@ public:
     // Silences every loop: a relaunch drops the sources without stopping them one by one.
     void stopAll();
 
-private:
+  private:
     Mix_Chunk* chunk(const std::string& name);
 
     std::filesystem::path folder_;

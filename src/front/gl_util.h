@@ -12,7 +12,7 @@ namespace sw::gl {
 GLuint program(const char* vertexSrc, const char* fragmentSrc, const char* name);
 
 class Program {
-public:
+  public:
     Program() = default;
     Program(const char* vs, const char* fs, const char* name) : id_(program(vs, fs, name)) {}
     ~Program();
@@ -26,7 +26,7 @@ public:
     // Look locations up once, at set-up: the lookup is a driver call.
     GLint loc(const char* name) const { return glGetUniformLocation(id_, name); }
 
-private:
+  private:
     GLuint id_ = 0;
 };
 

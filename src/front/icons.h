@@ -5,6 +5,7 @@
 #pragma once
 
 #include <imgui.h>
+
 #include <string_view>
 
 namespace sw::icons {

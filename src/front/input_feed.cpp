@@ -13,22 +13,38 @@ constexpr float kDeadZone = 0.18f;
 
 int keyFor(SDL_Scancode sc) {
     switch (sc) {
-        case SDL_SCANCODE_UP: return static_cast<int>(Key::Up);
-        case SDL_SCANCODE_DOWN: return static_cast<int>(Key::Down);
-        case SDL_SCANCODE_LEFT: return static_cast<int>(Key::Left);
-        case SDL_SCANCODE_RIGHT: return static_cast<int>(Key::Right);
-        case SDL_SCANCODE_W: return static_cast<int>(Key::W);
-        case SDL_SCANCODE_A: return static_cast<int>(Key::A);
-        case SDL_SCANCODE_S: return static_cast<int>(Key::S);
-        case SDL_SCANCODE_D: return static_cast<int>(Key::D);
-        case SDL_SCANCODE_SPACE: return static_cast<int>(Key::Space);
-        case SDL_SCANCODE_ESCAPE: return static_cast<int>(Key::Escape);
-        case SDL_SCANCODE_AC_BACK: return static_cast<int>(Key::Escape);
-        case SDL_SCANCODE_RETURN: return static_cast<int>(Key::Enter);
-        case SDL_SCANCODE_KP_ENTER: return static_cast<int>(Key::Enter);
-        case SDL_SCANCODE_F3: return static_cast<int>(Key::F3);
-        case SDL_SCANCODE_F11: return static_cast<int>(Key::F11);
-        default: return -1;
+        case SDL_SCANCODE_UP:
+            return static_cast<int>(Key::Up);
+        case SDL_SCANCODE_DOWN:
+            return static_cast<int>(Key::Down);
+        case SDL_SCANCODE_LEFT:
+            return static_cast<int>(Key::Left);
+        case SDL_SCANCODE_RIGHT:
+            return static_cast<int>(Key::Right);
+        case SDL_SCANCODE_W:
+            return static_cast<int>(Key::W);
+        case SDL_SCANCODE_A:
+            return static_cast<int>(Key::A);
+        case SDL_SCANCODE_S:
+            return static_cast<int>(Key::S);
+        case SDL_SCANCODE_D:
+            return static_cast<int>(Key::D);
+        case SDL_SCANCODE_SPACE:
+            return static_cast<int>(Key::Space);
+        case SDL_SCANCODE_ESCAPE:
+            return static_cast<int>(Key::Escape);
+        case SDL_SCANCODE_AC_BACK:
+            return static_cast<int>(Key::Escape);
+        case SDL_SCANCODE_RETURN:
+            return static_cast<int>(Key::Enter);
+        case SDL_SCANCODE_KP_ENTER:
+            return static_cast<int>(Key::Enter);
+        case SDL_SCANCODE_F3:
+            return static_cast<int>(Key::F3);
+        case SDL_SCANCODE_F11:
+            return static_cast<int>(Key::F11);
+        default:
+            return -1;
     }
 }
 
@@ -76,7 +92,8 @@ bool InputFeed::event(const SDL_Event& e) {
             if (!pad_) pad_ = SDL_GameControllerOpen(e.cdevice.which);
             return true;
         case SDL_CONTROLLERDEVICEREMOVED:
-            if (pad_ && SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(pad_)) == e.cdevice.which) {
+            if (pad_ &&
+                SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(pad_)) == e.cdevice.which) {
                 SDL_GameControllerClose(pad_);
                 pad_ = nullptr;
                 releaseAll();
@@ -90,24 +107,39 @@ bool InputFeed::event(const SDL_Event& e) {
                     if (down && !padBack_) back_ = true;
                     padBack_ = down;
                     break;
-                case SDL_CONTROLLER_BUTTON_A: padEnter_ = down; break;
-                case SDL_CONTROLLER_BUTTON_X: padHandbrake_ = down; break;
-                case SDL_CONTROLLER_BUTTON_DPAD_UP: padUp_ = down; break;
-                case SDL_CONTROLLER_BUTTON_DPAD_DOWN: padDown_ = down; break;
-                case SDL_CONTROLLER_BUTTON_DPAD_LEFT: padLeft_ = down; break;
-                case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: padRight_ = down; break;
-                default: return false;
+                case SDL_CONTROLLER_BUTTON_A:
+                    padEnter_ = down;
+                    break;
+                case SDL_CONTROLLER_BUTTON_X:
+                    padHandbrake_ = down;
+                    break;
+                case SDL_CONTROLLER_BUTTON_DPAD_UP:
+                    padUp_ = down;
+                    break;
+                case SDL_CONTROLLER_BUTTON_DPAD_DOWN:
+                    padDown_ = down;
+                    break;
+                case SDL_CONTROLLER_BUTTON_DPAD_LEFT:
+                    padLeft_ = down;
+                    break;
+                case SDL_CONTROLLER_BUTTON_DPAD_RIGHT:
+                    padRight_ = down;
+                    break;
+                default:
+                    return false;
             }
             return true;
         }
-        default: return false;
+        default:
+            return false;
     }
 }
 
 void InputFeed::apply(const TouchControls& touch, float mouseX, bool mouseFree, bool blockBack) {
     auto held = [&](Key k) { return keys_[static_cast<std::size_t>(k)]; };
     auto set = [&](Key k, bool v) {
-        if (wentDown_[static_cast<std::size_t>(k)] && !(blockBack && k == Key::Escape)) input::setHeld(k, true);
+        if (wentDown_[static_cast<std::size_t>(k)] && !(blockBack && k == Key::Escape))
+            input::setHeld(k, true);
         input::setHeld(k, v);
     };
     // The on-screen buttons and the pad's d-pad press the same keys a keyboard does.
@@ -133,7 +165,9 @@ void InputFeed::apply(const TouchControls& touch, float mouseX, bool mouseFree, 
     wentDown_.fill(false);
     // A desktop has no tilt: the stick stands in, else the mouse across the window.
     if (vehicles::settings().mobileController == vehicles::MobileController::Gyro)
-        a.tilt = stick != 0 ? stick * 0.5f : mouseFree ? std::clamp(mouseX, -1.0f, 1.0f) * 0.5f : 0.0f;
+        a.tilt = stick != 0  ? stick * 0.5f
+                 : mouseFree ? std::clamp(mouseX, -1.0f, 1.0f) * 0.5f
+                             : 0.0f;
 }
 
 }  // namespace sw

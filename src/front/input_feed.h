@@ -10,7 +10,7 @@
 namespace sw {
 
 class InputFeed {
-public:
+  public:
     InputFeed();
     ~InputFeed();
     InputFeed(const InputFeed&) = delete;
@@ -30,13 +30,13 @@ public:
     bool takeBack() { return take(back_); }
     void releaseAll();
 
-private:
+  private:
     static bool take(bool& b) {
         bool v = b;
         b = false;
         return v;
     }
-    std::array<bool, 16> keys_{};  // by Key
+    std::array<bool, 16> keys_{};      // by Key
     std::array<bool, 16> wentDown_{};  // since the last apply: a tap shorter than a frame counts
     bool padBack_ = false, padEnter_ = false, padHandbrake_ = false;
     bool padUp_ = false, padDown_ = false, padLeft_ = false, padRight_ = false;

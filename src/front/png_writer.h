@@ -10,7 +10,8 @@ namespace sw::png {
 
 // `rgb` holds width * height * 3 bytes, the first row at the top. False when the file cannot
 // be written.
-bool writeRgb(const std::filesystem::path& file, int width, int height, const std::vector<std::uint8_t>& rgb);
+bool writeRgb(const std::filesystem::path& file, int width, int height,
+              const std::vector<std::uint8_t>& rgb);
 
 std::uint32_t crc32(const std::uint8_t* data, std::size_t n, std::uint32_t crc = 0);
 

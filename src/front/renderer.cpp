@@ -19,7 +19,7 @@ namespace sw {
 namespace {
 
 constexpr int kShadowSize = 2048;
-constexpr float kShadowHalf = 55;   // metres each side of the shadowed area's centre
+constexpr float kShadowHalf = 55;  // metres each side of the shadowed area's centre
 constexpr float kNear = 0.2f, kFar = 1500;
 constexpr int kParticles = 36;
 
@@ -103,7 +103,8 @@ std::uint64_t fnv(const std::vector<glm::vec3>& v, glm::vec3 size) {
 }
 
 float hash01(int i, int salt) {
-    std::uint32_t x = static_cast<std::uint32_t>(i) * 747796405u + static_cast<std::uint32_t>(salt) * 2891336453u;
+    std::uint32_t x =
+        static_cast<std::uint32_t>(i) * 747796405u + static_cast<std::uint32_t>(salt) * 2891336453u;
     x ^= x >> 16;
     x *= 0x7feb352du;
     x ^= x >> 15;
@@ -111,7 +112,8 @@ float hash01(int i, int salt) {
 }
 
 glm::vec3 hue(float h) {
-    glm::vec3 k = glm::abs(glm::fract(glm::vec3(h) + glm::vec3(0, 2.0f / 3, 1.0f / 3)) * 6.0f - 3.0f);
+    glm::vec3 k =
+        glm::abs(glm::fract(glm::vec3(h) + glm::vec3(0, 2.0f / 3, 1.0f / 3)) * 6.0f - 3.0f);
     return glm::clamp(k - 1.0f, 0.0f, 1.0f);
 }
 
@@ -123,7 +125,8 @@ const Camera* activeCamera(const Engine& engine) {
         if (!o.activeInHierarchy()) return;
         const Camera* c = o.get<Camera>();
         if (!c || !c->isLive()) return;
-        if (!best || c->depth > best->depth || (c->depth == best->depth && c->serial() > best->serial()))
+        if (!best || c->depth > best->depth ||
+            (c->depth == best->depth && c->serial() > best->serial()))
             best = c;
     });
     return best;
@@ -153,10 +156,10 @@ struct Renderer::Impl {
           sky(shaders::kSkyVertex, shaders::kSkyFragment, "sky") {
         GLuint p = scene.id();
         auto L = [p](const char* n) { return glGetUniformLocation(p, n); };
-        u = {L("uModel"),    L("uNormalMat"), L("uViewProj"),  L("uLightVP"),    L("uMeters"),
-             L("uColor"),    L("uPattern"),   L("uOffset"),    L("uSunDir"),     L("uSunColor"),
-             L("uSkyZenith"), L("uSkyHorizon"), L("uGround"), L("uCamPos"),     L("uFog"),
-             L("uShadow"),   L("uShadowOn"),  L("uShadowTexel"), L("uTwoSided")};
+        u = {L("uModel"),     L("uNormalMat"),  L("uViewProj"),    L("uLightVP"), L("uMeters"),
+             L("uColor"),     L("uPattern"),    L("uOffset"),      L("uSunDir"),  L("uSunColor"),
+             L("uSkyZenith"), L("uSkyHorizon"), L("uGround"),      L("uCamPos"),  L("uFog"),
+             L("uShadow"),    L("uShadowOn"),   L("uShadowTexel"), L("uTwoSided")};
         depthMVP = depth.loc("uMVP");
         GLuint q = sky.id();
         auto S = [q](const char* n) { return glGetUniformLocation(q, n); };
@@ -200,20 +203,29 @@ struct Renderer::Impl {
 
     const GpuMesh* meshFor(const MeshRenderer& r) {
         switch (r.shape) {
-            case MeshShape::Box: return &box;
-            case MeshShape::Ramp: return &ramp;
-            case MeshShape::Sphere: return &sphere;
-            case MeshShape::Cylinder: return &cylinder;
-            case MeshShape::Wheel: return &wheel;
-            case MeshShape::Star: return &star;
-            case MeshShape::Particles: return &box;
+            case MeshShape::Box:
+                return &box;
+            case MeshShape::Ramp:
+                return &ramp;
+            case MeshShape::Sphere:
+                return &sphere;
+            case MeshShape::Cylinder:
+                return &cylinder;
+            case MeshShape::Wheel:
+                return &wheel;
+            case MeshShape::Star:
+                return &star;
+            case MeshShape::Particles:
+                return &box;
             case MeshShape::Capsule: {
                 float height = std::max(r.size.y, 1e-4f);
                 float share = std::clamp(0.5f * std::min(r.size.x, r.size.z) / height, 0.02f, 0.5f);
                 int key = static_cast<int>(std::lround(share * 100));
                 auto it = capsules.find(key);
                 if (it == capsules.end())
-                    it = capsules.emplace(key, upload(shapes::capsule(static_cast<float>(key) / 100))).first;
+                    it = capsules
+                             .emplace(key, upload(shapes::capsule(static_cast<float>(key) / 100)))
+                             .first;
                 it->second.lastUsed = frame;
                 return &it->second;
             }
@@ -266,7 +278,8 @@ struct Renderer::Impl {
                     continue;
                 }
                 it.model = glm::scale(world, size);
-                it.meters = {glm::length(glm::vec3(it.model[0])), glm::length(glm::vec3(it.model[1])),
+                it.meters = {glm::length(glm::vec3(it.model[0])),
+                             glm::length(glm::vec3(it.model[1])),
                              glm::length(glm::vec3(it.model[2]))};
                 it.depth = glm::length(glm::vec3(it.model[3]) - camPos);
                 it.castsShadow = it.pattern != 13;
@@ -277,7 +290,8 @@ struct Renderer::Impl {
 
     // A cloud of small bright cubes drifting up and spinning inside the renderer's box:
     // confetti in every colour without a material (or a white one), else sparks of its colour.
-    void addParticles(Item base, const glm::mat4& world, glm::vec3 size, double seconds, bool hasMaterial) {
+    void addParticles(Item base, const glm::mat4& world, glm::vec3 size, double seconds,
+                      bool hasMaterial) {
         float t = static_cast<float>(std::fmod(seconds, 1000.0));
         bool tinted = hasMaterial && base.color.r + base.color.g + base.color.b < 2.9f;
         for (int i = 0; i < kParticles; ++i) {
@@ -292,8 +306,8 @@ struct Renderer::Impl {
             Item it = base;
             it.model = m;
             it.meters = glm::vec3(piece);
-            glm::vec3 c = tinted ? glm::vec3(base.color) * (0.7f + 0.6f * hash01(i, 9))
-                                 : hue(hash01(i, 2));
+            glm::vec3 c =
+                tinted ? glm::vec3(base.color) * (0.7f + 0.6f * hash01(i, 9)) : hue(hash01(i, 2));
             it.color = glm::vec4(c, 1);
             it.pattern = 13;
             it.castsShadow = false;
@@ -392,8 +406,9 @@ RenderStats Renderer::draw(const Engine& engine, int width, int height, double s
         float texel = 2 * kShadowHalf / kShadowSize;
         fl.x = std::floor(fl.x / texel) * texel;
         fl.y = std::floor(fl.y / texel) * texel;
-        glm::mat4 lightProj = glm::orthoLH_NO(fl.x - kShadowHalf, fl.x + kShadowHalf, fl.y - kShadowHalf,
-                                              fl.y + kShadowHalf, fl.z - 300.0f, fl.z + 300.0f);
+        glm::mat4 lightProj =
+            glm::orthoLH_NO(fl.x - kShadowHalf, fl.x + kShadowHalf, fl.y - kShadowHalf,
+                            fl.y + kShadowHalf, fl.z - 300.0f, fl.z + 300.0f);
         lightVP = lightProj * lightView;
         Frustum lf(lightVP);
         glBindFramebuffer(GL_FRAMEBUFFER, m.shadowFbo);
@@ -404,7 +419,8 @@ RenderStats Renderer::draw(const Engine& engine, int width, int height, double s
         glPolygonOffset(1.5f, 2.0f);
         m.depth.use();
         for (const Item& it : m.opaque) {
-            if (!it.castsShadow || !lf.sees(glm::vec3(it.model[3]), boundingRadius(it.model))) continue;
+            if (!it.castsShadow || !lf.sees(glm::vec3(it.model[3]), boundingRadius(it.model)))
+                continue;
             gl::uniform(m.depthMVP, lightVP * it.model);
             glBindVertexArray(it.mesh->vao);
             glDrawArrays(GL_TRIANGLES, 0, it.mesh->count);

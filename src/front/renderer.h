@@ -17,8 +17,8 @@ class Camera;
 
 struct RenderStats {
     int drawCalls = 0;
-    int objects = 0;       // live renderers seen
-    int culled = 0;        // outside the view
+    int objects = 0;  // live renderers seen
+    int culled = 0;   // outside the view
     bool haveCamera = false;
 };
 
@@ -27,7 +27,7 @@ struct RenderStats {
 const Camera* activeCamera(const Engine& engine);
 
 class Renderer {
-public:
+  public:
     Renderer();
     ~Renderer();
     Renderer(const Renderer&) = delete;
@@ -40,7 +40,7 @@ public:
     void setShadows(bool on) { shadows_ = on; }
     bool shadows() const { return shadows_; }
 
-private:
+  private:
     struct Impl;
     std::unique_ptr<Impl> impl_;
     bool shadows_ = true;

@@ -160,16 +160,15 @@ Triangles wheel(int slices) {
         // Tread, slightly rounded by two bands.
         smooth(t, {p(a0, r, -w), n0, rubber}, {p(a1, r, -w), n1, rubber},
                {p(a1, r, w), n1, rubber});
-        smooth(t, {p(a0, r, -w), n0, rubber}, {p(a1, r, w), n1, rubber},
-               {p(a0, r, w), n0, rubber});
+        smooth(t, {p(a0, r, -w), n0, rubber}, {p(a1, r, w), n1, rubber}, {p(a0, r, w), n0, rubber});
         // Spokes: every other sector of the hub is lighter, so the spin shows.
         float spoke = (i / 2) % 2 == 0 ? 1.0f : 0.55f;
         for (float s : {-1.0f, 1.0f}) {
             glm::vec3 out(s, 0, 0);
             float x = s * w;
             quad(t, p(a0, rim, x), p(a1, rim, x), p(a1, r, x), p(a0, r, x), out, rubber * 1.3f);
-            quad(t, p(a0, hub, x * 1.02f), p(a1, hub, x * 1.02f), p(a1, rim, x), p(a0, rim, x),
-                 out, spoke);
+            quad(t, p(a0, hub, x * 1.02f), p(a1, hub, x * 1.02f), p(a1, rim, x), p(a0, rim, x), out,
+                 spoke);
             face(t, {x * 1.06f, 0, 0}, p(a0, hub, x * 1.02f), p(a1, hub, x * 1.02f), out, 0.8f);
         }
     }

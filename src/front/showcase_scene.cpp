@@ -15,7 +15,7 @@ namespace {
 // Moves what the showcase shows moving: the star spins, the boost pad scrolls, the level row
 // slides, the bars fill.
 class ShowcaseMotion : public Behaviour {
-public:
+  public:
     Obj star, content, camera, panel;
     Ref<Image> bar, ring;
     MaterialRef boost;
@@ -24,7 +24,8 @@ public:
 
     void Start() override {
         if (ads::installed()) {
-            banner = ads::sdk().CreateBannerView("showcase-banner", AdSize::Banner(), AdPosition::Bottom);
+            banner = ads::sdk().CreateBannerView("showcase-banner", AdSize::Banner(),
+                                                 AdPosition::Bottom);
             banner->LoadAd(AdRequest::Builder().Build());
             banner->Show();
         }
@@ -32,7 +33,8 @@ public:
     void Update() override {
         float t = static_cast<float>(gametime::realtimeSinceStartup());
         if (GameObject* s = star.get()) s->transform.setLocalEulerAngles({0, t * 90, 0});
-        if (GameObject* c = content.get()) c->transform.setLocalPosition({-120 + 120 * std::sin(t * 0.5f), 0, 0});
+        if (GameObject* c = content.get())
+            c->transform.setLocalPosition({-120 + 120 * std::sin(t * 0.5f), 0, 0});
         if (boost) boost->mainTextureOffset.y = -std::fmod(t * 0.8f, 1.0f);
         if (Image* b = bar.get()) b->fillAmount = 0.5f + 0.5f * std::sin(t);
         if (Image* r = ring.get()) r->fillAmount = std::fmod(t * 0.2f, 1.0f);
@@ -45,14 +47,15 @@ public:
     }
 };
 
-GameObject& ui(Engine& e, const char* name, Obj parent, glm::vec2 c, glm::vec2 s, const char* style) {
+GameObject& ui(Engine& e, const char* name, Obj parent, glm::vec2 c, glm::vec2 s,
+               const char* style) {
     GameObject& o = e.create(name, parent);
     o.add<UiRect>(c, s, style);
     return o;
 }
 
-GameObject& shape(Engine& e, const char* name, MeshShape sh, glm::vec3 pos, glm::vec3 size, MaterialRef m,
-                  glm::vec3 euler = {0, 0, 0}) {
+GameObject& shape(Engine& e, const char* name, MeshShape sh, glm::vec3 pos, glm::vec3 size,
+                  MaterialRef m, glm::vec3 euler = {0, 0, 0}) {
     GameObject& o = e.create(name);
     o.transform.setLocalPosition(pos);
     o.transform.setLocalEulerAngles(euler);
@@ -104,11 +107,14 @@ void buildShowcaseScene(Engine& e) {
     shape(e, "glass", MeshShape::Box, {10, 2, 46}, {0.3f, 4, 6}, glass);
     GameObject& star = shape(e, "star", MeshShape::Star, {0, 2.2f, 12}, {1.4f, 1.4f, 0.4f}, gold);
     shape(e, "confetti", MeshShape::Particles, {0, 3, 66}, {8, 5, 2}, checker);
-    GameObject& wheel = shape(e, "wheel", MeshShape::Wheel, {-4, 0.4f, 9}, {0.3f, 0.8f, 0.8f}, tyre);
+    GameObject& wheel =
+        shape(e, "wheel", MeshShape::Wheel, {-4, 0.4f, 9}, {0.3f, 0.8f, 0.8f}, tyre);
     (void)wheel;
-    GameObject& tent = shape(e, "tent", MeshShape::Mesh, {-14, 0, 28}, {1, 1, 1}, mat("tent", {0.9f, 0.9f, 0.95f, 1}, "stripes"));
-    tent.get<MeshRenderer>()->vertices = {{-3, 0, -3}, {3, 0, -3}, {0, 4, 0}, {3, 0, -3}, {3, 0, 3}, {0, 4, 0},
-                                          {3, 0, 3},   {-3, 0, 3}, {0, 4, 0}, {-3, 0, 3}, {-3, 0, -3}, {0, 4, 0}};
+    GameObject& tent = shape(e, "tent", MeshShape::Mesh, {-14, 0, 28}, {1, 1, 1},
+                             mat("tent", {0.9f, 0.9f, 0.95f, 1}, "stripes"));
+    tent.get<MeshRenderer>()->vertices = {{-3, 0, -3}, {3, 0, -3}, {0, 4, 0},   {3, 0, -3},
+                                          {3, 0, 3},   {0, 4, 0},  {3, 0, 3},   {-3, 0, 3},
+                                          {0, 4, 0},   {-3, 0, 3}, {-3, 0, -3}, {0, 4, 0}};
 
     GameObject& cam = e.create("Main Camera");
     cam.transform.setLocalPosition({0, 3.2f, 1});
@@ -123,7 +129,8 @@ void buildShowcaseScene(Engine& e) {
     speed.add<Text>("86 KM/H");
     ui(e, "Timer", root, {640, 48}, {220, 56}, "hud").add<Text>("01:23");
     for (int i = 0; i < 3; ++i) {
-        GameObject& h = ui(e, "life", root, {980.0f + 48.0f * static_cast<float>(i), 48}, {40, 40}, "");
+        GameObject& h =
+            ui(e, "life", root, {980.0f + 48.0f * static_cast<float>(i), 48}, {40, 40}, "");
         auto& im = h.add<Image>(glm::vec4(0.95f, 0.2f, 0.3f, 1));
         im.sprite = "heart";
     }
@@ -153,14 +160,20 @@ void buildShowcaseScene(Engine& e) {
     GameObject& view = ui(e, "Viewport", p, {640, 440}, {580, 90}, "viewport");
     GameObject& content = e.create("Content", view.id());
     for (int i = 0; i < 8; ++i) {
-        GameObject& lvl = ui(e, "Level", content.id(), {380.0f + 100.0f * static_cast<float>(i), 440}, {84, 74},
-                             i == 0 ? "button gold" : "button");
+        GameObject& lvl =
+            ui(e, "Level", content.id(), {380.0f + 100.0f * static_cast<float>(i), 440}, {84, 74},
+               i == 0 ? "button gold" : "button");
         lvl.add<Button>();
         ui(e, "Num", lvl.id(), {380.0f + 100.0f * static_cast<float>(i), 436}, {70, 50}, "")
             .add<Text>(std::to_string(i + 1));
-        if (i >= 3) ui(e, "Lock", lvl.id(), {380.0f + 100.0f * static_cast<float>(i), 440}, {84, 74}, "lock").add<Image>();
+        if (i >= 3)
+            ui(e, "Lock", lvl.id(), {380.0f + 100.0f * static_cast<float>(i), 440}, {84, 74},
+               "lock")
+                .add<Image>();
         if (i == 2)
-            ui(e, "Shine", lvl.id(), {380.0f + 100.0f * static_cast<float>(i), 440}, {84, 74}, "shine").add<Image>();
+            ui(e, "Shine", lvl.id(), {380.0f + 100.0f * static_cast<float>(i), 440}, {84, 74},
+               "shine")
+                .add<Image>();
     }
 
     GameObject& motion = e.create("Showcase");

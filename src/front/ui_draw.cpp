@@ -26,14 +26,16 @@ constexpr float kPi = 3.14159265f;
 constexpr float kDp = 1.0f;
 
 ImU32 col(glm::vec4 c, float alphaScale = 1) {
-    return ImGui::ColorConvertFloat4ToU32(ImVec4(c.r, c.g, c.b, std::clamp(c.a * alphaScale, 0.0f, 1.0f)));
+    return ImGui::ColorConvertFloat4ToU32(
+        ImVec4(c.r, c.g, c.b, std::clamp(c.a * alphaScale, 0.0f, 1.0f)));
 }
 ImU32 col(ImVec4 c, float alphaScale = 1) {
     c.w = std::clamp(c.w * alphaScale, 0.0f, 1.0f);
     return ImGui::ColorConvertFloat4ToU32(c);
 }
 ImVec4 shade(ImVec4 c, float f) {
-    return {std::clamp(c.x * f, 0.0f, 1.0f), std::clamp(c.y * f, 0.0f, 1.0f), std::clamp(c.z * f, 0.0f, 1.0f), c.w};
+    return {std::clamp(c.x * f, 0.0f, 1.0f), std::clamp(c.y * f, 0.0f, 1.0f),
+            std::clamp(c.z * f, 0.0f, 1.0f), c.w};
 }
 ImVec4 lighten(ImVec4 c, float t) {
     return {c.x + (1 - c.x) * t, c.y + (1 - c.y) * t, c.z + (1 - c.z) * t, c.w};
@@ -51,12 +53,18 @@ const ImVec4 kDisabled(0.40f, 0.42f, 0.47f, 1);
 
 ImVec4 buttonColor(UiLook::Colour named, const Image* img) {
     switch (named) {
-        case UiLook::Colour::Green: return kGreen;
-        case UiLook::Colour::Red: return kRed;
-        case UiLook::Colour::Gold: return kGold;
-        case UiLook::Colour::Dark: return kDark;
-        case UiLook::Colour::Blue: return kBlue;
-        case UiLook::Colour::Image: break;
+        case UiLook::Colour::Green:
+            return kGreen;
+        case UiLook::Colour::Red:
+            return kRed;
+        case UiLook::Colour::Gold:
+            return kGold;
+        case UiLook::Colour::Dark:
+            return kDark;
+        case UiLook::Colour::Blue:
+            return kBlue;
+        case UiLook::Colour::Image:
+            break;
     }
     if (img && !plainWhite(img->color)) return v4(img->color);
     return kBlue;
@@ -70,10 +78,14 @@ bool isPedal(UiRole r) {
 // The arrow a touch driving button shows.
 const char* pedalIcon(UiRole r) {
     switch (r) {
-        case UiRole::SteerLeft: return "left";
-        case UiRole::SteerRight: return "right";
-        case UiRole::Brake: return "down";
-        default: return "up";
+        case UiRole::SteerLeft:
+            return "left";
+        case UiRole::SteerRight:
+            return "right";
+        case UiRole::Brake:
+            return "down";
+        default:
+            return "up";
     }
 }
 
@@ -86,7 +98,8 @@ void shadowedText(ImDrawList* dl, ImFont* f, float size, ImVec2 p, ImU32 c, std:
     if (outline > 0) {
         for (int i = 0; i < 8; ++i) {
             float a = kPi * static_cast<float>(i) / 4;
-            dl->AddText(f, size, {p.x + std::cos(a) * outline, p.y + std::sin(a) * outline}, dark, b, e);
+            dl->AddText(f, size, {p.x + std::cos(a) * outline, p.y + std::sin(a) * outline}, dark,
+                        b, e);
         }
     } else {
         dl->AddText(f, size, {p.x, p.y + std::max(1.0f, size * 0.06f)}, dark, b, e);
@@ -100,7 +113,8 @@ std::vector<std::string> wrap(ImFont* f, float size, const std::string& text, fl
     std::size_t start = 0;
     while (start <= text.size()) {
         std::size_t nl = text.find('\n', start);
-        std::string para = text.substr(start, nl == std::string::npos ? std::string::npos : nl - start);
+        std::string para =
+            text.substr(start, nl == std::string::npos ? std::string::npos : nl - start);
         std::string line;
         std::size_t i = 0;
         while (i <= para.size()) {
@@ -127,7 +141,8 @@ void ring(ImDrawList* dl, ImVec2 c, float r, float thick, float fill, ImU32 trac
     dl->AddCircle(c, r, track, 48, thick);
     if (fill <= 0) return;
     float a0 = -kPi / 2;
-    dl->PathArcTo(c, r, a0, a0 + 2 * kPi * std::min(fill, 1.0f), std::max(8, static_cast<int>(48 * fill)));
+    dl->PathArcTo(c, r, a0, a0 + 2 * kPi * std::min(fill, 1.0f),
+                  std::max(8, static_cast<int>(48 * fill)));
     dl->PathStroke(bar, 0, thick);
 }
 
@@ -156,7 +171,8 @@ UiDrawer::Widget& UiDrawer::widgetOf(const UiRect& rect) {
 
 std::optional<ImVec4> UiDrawer::rectOf(const std::string& objectName) const {
     for (auto it = items_.rbegin(); it != items_.rend(); ++it)
-        if (it->object->name == objectName) return ImVec4(it->min.x, it->min.y, it->max.x, it->max.y);
+        if (it->object->name == objectName)
+            return ImVec4(it->min.x, it->min.y, it->max.x, it->max.y);
     return std::nullopt;
 }
 
@@ -203,9 +219,11 @@ void UiDrawer::layout(Engine& engine) {
     for (const Root& r : roots) visit(*r.o, ImVec2(0, 0), all, Obj{}, false, 0);
 }
 
-void UiDrawer::visit(GameObject& o, ImVec2 offset, ImVec4 clip, Obj button, bool dimmed, int depth) {
+void UiDrawer::visit(GameObject& o, ImVec2 offset, ImVec4 clip, Obj button, bool dimmed,
+                     int depth) {
     if (!o.activeInHierarchy()) return;
-    if (const Canvas* cv = o.get<Canvas>(); cv && cv->enabled() && cv->renderMode != RenderMode::ScreenSpaceOverlay)
+    if (const Canvas* cv = o.get<Canvas>();
+        cv && cv->enabled() && cv->renderMode != RenderMode::ScreenSpaceOverlay)
         return;
     glm::vec3 lp = o.transform.localPosition();
     offset.x += lp.x;
@@ -241,7 +259,8 @@ void UiDrawer::visit(GameObject& o, ImVec2 offset, ImVec4 clip, Obj button, bool
         if (look.control) {
             if (isPedal(rect->role)) it.pedal = rect->role;
             // Left and right belong to the touch-screen scheme; the pedals show with every scheme.
-            bool touchScheme = vehicles::settings().mobileController == vehicles::MobileController::TouchScreen;
+            bool touchScheme =
+                vehicles::settings().mobileController == vehicles::MobileController::TouchScreen;
             bool steering = it.pedal == UiRole::SteerLeft || it.pedal == UiRole::SteerRight;
             if (steering && !touchScheme) {
                 it.pedal = UiRole::None;
@@ -263,8 +282,10 @@ void UiDrawer::visit(GameObject& o, ImVec2 offset, ImVec4 clip, Obj button, bool
         self.contentMax = items_[first].max;
         for (std::size_t i = first; i < items_.size(); ++i) {
             if (items_[i].full) continue;
-            self.contentMin = ImVec2(std::min(self.contentMin.x, items_[i].min.x), std::min(self.contentMin.y, items_[i].min.y));
-            self.contentMax = ImVec2(std::max(self.contentMax.x, items_[i].max.x), std::max(self.contentMax.y, items_[i].max.y));
+            self.contentMin = ImVec2(std::min(self.contentMin.x, items_[i].min.x),
+                                     std::min(self.contentMin.y, items_[i].min.y));
+            self.contentMax = ImVec2(std::max(self.contentMax.x, items_[i].max.x),
+                                     std::max(self.contentMax.y, items_[i].max.y));
             self.hasContent = true;
         }
     }
@@ -277,7 +298,8 @@ void UiDrawer::frame(Engine& engine, double realNow) {
     origin_ = ImVec2((display_.x - kRefW * scale_) / 2, (display_.y - kRefH * scale_) / 2);
     ImDrawList* dl = ImGui::GetBackgroundDrawList();
     now_ = realNow;
-    if (const Camera* cam = activeCamera(engine); cam != camera_ || (cam && cam->serial() != cameraSerial_)) {
+    if (const Camera* cam = activeCamera(engine);
+        cam != camera_ || (cam && cam->serial() != cameraSerial_)) {
         camera_ = cam;
         cameraSerial_ = cam ? cam->serial() : 0;
         cutAt_ = realNow;
@@ -301,14 +323,16 @@ void UiDrawer::frame(Engine& engine, double realNow) {
         for (int i = static_cast<int>(items_.size()) - 1; i >= 0; --i) {
             const Item& it = items_[static_cast<std::size_t>(i)];
             ImVec2 m = io.MousePos;
-            if (!it.blocks || m.x < it.clip.x || m.y < it.clip.y || m.x > it.clip.z || m.y > it.clip.w)
+            if (!it.blocks || m.x < it.clip.x || m.y < it.clip.y || m.x > it.clip.z ||
+                m.y > it.clip.w)
                 continue;
             if (mouseIn(it.min, it.max)) {
                 hovered = i;
                 break;
             }
         }
-    const std::optional<FullScreenAd> full = ads::installed() ? ads::sdk().fullScreen() : std::nullopt;
+    const std::optional<FullScreenAd> full =
+        ads::installed() ? ads::sdk().fullScreen() : std::nullopt;
     if (full) hovered = -1;
     Obj hoverTarget = hovered >= 0 ? items_[static_cast<std::size_t>(hovered)].target : Obj{};
     bool hoverLive = false;
@@ -338,17 +362,27 @@ void UiDrawer::frame(Engine& engine, double realNow) {
         if (it.pedal == UiRole::None) continue;
         if (full || static_cast<int>(i) != hovered || !io.MouseDown[0]) continue;
         switch (it.pedal) {
-            case UiRole::SteerLeft: touch_.left = true; break;
-            case UiRole::SteerRight: touch_.right = true; break;
-            case UiRole::Brake: touch_.brake = true; break;
-            case UiRole::Gas: touch_.gas = true; break;
-            default: break;
+            case UiRole::SteerLeft:
+                touch_.left = true;
+                break;
+            case UiRole::SteerRight:
+                touch_.right = true;
+                break;
+            case UiRole::Brake:
+                touch_.brake = true;
+                break;
+            case UiRole::Gas:
+                touch_.gas = true;
+                break;
+            default:
+                break;
         }
     }
     drawToasts(dl, realNow);
     bool covered = drawAds(dl, realNow);
 
-    pointerOverUi_ = hovered >= 0 || covered || touch_.left || touch_.right || touch_.gas || touch_.brake;
+    pointerOverUi_ =
+        hovered >= 0 || covered || touch_.left || touch_.right || touch_.gas || touch_.brake;
 
     // Clicks: down and up on the same button, as a player presses one.
     Obj clicked;
@@ -377,19 +411,22 @@ void UiDrawer::drawItem(ImDrawList* dl, const Item& it, bool hovered, bool held)
 
     if (it.pedal != UiRole::None) {
         float r = shortSide / 2;
-        dl->AddCircleFilled(c, r, held ? IM_COL32(255, 255, 255, 120) : IM_COL32(15, 20, 34, 120), 40);
+        dl->AddCircleFilled(c, r, held ? IM_COL32(255, 255, 255, 120) : IM_COL32(15, 20, 34, 120),
+                            40);
         dl->AddCircle(c, r, IM_COL32(255, 255, 255, hovered ? 200 : 140), 40, px(3));
         float is = r * 0.42f;
         ImU32 ic = it.pedal == UiRole::Gas     ? IM_COL32(120, 255, 140, 230)
                    : it.pedal == UiRole::Brake ? IM_COL32(255, 130, 120, 230)
                                                : IM_COL32(255, 255, 255, 230);
-        icons::draw(dl, pedalIcon(it.pedal), {c.x - is, c.y - is * 1.25f}, {c.x + is, c.y + is * 0.75f}, ic);
+        icons::draw(dl, pedalIcon(it.pedal), {c.x - is, c.y - is * 1.25f},
+                    {c.x + is, c.y + is * 0.75f}, ic);
         bool pedal = it.pedal == UiRole::Brake || it.pedal == UiRole::Gas;
         if (const Text* t = o.get<Text>(); t && pedal) {
             float fs = std::min(px(20), r * 0.42f);
             ImFont* f = fonts_.pick(fs);
             ImVec2 ts = f->CalcTextSizeA(fs, 1e9f, 0, t->text.c_str());
-            dl->AddText(f, fs, {c.x - ts.x / 2, c.y + r * 0.35f}, IM_COL32(255, 255, 255, 210), t->text.c_str());
+            dl->AddText(f, fs, {c.x - ts.x / 2, c.y + r * 0.35f}, IM_COL32(255, 255, 255, 210),
+                        t->text.c_str());
         }
         return;
     }
@@ -412,7 +449,8 @@ void UiDrawer::drawItem(ImDrawList* dl, const Item& it, bool hovered, bool held)
             ImVec2 a(it.contentMin.x - px(48), it.contentMin.y - px(34));
             ImVec2 b(it.contentMax.x + px(48), it.contentMax.y + px(40));
             float r = px(26);
-            dl->AddRectFilled({a.x + px(5), a.y + px(10)}, {b.x + px(5), b.y + px(10)}, IM_COL32(0, 0, 0, 80), r);
+            dl->AddRectFilled({a.x + px(5), a.y + px(10)}, {b.x + px(5), b.y + px(10)},
+                              IM_COL32(0, 0, 0, 80), r);
             ImVec4 fill = img && !plainWhite(img->color) ? v4(img->color) : kPanel;
             dl->AddRectFilled(a, b, col(fill), r);
             dl->AddRectFilledMultiColor({a.x + r * 0.4f, a.y + 1}, {b.x - r * 0.4f, a.y + px(70)},
@@ -427,9 +465,11 @@ void UiDrawer::drawItem(ImDrawList* dl, const Item& it, bool hovered, bool held)
     } else if (look.panel) {
         ImVec4 fill = img && !plainWhite(img->color) ? v4(img->color) : kPanel;
         float r = std::min(px(22), shortSide * 0.25f);
-        dl->AddRectFilled({mn.x + px(4), mn.y + px(8)}, {mx.x + px(4), mx.y + px(8)}, IM_COL32(0, 0, 0, 70), r);
+        dl->AddRectFilled({mn.x + px(4), mn.y + px(8)}, {mx.x + px(4), mx.y + px(8)},
+                          IM_COL32(0, 0, 0, 70), r);
         dl->AddRectFilled(mn, mx, col(fill), r);
-        dl->AddRectFilledMultiColor({mn.x + r * 0.3f, mn.y + 1}, {mx.x - r * 0.3f, mn.y + std::min(size.y * 0.3f, px(60))},
+        dl->AddRectFilledMultiColor({mn.x + r * 0.3f, mn.y + 1},
+                                    {mx.x - r * 0.3f, mn.y + std::min(size.y * 0.3f, px(60))},
                                     IM_COL32(255, 255, 255, 18), IM_COL32(255, 255, 255, 18),
                                     IM_COL32(255, 255, 255, 0), IM_COL32(255, 255, 255, 0));
         dl->AddRect(mn, mx, IM_COL32(255, 255, 255, 40), r, 0, std::max(1.0f, px(2)));
@@ -449,7 +489,8 @@ void UiDrawer::drawItem(ImDrawList* dl, const Item& it, bool hovered, bool held)
             dl->AddCircle(c, r, IM_COL32(255, 255, 255, 60), 40, std::max(1.0f, px(2)));
         } else {
             float r = std::min(px(16), shortSide * 0.35f);
-            dl->AddRectFilled({mn.x, mn.y + lip}, {mx.x, mx.y + lip}, col(shade(base, 0.6f), fa), r);
+            dl->AddRectFilled({mn.x, mn.y + lip}, {mx.x, mx.y + lip}, col(shade(base, 0.6f), fa),
+                              r);
             dl->AddRectFilled(mn, mx, col(base, fa), r);
             dl->AddRectFilled({mn.x + px(3), mn.y + px(3)}, {mx.x - px(3), mn.y + size.y * 0.45f},
                               IM_COL32(255, 255, 255, 26), r * 0.8f);
@@ -467,7 +508,8 @@ void UiDrawer::drawItem(ImDrawList* dl, const Item& it, bool hovered, bool held)
                 Item inner = it;
                 inner.min.x = mn.x + size.y * 0.95f;
                 inner.max.x = mx.x - size.y * 0.2f;
-                icons::draw(dl, img->sprite, {ic.x - is, ic.y - is}, {ic.x + is, ic.y + is}, col(ImVec4(1, 1, 1, 1), alpha));
+                icons::draw(dl, img->sprite, {ic.x - is, ic.y - is}, {ic.x + is, ic.y + is},
+                            col(ImVec4(1, 1, 1, 1), alpha));
                 drawText(dl, inner);
                 return;
             }
@@ -478,18 +520,21 @@ void UiDrawer::drawItem(ImDrawList* dl, const Item& it, bool hovered, bool held)
                 Item inner = it;
                 inner.min.y = mn.y + size.y * 0.64f;
                 inner.max.y = mx.y - size.y * 0.06f;
-                icons::draw(dl, img->sprite, {ic.x - is, ic.y - is}, {ic.x + is, ic.y + is}, col(ImVec4(1, 1, 1, 1), alpha));
+                icons::draw(dl, img->sprite, {ic.x - is, ic.y - is}, {ic.x + is, ic.y + is},
+                            col(ImVec4(1, 1, 1, 1), alpha));
                 drawText(dl, inner);
                 return;
             }
-            icons::draw(dl, img->sprite, {ic.x - is, ic.y - is}, {ic.x + is, ic.y + is}, col(ImVec4(1, 1, 1, 1), alpha));
+            icons::draw(dl, img->sprite, {ic.x - is, ic.y - is}, {ic.x + is, ic.y + is},
+                        col(ImVec4(1, 1, 1, 1), alpha));
         }
     } else if (img) {
         ImVec4 ic = v4(img->color);
         bool ringLook = img->radial || look.ring;
         if (ringLook) {
             float r = shortSide * 0.42f;
-            ring(dl, c, r, shortSide * 0.1f, img->fillAmount, IM_COL32(255, 255, 255, 40), col(ic, alpha));
+            ring(dl, c, r, shortSide * 0.1f, img->fillAmount, IM_COL32(255, 255, 255, 40),
+                 col(ic, alpha));
         } else if (look.bar) {
             float r = size.y / 2;
             dl->AddRectFilled(mn, mx, IM_COL32(0, 0, 0, 120), r);
@@ -497,12 +542,15 @@ void UiDrawer::drawItem(ImDrawList* dl, const Item& it, bool hovered, bool held)
             if (f > 0) {
                 ImVec2 fm(mn.x + std::max(size.x * f, std::min(size.y, size.x)), mx.y);
                 dl->AddRectFilled(mn, fm, col(ic, alpha), r);
-                dl->AddRectFilled({mn.x + r * 0.5f, mn.y + size.y * 0.15f}, {fm.x - r * 0.5f, mn.y + size.y * 0.4f},
+                dl->AddRectFilled({mn.x + r * 0.5f, mn.y + size.y * 0.15f},
+                                  {fm.x - r * 0.5f, mn.y + size.y * 0.4f},
                                   IM_COL32(255, 255, 255, 60), r * 0.3f);
             }
             dl->AddRect(mn, mx, IM_COL32(255, 255, 255, 50), r, 0, std::max(1.0f, px(1.5f)));
         } else if (look.lock || img->sprite == "lock") {
-            if (look.lock) dl->AddRectFilled(mn, mx, IM_COL32(5, 8, 20, 150), std::min(px(14), shortSide * 0.3f));
+            if (look.lock)
+                dl->AddRectFilled(mn, mx, IM_COL32(5, 8, 20, 150),
+                                  std::min(px(14), shortSide * 0.3f));
             float is = shortSide * (look.lock ? 0.28f : 0.45f);
             icons::draw(dl, "lock", {c.x - is, c.y - is}, {c.x + is, c.y + is},
                         plainWhite(img->color) ? IM_COL32(255, 214, 90, 255) : col(ic));
@@ -511,9 +559,12 @@ void UiDrawer::drawItem(ImDrawList* dl, const Item& it, bool hovered, bool held)
             float pulse = 0.55f + 0.45f * std::sin(t * 4);
             float r = std::min(px(16), shortSide * 0.3f);
             for (int i = 3; i >= 1; --i)
-                dl->AddRect({mn.x - px(2.0f * static_cast<float>(i)), mn.y - px(2.0f * static_cast<float>(i))},
-                            {mx.x + px(2.0f * static_cast<float>(i)), mx.y + px(2.0f * static_cast<float>(i))},
-                            col(ImVec4(1, 0.85f, 0.3f, 0.25f * pulse)), r + px(2.0f * static_cast<float>(i)), 0, px(3));
+                dl->AddRect({mn.x - px(2.0f * static_cast<float>(i)),
+                             mn.y - px(2.0f * static_cast<float>(i))},
+                            {mx.x + px(2.0f * static_cast<float>(i)),
+                             mx.y + px(2.0f * static_cast<float>(i))},
+                            col(ImVec4(1, 0.85f, 0.3f, 0.25f * pulse)),
+                            r + px(2.0f * static_cast<float>(i)), 0, px(3));
         } else if (!img->sprite.empty() && icons::known(img->sprite)) {
             float f = std::clamp(img->fillAmount, 0.0f, 1.0f);
             ImVec2 clipMax(mn.x + size.x * f, mx.y);
@@ -527,7 +578,9 @@ void UiDrawer::drawItem(ImDrawList* dl, const Item& it, bool hovered, bool held)
         } else {
             float f = std::clamp(img->fillAmount, 0.0f, 1.0f);
             float r = it.full ? 0.0f : std::min(px(8), shortSide * 0.2f);
-            if (f < 1) dl->AddRectFilled(mn, mx, col(ImVec4(ic.x * 0.3f, ic.y * 0.3f, ic.z * 0.3f, ic.w * 0.5f)), r);
+            if (f < 1)
+                dl->AddRectFilled(
+                    mn, mx, col(ImVec4(ic.x * 0.3f, ic.y * 0.3f, ic.z * 0.3f, ic.w * 0.5f)), r);
             if (f > 0) dl->AddRectFilled(mn, {mn.x + size.x * f, mx.y}, col(ic, alpha), r);
         }
     }
@@ -541,9 +594,12 @@ void UiDrawer::drawText(ImDrawList* dl, const Item& it) {
     float w = mx.x - mn.x, h = mx.y - mn.y;
     float refH = h / scale_;
     float size;
-    if (look.text == UiLook::TextSize::Title) size = std::clamp(refH * 0.78f, 28.0f, 84.0f);
-    else if (look.text == UiLook::TextSize::Heading) size = std::clamp(refH * 0.7f, 24.0f, 48.0f);
-    else size = std::clamp(refH * 0.58f, 12.0f, 40.0f);
+    if (look.text == UiLook::TextSize::Title)
+        size = std::clamp(refH * 0.78f, 28.0f, 84.0f);
+    else if (look.text == UiLook::TextSize::Heading)
+        size = std::clamp(refH * 0.7f, 24.0f, 48.0f);
+    else
+        size = std::clamp(refH * 0.58f, 12.0f, 40.0f);
     if (look.big) size *= 1.3f;
     if (look.small) size *= 0.75f;
     size = px(size * std::max(0.1f, t.fontScale));
@@ -559,7 +615,8 @@ void UiDrawer::drawText(ImDrawList* dl, const Item& it) {
     // remembered with the widget, since labels rarely change. Sizes a scrolled row moves by a
     // rounding error count as the same.
     Fit& fit = it.widget->fit;
-    const std::array<long, 3> dims = {std::lround(w * 10), std::lround(h * 10), std::lround(size * 100)};
+    const std::array<long, 3> dims = {std::lround(w * 10), std::lround(h * 10),
+                                      std::lround(size * 100)};
     if (!fit.valid || fit.dims != dims || fit.text != t.text) {
         fit.valid = true;
         fit.dims = dims;
@@ -569,7 +626,8 @@ void UiDrawer::drawText(ImDrawList* dl, const Item& it) {
         if (it.object->get<Button>() || look.button) {
             std::vector<std::string> single = wrap(f, size, t.text, 1e9f);
             for (float s = size; s >= size * 0.72f; s *= 0.95f)
-                if (widest(s, single) <= maxW && s * 1.08f * static_cast<float>(single.size()) <= h * 1.05f) {
+                if (widest(s, single) <= maxW &&
+                    s * 1.08f * static_cast<float>(single.size()) <= h * 1.05f) {
                     fit.lines = single;
                     size = s;
                     oneLine = true;
@@ -578,7 +636,8 @@ void UiDrawer::drawText(ImDrawList* dl, const Item& it) {
         }
         for (int i = 0; i < 40 && !oneLine; ++i) {
             fit.lines = wrap(f, size, t.text, maxW);
-            bool fits = widest(size, fit.lines) <= maxW && size * 1.08f * static_cast<float>(fit.lines.size()) <= h * 1.05f;
+            bool fits = widest(size, fit.lines) <= maxW &&
+                        size * 1.08f * static_cast<float>(fit.lines.size()) <= h * 1.05f;
             if (fits || size <= px(9)) break;
             size *= 0.94f;
         }
@@ -617,7 +676,8 @@ void UiDrawer::drawToasts(ImDrawList* dl, double realNow) {
         ImVec2 mx(display_.x / 2 + ts.x / 2 + pad.x, y + ts.y / 2 + pad.y);
         dl->AddRectFilled(mn, mx, col(ImVec4(0.05f, 0.06f, 0.1f, 0.88f), a), (mx.y - mn.y) / 2);
         dl->AddRect(mn, mx, col(ImVec4(1, 1, 1, 0.18f), a), (mx.y - mn.y) / 2, 0, px(1.5f));
-        dl->AddText(f, size, {display_.x / 2 - ts.x / 2, y - ts.y / 2}, col(ImVec4(1, 1, 1, 1), a), it->text.c_str());
+        dl->AddText(f, size, {display_.x / 2 - ts.x / 2, y - ts.y / 2}, col(ImVec4(1, 1, 1, 1), a),
+                    it->text.c_str());
         y -= (mx.y - mn.y) + px(10);
     }
 }
@@ -630,18 +690,36 @@ bool UiDrawer::drawAds(ImDrawList* dl, double realNow) {
 
     for (const VisibleBanner& b : sdk.visibleBanners()) {
         ImVec2 s = b.size.standardBanner ? ImVec2(px(728), px(90))
-                                         : ImVec2(px(static_cast<float>(b.size.width) * kDp), px(static_cast<float>(b.size.height) * kDp));
+                                         : ImVec2(px(static_cast<float>(b.size.width) * kDp),
+                                                  px(static_cast<float>(b.size.height) * kDp));
         s.x = std::min(s.x, display_.x);
         s.y = std::min(s.y, display_.y);
         float l = (display_.x - s.x) / 2, top = (display_.y - s.y) / 2;
         switch (b.position) {
-            case AdPosition::Top: top = 0; break;
-            case AdPosition::Bottom: top = display_.y - s.y; break;
-            case AdPosition::TopLeft: l = 0; top = 0; break;
-            case AdPosition::TopRight: l = display_.x - s.x; top = 0; break;
-            case AdPosition::BottomLeft: l = 0; top = display_.y - s.y; break;
-            case AdPosition::BottomRight: l = display_.x - s.x; top = display_.y - s.y; break;
-            case AdPosition::Center: break;
+            case AdPosition::Top:
+                top = 0;
+                break;
+            case AdPosition::Bottom:
+                top = display_.y - s.y;
+                break;
+            case AdPosition::TopLeft:
+                l = 0;
+                top = 0;
+                break;
+            case AdPosition::TopRight:
+                l = display_.x - s.x;
+                top = 0;
+                break;
+            case AdPosition::BottomLeft:
+                l = 0;
+                top = display_.y - s.y;
+                break;
+            case AdPosition::BottomRight:
+                l = display_.x - s.x;
+                top = display_.y - s.y;
+                break;
+            case AdPosition::Center:
+                break;
         }
         ImVec2 mn(l, top), mx(l + s.x, top + s.y);
         dl->PushClipRect(mn, mx, true);
@@ -651,30 +729,39 @@ bool UiDrawer::drawAds(ImDrawList* dl, double realNow) {
         const char* title = "Test ad: Mega Ramp Racers";
         float fs = std::min(px(20), s.y * 0.3f);
         ImFont* f = fonts_.pick(fs);
-        if (big) fs *= std::min(1.0f, (s.x - px(16)) / std::max(1.0f, f->CalcTextSizeA(fs, 1e9f, 0, title).x));
+        if (big)
+            fs *= std::min(1.0f,
+                           (s.x - px(16)) / std::max(1.0f, f->CalcTextSizeA(fs, 1e9f, 0, title).x));
         // The badge every ad carries, then a plain house ad.
         ImVec2 badge(mn.x + px(4), mn.y + px(4));
         float bs = std::min(fs, px(18));
-        dl->AddRectFilled(badge, {badge.x + bs * 1.6f, badge.y + bs * 1.1f}, IM_COL32(250, 190, 40, 255), px(3));
-        dl->AddText(f, bs * 0.8f, {badge.x + bs * 0.3f, badge.y + bs * 0.12f}, IM_COL32(30, 30, 30, 255), "Ad");
+        dl->AddRectFilled(badge, {badge.x + bs * 1.6f, badge.y + bs * 1.1f},
+                          IM_COL32(250, 190, 40, 255), px(3));
+        dl->AddText(f, bs * 0.8f, {badge.x + bs * 0.3f, badge.y + bs * 0.12f},
+                    IM_COL32(30, 30, 30, 255), "Ad");
         ImVec2 cta;
         if (big) {
             ImVec2 art(mn.x + px(8), mn.y + bs * 1.5f);
             ImVec2 artMax(mx.x - px(8), mn.y + s.y * 0.58f);
-            dl->AddRectFilledMultiColor(art, artMax, IM_COL32(40, 120, 220, 255), IM_COL32(90, 40, 200, 255),
-                                        IM_COL32(230, 80, 60, 255), IM_COL32(250, 170, 40, 255));
-            icons::draw(dl, "car", {art.x + (artMax.x - art.x) * 0.3f, art.y}, {artMax.x - (artMax.x - art.x) * 0.3f, artMax.y},
+            dl->AddRectFilledMultiColor(art, artMax, IM_COL32(40, 120, 220, 255),
+                                        IM_COL32(90, 40, 200, 255), IM_COL32(230, 80, 60, 255),
+                                        IM_COL32(250, 170, 40, 255));
+            icons::draw(dl, "car", {art.x + (artMax.x - art.x) * 0.3f, art.y},
+                        {artMax.x - (artMax.x - art.x) * 0.3f, artMax.y},
                         IM_COL32(255, 255, 255, 230));
             dl->AddText(f, fs, {mn.x + px(8), artMax.y + px(6)}, IM_COL32(30, 30, 40, 255), title);
-            dl->AddText(f, fs * 0.7f, {mn.x + px(8), artMax.y + px(8) + fs * 1.15f}, IM_COL32(110, 110, 120, 255),
-                        b.unitId.c_str());
+            dl->AddText(f, fs * 0.7f, {mn.x + px(8), artMax.y + px(8) + fs * 1.15f},
+                        IM_COL32(110, 110, 120, 255), b.unitId.c_str());
             cta = ImVec2(mx.x - px(8) - fs * 4.4f, mx.y - px(8) - fs * 1.5f);
         } else {
-            dl->AddText(f, fs, {badge.x + bs * 2.0f, mn.y + s.y * 0.5f - fs * 0.55f}, IM_COL32(30, 30, 40, 255), title);
+            dl->AddText(f, fs, {badge.x + bs * 2.0f, mn.y + s.y * 0.5f - fs * 0.55f},
+                        IM_COL32(30, 30, 40, 255), title);
             cta = ImVec2(mx.x - px(10) - fs * 4.4f, mn.y + s.y * 0.5f - fs * 0.75f);
         }
-        dl->AddRectFilled(cta, {cta.x + fs * 4.4f, cta.y + fs * 1.5f}, IM_COL32(30, 150, 70, 255), px(6));
-        dl->AddText(f, fs * 0.8f, {cta.x + fs * 0.75f, cta.y + fs * 0.3f}, IM_COL32(255, 255, 255, 255), "INSTALL");
+        dl->AddRectFilled(cta, {cta.x + fs * 4.4f, cta.y + fs * 1.5f}, IM_COL32(30, 150, 70, 255),
+                          px(6));
+        dl->AddText(f, fs * 0.8f, {cta.x + fs * 0.75f, cta.y + fs * 0.3f},
+                    IM_COL32(255, 255, 255, 255), "INSTALL");
         dl->PopClipRect();
     }
 
@@ -696,19 +783,22 @@ bool UiDrawer::drawAds(ImDrawList* dl, double realNow) {
     dl->AddRectFilledMultiColor(mn, mx, IM_COL32(30, 90, 200, 255), IM_COL32(120, 40, 180, 255),
                                 IM_COL32(220, 70, 60, 255), IM_COL32(240, 160, 30, 255));
     float bx = mn.x + (mx.x - mn.x) * band;
-    dl->AddRectFilled({bx, mn.y}, {std::min(mx.x, bx + (mx.x - mn.x) * 0.08f), mx.y}, IM_COL32(255, 255, 255, 30));
+    dl->AddRectFilled({bx, mn.y}, {std::min(mx.x, bx + (mx.x - mn.x) * 0.08f), mx.y},
+                      IM_COL32(255, 255, 255, 30));
     float cs = (mx.y - mn.y) * 0.35f;
     ImVec2 cc((mn.x + mx.x) / 2, (mn.y + mx.y) / 2 - cs * 0.2f);
-    icons::draw(dl, video ? "video" : "car", {cc.x - cs, cc.y - cs * 0.6f}, {cc.x + cs, cc.y + cs * 0.6f},
-                IM_COL32(255, 255, 255, 235));
+    icons::draw(dl, video ? "video" : "car", {cc.x - cs, cc.y - cs * 0.6f},
+                {cc.x + cs, cc.y + cs * 0.6f}, IM_COL32(255, 255, 255, 235));
     float fs = px(34);
     ImFont* f = fonts_.pick(fs);
     const char* title = video ? "Rewarded video (test ad)" : "Interstitial (test ad)";
     ImVec2 ts = f->CalcTextSizeA(fs, 1e9f, 0, title);
-    shadowedText(dl, f, fs, {(display_.x - ts.x) / 2, mx.y - fs * 2.4f}, IM_COL32(255, 255, 255, 255), title, 0, 1);
+    shadowedText(dl, f, fs, {(display_.x - ts.x) / 2, mx.y - fs * 2.4f},
+                 IM_COL32(255, 255, 255, 255), title, 0, 1);
     ImFont* sf = fonts_.pick(px(20));
     ImVec2 us = sf->CalcTextSizeA(px(20), 1e9f, 0, full->unitId.c_str());
-    dl->AddText(sf, px(20), {(display_.x - us.x) / 2, mx.y - fs * 1.1f}, IM_COL32(255, 255, 255, 190), full->unitId.c_str());
+    dl->AddText(sf, px(20), {(display_.x - us.x) / 2, mx.y - fs * 1.1f},
+                IM_COL32(255, 255, 255, 190), full->unitId.c_str());
 
     char line[96];
     bool ended = video && full->secondsLeft <= 0;
@@ -718,16 +808,21 @@ bool UiDrawer::drawAds(ImDrawList* dl, double realNow) {
         dl->AddRectFilled(bmn, bmx, IM_COL32(255, 255, 255, 50), px(5));
         dl->AddRectFilled(bmn, {bmn.x + (bmx.x - bmn.x) * std::clamp(progress, 0.0f, 1.0f), bmx.y},
                           IM_COL32(250, 190, 40, 255), px(5));
-        if (ended) std::snprintf(line, sizeof line, "Reward earned - close the video");
-        else std::snprintf(line, sizeof line, "Reward in %d s", static_cast<int>(std::ceil(full->secondsLeft)));
+        if (ended)
+            std::snprintf(line, sizeof line, "Reward earned - close the video");
+        else
+            std::snprintf(line, sizeof line, "Reward in %d s",
+                          static_cast<int>(std::ceil(full->secondsLeft)));
     } else if (full->secondsLeft > 0) {
-        std::snprintf(line, sizeof line, "Closes in %d s", static_cast<int>(std::ceil(full->secondsLeft)));
+        std::snprintf(line, sizeof line, "Closes in %d s",
+                      static_cast<int>(std::ceil(full->secondsLeft)));
     } else {
         line[0] = 0;
     }
     if (line[0]) {
         ImVec2 ls = sf->CalcTextSizeA(px(22), 1e9f, 0, line);
-        dl->AddText(sf, px(22), {(display_.x - ls.x) / 2, mx.y + px(32)}, IM_COL32(255, 255, 255, 230), line);
+        dl->AddText(sf, px(22), {(display_.x - ls.x) / 2, mx.y + px(32)},
+                    IM_COL32(255, 255, 255, 230), line);
     }
 
     // Close (a skip while a video still plays) in the top-right corner, as ad networks put it.
@@ -742,7 +837,8 @@ bool UiDrawer::drawAds(ImDrawList* dl, double realNow) {
     if (video && !ended) {
         const char* skip = "Skip";
         ImVec2 ss = sf->CalcTextSizeA(px(20), 1e9f, 0, skip);
-        dl->AddText(sf, px(20), {cb.x - r - ss.x - px(10), cb.y - ss.y / 2}, IM_COL32(255, 255, 255, 200), skip);
+        dl->AddText(sf, px(20), {cb.x - r - ss.x - px(10), cb.y - ss.y / 2},
+                    IM_COL32(255, 255, 255, 200), skip);
     }
     if (io.MouseClicked[0]) closePressed_ = over;
     if (io.MouseReleased[0]) {
@@ -779,7 +875,8 @@ void UiDrawer::drawEffect(ImDrawList* dl, const Item& it) {
     }
     // Sparkles twinkling across the screen.
     for (int i = 0; i < 40; ++i) {
-        ImVec2 p(mn.x + rnd(i, 4) * w, mn.y + std::fmod(rnd(i, 5) + t * 0.05f * (0.5f + rnd(i, 6)), 1.0f) * h);
+        ImVec2 p(mn.x + rnd(i, 4) * w,
+                 mn.y + std::fmod(rnd(i, 5) + t * 0.05f * (0.5f + rnd(i, 6)), 1.0f) * h);
         float tw = 0.5f + 0.5f * std::sin(t * (2 + 3 * rnd(i, 7)) + rnd(i, 8) * 6.28f);
         float s = px(6 + 10 * rnd(i, 9)) * (0.6f + 0.4f * tw);
         ImU32 cl = col(ImVec4(1, 0.85f + 0.15f * rnd(i, 10), 0.4f + 0.6f * rnd(i, 11), 0.85f * tw));

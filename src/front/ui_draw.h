@@ -35,9 +35,9 @@
 #include <array>
 #include <cstdint>
 #include <map>
-#include <unordered_map>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "front/ui_style.h"
@@ -62,7 +62,7 @@ struct UiFonts {
 };
 
 class UiDrawer {
-public:
+  public:
     explicit UiDrawer(UiFonts fonts) : fonts_(fonts) {}
 
     // Draws everything over the display (ImGui frame in progress) and handles the mouse;
@@ -85,7 +85,7 @@ public:
     bool pointerOverUi() const { return pointerOverUi_; }
     int widgetsDrawn() const { return drawn_; }
 
-private:
+  private:
     // The last fitted text of a widget: its lines and font size.
     struct Fit {
         bool valid = false;
@@ -106,10 +106,10 @@ private:
         Widget* widget = nullptr;
         ImVec2 min, max;
         ImVec4 clip;
-        Obj target;          // the button a press here goes to (itself or an ancestor)
-        bool blocks = false; // catches the mouse (images and buttons do)
-        bool dimmed = false; // on or inside a button that cannot be pressed
-        bool full = false;   // covers the whole window
+        Obj target;           // the button a press here goes to (itself or an ancestor)
+        bool blocks = false;  // catches the mouse (images and buttons do)
+        bool dimmed = false;  // on or inside a button that cannot be pressed
+        bool full = false;    // covers the whole window
         int depth = 0;
         ImVec2 contentMin, contentMax;  // its descendants' rects, when it has any
         bool hasContent = false;
@@ -126,7 +126,9 @@ private:
     bool drawAds(ImDrawList* dl, double realNow);  // true when a full-screen ad covers the game
     void drawEffect(ImDrawList* dl, const Item& it);
 
-    ImVec2 toScreen(ImVec2 ref) const { return {origin_.x + ref.x * scale_, origin_.y + ref.y * scale_}; }
+    ImVec2 toScreen(ImVec2 ref) const {
+        return {origin_.x + ref.x * scale_, origin_.y + ref.y * scale_};
+    }
     float px(float ref) const { return ref * scale_; }
     bool mouseIn(ImVec2 mn, ImVec2 mx) const;
 
@@ -135,7 +137,7 @@ private:
     ImVec2 display_{1280, 720};
     ImVec2 origin_{0, 0};
     float scale_ = 1;
-    Obj pressed_;              // the button the mouse went down on
+    Obj pressed_;  // the button the mouse went down on
     bool closePressed_ = false;
     TouchControls touch_;
     bool pointerOverUi_ = false;
