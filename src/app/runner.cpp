@@ -492,10 +492,9 @@ int setCmd(const Ctx& c, std::string&) {
     try {
         if (t.member->kind == MemberKind::Static)
             t.member->setStatic(v);
-        else if (t.member->kind == MemberKind::Field) {
+        else if (t.member->kind == MemberKind::Field)
             t.member->set(*t.instance, v);
-            t.instance->OnValidate();
-        } else
+        else
             c.error(t.path + " is a handler, not a field");
     } catch (const ReflectError& e) {
         c.error(t.path + ": " + e.what());

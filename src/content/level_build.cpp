@@ -141,7 +141,6 @@ Obj buildLevel(Engine& engine, const LevelData& level, std::string_view rootName
                     throw std::runtime_error(level.file + ": " + f.path + ": " + e.what());
                 }
             }
-            if (!b.fields.empty()) c.OnValidate();
         }
     return root.id();
 }

@@ -30,8 +30,7 @@ std::uint32_t nextGeneration() {
 Engine::Engine() {
     slots_.emplace_back();  // slot 0 stays empty: Obj{0, 0} is the null handle
     slots_[0].generation = 0;
-    behaviours_.reserve(1024);
-    passes_.reserve(1024);
+    for (auto* list : behaviourLists()) list->reserve(1024);
     routines_.reserve(256);
     pendingStart_.reserve(256);
     destroyQueue_.reserve(64);
@@ -175,43 +174,38 @@ void Engine::wakeBuilt(std::size_t from) {
 
 void Engine::noteLive(Component& c) {
     auto* b = dynamic_cast<Behaviour*>(&c);
-    if (b) {
-        if (!b->awoken_ && c.object_->activeInHierarchy() && !c.object_->destroying_) {
-            b->awoken_ = true;
-            b->Awake();
-        }
+    if (b && !b->awoken_ && c.object_->activeInHierarchy() && !c.object_->destroying_) {
+        b->awoken_ = true;
+        b->Awake();
     }
     bool live = c.isLive();
     if (live == c.lastLive_) return;
     c.lastLive_ = live;
-    if (b) noteRunnable(*b);
     c.onLiveChanged(live);
 }
 
 void Engine::behaviourAttached(Behaviour& b) {
-    b.engineSlot_ = behaviours_.size();
     behaviours_.push_back(&b);
-    passes_.resize(behaviours_.size());
-    behaviourIdle(b);
+    if (b.passes_ & Behaviour::kUpdate) updates_.push_back(&b);
+    if (b.passes_ & Behaviour::kFixedUpdate) fixedUpdates_.push_back(&b);
+    if (b.passes_ & Behaviour::kLateUpdate) lateUpdates_.push_back(&b);
 }
 
-// Told at once, so that the passes' bits alone say whom to call.
-void Engine::behaviourIdle(const Behaviour& b) {
-    if (b.engineSlot_ >= behaviours_.size() || behaviours_[b.engineSlot_] != &b) return;
-    for (std::size_t p = 0; p < PassSet::kIdlePasses; ++p)
-        passes_.setIdle(p, b.engineSlot_, b.skipped() & (1u << p));
-}
-
-void Engine::noteRunnable(const Behaviour& b) {
-    if (b.engineSlot_ < behaviours_.size())
-        passes_.setRunnable(b.engineSlot_, b.lastLive_ && b.started_);
+// Out of the lists before it goes; they close the gap at the end of the frame.
+void Engine::behaviourRemoved(Behaviour& b) {
+    b.removed_ = true;
+    for (auto* list : behaviourLists())
+        if (auto it = std::find(list->begin(), list->end(), &b); it != list->end()) *it = nullptr;
+    behavioursRemoved_ = true;
+    // Enabled more than once before its first frame, it is queued more than once.
+    std::replace(pendingStart_.begin(), pendingStart_.end(), &b, static_cast<Behaviour*>(nullptr));
 }
 
 void Engine::behaviourLiveChanged(Behaviour& b, bool live) {
     if (live) {
         b.OnEnable();
-        // One already out of the list is being destroyed: it never starts.
-        if (!b.started_ && b.engineSlot_ < behaviours_.size()) pendingStart_.push_back(&b);
+        // One already torn down (a sibling's OnDestroy enabled it again) never starts.
+        if (!b.started_ && !b.removed_) pendingStart_.push_back(&b);
     } else {
         b.OnDisable();
         if (!b.object_->activeInHierarchy() || b.object_->destroying_) stopRoutines(b);
@@ -227,21 +221,12 @@ void Engine::destroyNow(GameObject& o) {
         auto* b = dynamic_cast<Behaviour*>(c);
         if (c->lastLive_) {
             c->lastLive_ = false;
-            if (b) noteRunnable(*b);
             c->onLiveChanged(false);
         }
         if (b) {
             if (b->awoken_) b->OnDestroy();
             stopRoutines(*b);
-            if (b->engineSlot_ < behaviours_.size()) {
-                behaviours_[b->engineSlot_] = nullptr;
-                passes_.setRunnable(b->engineSlot_, false);
-                // Out of the list: a later callback cannot make its old slot runnable again.
-                b->engineSlot_ = static_cast<std::size_t>(-1);
-                ++deadBehaviours_;
-            }
-            // Enabled more than once before its first frame, it is queued more than once.
-            std::replace(pendingStart_.begin(), pendingStart_.end(), b, static_cast<Behaviour*>(nullptr));
+            if (!b->removed_) behaviourRemoved(*b);
         }
         c->onDetach();
     }
@@ -255,20 +240,12 @@ void Engine::destroyNow(GameObject& o) {
 
 // ---------------------------------------------------------------- frame loop
 
+// By index: a call may add behaviours (at the end, to start next frame). Whom a call wakes or
+// stops further on is seen in this pass; one it wakes behind it waits for the next.
 template <class F>
-void Engine::forEachBehaviour(Pass pass, F&& f) {
-    static_assert(static_cast<std::size_t>(Pass::All) == PassSet::kAll);
-    static_assert(Behaviour::kIdleUpdate == 1u << static_cast<unsigned>(Pass::Update) &&
-                  Behaviour::kIdleFixed == 1u << static_cast<unsigned>(Pass::Fixed) &&
-                  Behaviour::kIdleLate == 1u << static_cast<unsigned>(Pass::Late));
-    static_assert(static_cast<unsigned>(Behaviour::FramePass::Update) == Behaviour::kIdleUpdate &&
-                  static_cast<unsigned>(Behaviour::FramePass::FixedUpdate) ==
-                      Behaviour::kIdleFixed &&
-                  static_cast<unsigned>(Behaviour::FramePass::LateUpdate) ==
-                      Behaviour::kIdleLate);
-    // The bits are exact: a slot runs only while its behaviour is live and started, and a pass
-    // its class left empty is marked idle the moment the empty default is called.
-    passes_.forEach(static_cast<std::size_t>(pass), [&](std::size_t i) { f(*behaviours_[i]); });
+void Engine::callEach(const std::vector<Behaviour*>& list, F&& f) {
+    for (std::size_t i = 0; i < list.size(); ++i)
+        if (Behaviour* b = list[i]; b && b->lastLive_ && b->started_) f(*b);
 }
 
 void Engine::runStarts() {
@@ -276,7 +253,6 @@ void Engine::runStarts() {
         Behaviour* b = pendingStart_[i];
         if (!b || b->started_ || !b->lastLive_) continue;
         b->started_ = true;
-        noteRunnable(*b);
         b->Start();
     }
     pendingStart_.clear();
@@ -284,7 +260,7 @@ void Engine::runStarts() {
 
 void Engine::fixedStep() {
     inFixed_ = true;
-    forEachBehaviour(Pass::Fixed, [](Behaviour& b) { b.FixedUpdate(); });
+    callEach(fixedUpdates_, [](Behaviour& b) { b.FixedUpdate(); });
     if (physics_) physics_->step(kFixedStep);
     inFixed_ = false;
 }
@@ -305,9 +281,9 @@ void Engine::runFrame(double realDt) {
         fixedStep();
         runStarts();
     }
-    forEachBehaviour(Pass::Update, [](Behaviour& b) { b.Update(); });
+    callEach(updates_, [](Behaviour& b) { b.Update(); });
     tickRoutines();
-    forEachBehaviour(Pass::Late, [](Behaviour& b) { b.LateUpdate(); });
+    callEach(lateUpdates_, [](Behaviour& b) { b.LateUpdate(); });
     updateAsyncLoads();
     for (std::size_t i = 0; i < pumps_.size(); ++i) pumps_[i]->pump(timelineOffset_ + realtime_);
     endOfFrame();
@@ -337,18 +313,9 @@ void Engine::endOfFrame() {
                         routines_.end());
         routinesDirty_ = false;
     }
-    // The dead cost the passes nothing (never runnable): the list is compacted only once
-    // they are half of it, not after every destroy.
-    if (deadBehaviours_ * 2 > behaviours_.size()) {
-        const std::size_t kept = passes_.compact([this](std::size_t from, std::size_t to) {
-            Behaviour* b = behaviours_[from];
-            if (!b) return false;
-            behaviours_[to] = b;
-            b->engineSlot_ = to;
-            return true;
-        });
-        behaviours_.resize(kept);
-        deadBehaviours_ = 0;
+    if (behavioursRemoved_) {
+        for (auto* list : behaviourLists()) std::erase(*list, nullptr);
+        behavioursRemoved_ = false;
     }
 }
 
@@ -524,7 +491,7 @@ void Engine::sendCollisionEnter(GameObject& r, Collider& other) {
     sendTo(r, [&](Behaviour& b) { b.OnCollisionEnter(other); });
 }
 void Engine::sendApplicationPause(bool paused) {
-    forEachBehaviour(Pass::All, [&](Behaviour& b) { b.OnApplicationPause(paused); });
+    callEach(behaviours_, [&](Behaviour& b) { b.OnApplicationPause(paused); });
 }
 
 void Engine::removePump(FramePump* p) {

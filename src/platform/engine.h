@@ -8,6 +8,7 @@
 // end-of-frame destruction and scene switches.
 #pragma once
 
+#include <array>
 #include <functional>
 #include <memory>
 #include <string>
@@ -15,7 +16,6 @@
 #include <vector>
 
 #include "platform/object.h"
-#include "platform/pass_set.h"
 #include "platform/pump.h"
 
 namespace sw {
@@ -120,8 +120,7 @@ private:
 
     void behaviourLiveChanged(Behaviour& b, bool live);
     void behaviourAttached(Behaviour& b);
-    void behaviourIdle(const Behaviour& b);
-    void noteRunnable(const Behaviour& b);
+    void behaviourRemoved(Behaviour& b);
     void noteLive(Component& c);
     void wakeBuilt(std::size_t from);
     void runStarts();
@@ -133,18 +132,19 @@ private:
     static void markDestroying(GameObject& o);
     void switchScene(const std::string& name);
     void updateAsyncLoads();
-    // The passes a frame makes over the behaviours; All visits every runnable one.
-    enum class Pass { Update, Fixed, Late, All };  // in the order of Behaviour's idle bits
     template <class F>
-    void forEachBehaviour(Pass pass, F&& f);
+    static void callEach(const std::vector<Behaviour*>& list, F&& f);
+    std::array<std::vector<Behaviour*>*, 4> behaviourLists() {
+        return {&behaviours_, &updates_, &fixedUpdates_, &lateUpdates_};
+    }
 
     std::vector<Slot> slots_;
     std::vector<std::uint32_t> freeSlots_;
-    std::vector<Behaviour*> behaviours_;  // creation order; destroyed ones are null
-    // Per entry of behaviours_: runnable (live and started), and the passes its class leaves
-    // empty, found on the first call; not calling those is most of a frame's loop cost.
-    PassSet passes_;
-    std::size_t deadBehaviours_ = 0;  // nulls in behaviours_
+    // Every behaviour, and those of each frame pass (update, fixed update, late update), in
+    // creation order; a pass calls the ones of its list that are live and started. Destroyed
+    // ones are null until the end of the frame.
+    std::vector<Behaviour*> behaviours_, updates_, fixedUpdates_, lateUpdates_;
+    bool behavioursRemoved_ = false;
     // A marked object changed parent: it may outlive the subtree marked with it.
     bool strayMarks_ = false;
     std::vector<Behaviour*> pendingStart_;

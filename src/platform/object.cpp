@@ -37,17 +37,6 @@ void Behaviour::StartCoroutine(Routine routine) {
 }
 void Behaviour::StopAllCoroutines() { Engine::current()->stopRoutines(*this); }
 
-void Behaviour::passIsEmpty(std::uint8_t pass) {
-    idle_ |= pass;
-    if (Engine* e = Engine::current()) e->behaviourIdle(*this);
-}
-
-void Behaviour::sitOut(FramePass pass, bool out) {
-    const auto bit = static_cast<std::uint8_t>(pass);
-    sittingOut_ = static_cast<std::uint8_t>(out ? sittingOut_ | bit : sittingOut_ & ~bit);
-    if (Engine* e = Engine::current()) e->behaviourIdle(*this);
-}
-
 void Behaviour::onLiveChanged(bool live) {
     Engine::current()->behaviourLiveChanged(*this, live);
 }

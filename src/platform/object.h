@@ -38,11 +38,6 @@ public:
     // Enabled and on an object active in the hierarchy.
     bool isLive() const;
 
-    // Called once the level or a script has written fields of this component (after all of a
-    // level's, after each of a script's): a component that keeps something derived from its
-    // fields brings it up to date here. Code that writes such fields itself calls it too.
-    virtual void OnValidate() {}
-
     // A copy for Instantiate; components that templates carry override it. After a whole
     // template is copied, `remap` turns references into the original's objects into the copy's.
     virtual std::unique_ptr<Component> clone() const { return nullptr; }
@@ -71,17 +66,16 @@ private:
 class Behaviour : public Component {
 public:
     Behaviour() = default;
-    Behaviour(const Behaviour& o) : Component(o) {}
+    Behaviour(const Behaviour& o) : Component(o), passes_(o.passes_) {}
 
     virtual void Awake() {}
     virtual void OnEnable() {}
     virtual void OnDisable() {}
     virtual void Start() {}
-    // The empty defaults tell the engine a behaviour has no such pass, so that the frame loops
-    // stop calling it (an override must not call these).
-    virtual void Update() { passIsEmpty(kIdleUpdate); }
-    virtual void FixedUpdate() { passIsEmpty(kIdleFixed); }
-    virtual void LateUpdate() { passIsEmpty(kIdleLate); }
+    // A frame calls these only on behaviours whose class overrides them (see GameObject::add).
+    virtual void Update() {}
+    virtual void FixedUpdate() {}
+    virtual void LateUpdate() {}
     virtual void OnDestroy() {}
     virtual void OnTriggerEnter(Collider& /*other*/) {}
     virtual void OnTriggerStay(Collider& /*other*/) {}
@@ -94,26 +88,30 @@ public:
     void StartCoroutine(Routine routine);
     void StopAllCoroutines();
 
-    // A behaviour with nothing to do in a pass for now sits it out: the frame skips it at no
-    // cost until it takes part again, which it (or whatever changes what it does) must ask for
-    // as soon as that could change. A pass its class leaves empty stays skipped; a copy
-    // (Instantiate) starts out taking part in every pass.
-    enum class FramePass : std::uint8_t { Update = 1, FixedUpdate = 2, LateUpdate = 4 };
-    void sitOut(FramePass pass, bool out = true);
+    // The frame passes a class takes part in: the ones it (or a base below Behaviour) overrides.
+    enum Pass : std::uint8_t { kUpdate = 1, kFixedUpdate = 2, kLateUpdate = 4 };
+    template <class T>
+    static constexpr std::uint8_t passesOf() {
+        using Hook = void (Behaviour::*)();
+        std::uint8_t p = 0;
+        if (!std::is_same_v<decltype(&T::Update), Hook>) p |= kUpdate;
+        if (!std::is_same_v<decltype(&T::FixedUpdate), Hook>) p |= kFixedUpdate;
+        if (!std::is_same_v<decltype(&T::LateUpdate), Hook>) p |= kLateUpdate;
+        return p;
+    }
+    std::uint8_t passes() const { return passes_; }
 
 protected:
     void onLiveChanged(bool live) override;
 
 private:
     friend class Engine;
-    enum : std::uint8_t { kIdleUpdate = 1, kIdleFixed = 2, kIdleLate = 4 };
-    void passIsEmpty(std::uint8_t pass);
-    std::uint8_t skipped() const { return idle_ | sittingOut_; }
-    std::size_t engineSlot_ = static_cast<std::size_t>(-1);  // index in the engine's list
-    std::uint8_t idle_ = 0;        // passes found empty, one bit each
-    std::uint8_t sittingOut_ = 0;  // passes it asked to sit out, the same bits
+    friend class GameObject;
+    // Added other than through add<T>() (a clone copies its original's), it is in every pass.
+    std::uint8_t passes_ = kUpdate | kFixedUpdate | kLateUpdate;
     bool awoken_ = false;
     bool started_ = false;
+    bool removed_ = false;  // torn down: out of the engine's lists, never to start
 };
 
 // A component of the same object, found once: components live as long as their object, so the
@@ -159,6 +157,8 @@ public:
     T& add(Args&&... args) {
         auto c = std::make_unique<T>(std::forward<Args>(args)...);
         T& ref = *c;
+        if constexpr (std::is_base_of_v<Behaviour, T>)
+            static_cast<Behaviour&>(ref).passes_ = Behaviour::passesOf<T>();
         attach(std::move(c));
         return ref;
     }

@@ -14,11 +14,6 @@ void RotateObject::FixedUpdate() {
     if (IsInFixedUpdate) spin(gametime::fixedDeltaTime());
 }
 
-void RotateObject::OnValidate() {
-    sitOut(FramePass::Update, !IsInUpdate);
-    sitOut(FramePass::FixedUpdate, !IsInFixedUpdate);
-}
-
 void RotateObject::spin(float dt) {
     const float degrees = speed * dt;
     if (Xaxis) transform().rotate({1, 0, 0}, degrees);

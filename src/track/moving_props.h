@@ -19,8 +19,6 @@ class RotateObject : public Behaviour {
 
     void Update() override;
     void FixedUpdate() override;
-    // A level's spinner turns in one of the two passes: the other sits out (see OnValidate).
-    void OnValidate() override;
     static void describe(Describe<RotateObject>& d);
 
   private:

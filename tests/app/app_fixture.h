@@ -60,8 +60,6 @@ class ScriptProbe : public Behaviour {
         if (input::pressed(Key::Escape)) ++escapes;
         if (input::held(Key::Escape)) ++escapeHeld;
     }
-    int validations = 0;  // field writes it was told of
-    void OnValidate() override { ++validations; }
     void Bump() { ++count; }
     void Add(int n) { count += n; }
     void Rename(std::string n) { name = std::move(n); }

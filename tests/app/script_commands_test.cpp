@@ -70,7 +70,7 @@ TEST_F(CommandTest, SetWritesStaticsAndFieldsOfEveryPlainType) {
     EXPECT_EQ(ScriptProbe::level, 9);
     EXPECT_TRUE(ScriptProbe::unlocked);
     EXPECT_EQ(ScriptProbe::mode, "timed");
-    EXPECT_EQ(probe().validations, 1) << "the one field written tells its component; statics none";
+    EXPECT_EQ(probe().count, -4) << "a field is written on the live instance";
 }
 
 TEST_F(ScriptTest, SetOnAStaticNeedsNoRunningGame) {

@@ -253,13 +253,13 @@ TEST_F(LevelBuildTest, BehaviourFieldsOfEveryKindAreFilledByName) {
     ASSERT_EQ(p->materials.size(), 2u);
     EXPECT_EQ(p->materials[0], named(root, "road").get<MeshRenderer>()->material);
     EXPECT_EQ(p->mood, LevelProbe::Mood::Wild);
-    EXPECT_EQ(p->validations, 1) << "told once, after the last field";
-    EXPECT_TRUE(p->moodAtValidate);
 
     BoostTrigger* pad = named(root, "pad").get<BoostTrigger>();
     ASSERT_NE(pad, nullptr);
     EXPECT_FLOAT_EQ(pad->stopBoost_time, 3);
     EXPECT_TRUE(pad->canCam);
+    root.SetActive(true);
+    EXPECT_TRUE(p->moodAtAwake) << "the last field is written before it wakes";
 }
 
 TEST_F(LevelBuildTest, NullLeavesASingleReferenceEmpty) {

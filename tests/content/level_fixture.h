@@ -40,16 +40,11 @@ class LevelProbe : public Behaviour {
     // What the probe saw when it woke: its fields must be filled by then.
     int awakes = 0;
     bool targetAtAwake = false;
+    bool moodAtAwake = false;  // the last field a level writes
     void Awake() override {
         ++awakes;
         targetAtAwake = target.get() != nullptr;
-    }
-    // Told once all its fields are written, and what it saw then.
-    int validations = 0;
-    bool moodAtValidate = false;
-    void OnValidate() override {
-        ++validations;
-        moodAtValidate = mood == Mood::Wild;
+        moodAtAwake = mood == Mood::Wild;
     }
 
     static void describe(Describe<LevelProbe>& d) {

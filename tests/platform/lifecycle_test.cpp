@@ -347,29 +347,87 @@ TEST_F(LifecycleTest, UpdatesKeepCreationOrderAcrossDestroysAndTheCompaction) {
     EXPECT_EQ(updates(), (Journal{"C", "F", "G", "H"}));
 }
 
-// A behaviour sits a pass out from inside that pass and is brought back from outside; its
-// other passes, and other behaviours, go on meanwhile.
-TEST_F(LifecycleTest, BehaviourSitsAPassOutUntilAskedBack) {
-    Probe& a = probe("A");
-    a.onFixedUpdate = [](Probe& self) { self.sitOut(Behaviour::FramePass::FixedUpdate); };
-    probe("B");
-    auto count = [](const Journal& j, const char* line) {
-        return std::count(j.begin(), j.end(), line);
+// A callback that switches others on or off mid-pass: whoever it stops further on is not
+// called, whoever it wakes further on is; whoever it wakes behind it waits for the next pass.
+struct MidPassCase {
+    const char* name;
+    bool inFixed;  // act from FixedUpdate rather than Update
+    Journal expected;  // this frame's calls of the acting pass
+};
+void PrintTo(const MidPassCase& c, std::ostream* os) { *os << c.name; }
+
+class MidPassTest : public EngineTest, public ::testing::WithParamInterface<MidPassCase> {};
+
+TEST_P(MidPassTest, ChangesAheadAreSeenAndBehindWaitForTheNextPass) {
+    const MidPassCase& c = GetParam();
+    const std::string pass = c.inFixed ? ".FixedUpdate" : ".Update";
+    Probe& before = probe("Before");
+    Probe& actor = probe("Actor");
+    Probe& stopped = probe("Stopped");
+    Probe& woken = probe("Woken");
+    frame(Engine::kFixedStep);  // all started
+    before.gameObject().SetActive(false);
+    woken.setEnabled(false);
+    bool acted = false;
+    Probe::Hook act = [&](Probe&) {
+        if (acted) return;
+        acted = true;
+        before.gameObject().SetActive(true);
+        stopped.gameObject().SetActive(false);
+        woken.setEnabled(true);
     };
-    frame(Engine::kFixedStep);
+    (c.inFixed ? actor.onFixedUpdate : actor.onUpdate) = act;
     take();
-    frames(3, Engine::kFixedStep);  // one physics step each
-    Journal j = take();
-    EXPECT_EQ(count(j, "A.FixedUpdate"), 0);
-    EXPECT_EQ(count(j, "A.Update"), 3);
-    EXPECT_EQ(count(j, "A.LateUpdate"), 3);
-    EXPECT_EQ(count(j, "B.FixedUpdate"), 3);
-    a.onFixedUpdate = nullptr;
-    a.sitOut(Behaviour::FramePass::FixedUpdate, false);
+    frame(Engine::kFixedStep);  // one physics step
+    Journal got;
+    for (const std::string& l : take())
+        if (l.size() > pass.size() && l.compare(l.size() - pass.size(), pass.size(), pass) == 0)
+            got.push_back(l);
+    EXPECT_EQ(got, c.expected);
     frame(Engine::kFixedStep);
-    j = take();
-    EXPECT_EQ(count(j, "A.FixedUpdate"), 1);
-    EXPECT_EQ(j.front(), "A.FixedUpdate") << "back in its place, before B";
+    got.clear();
+    for (const std::string& l : take())
+        if (l.size() > pass.size() && l.compare(l.size() - pass.size(), pass.size(), pass) == 0)
+            got.push_back(l);
+    EXPECT_EQ(got, (Journal{"Before" + pass, "Actor" + pass, "Woken" + pass}))
+        << "next pass, in creation order";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Passes, MidPassTest,
+    ::testing::Values(MidPassCase{"update", false, {"Actor.Update", "Woken.Update"}},
+                      MidPassCase{"fixed_update", true, {"Actor.FixedUpdate", "Woken.FixedUpdate"}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A pass calls the behaviours whose class overrides it, through any base in between, and no
+// others; the default hooks are never reached.
+struct OnlyUpdates : Behaviour {
+    Journal* j = nullptr;
+    void Update() override { j->push_back(gameObject().name + ".Update"); }
+};
+struct InheritsUpdates : OnlyUpdates {
+    void LateUpdate() override { j->push_back(gameObject().name + ".LateUpdate"); }
+};
+struct OnlyFixed : Behaviour {
+    Journal* j = nullptr;
+    void FixedUpdate() override { j->push_back(gameObject().name + ".FixedUpdate"); }
+};
+
+TEST_F(LifecycleTest, EachPassCallsTheClassesThatOverrideIt) {
+    static_assert(Behaviour::passesOf<OnlyUpdates>() == Behaviour::kUpdate);
+    static_assert(Behaviour::passesOf<InheritsUpdates>() ==
+                  (Behaviour::kUpdate | Behaviour::kLateUpdate));
+    static_assert(Behaviour::passesOf<OnlyFixed>() == Behaviour::kFixedUpdate);
+    static_assert(Behaviour::passesOf<Behaviour>() == 0);
+    e.create("U").add<OnlyUpdates>().j = &journal;
+    e.create("F").add<OnlyFixed>().j = &journal;
+    e.create("I").add<InheritsUpdates>().j = &journal;
+    e.create("Plain").add<Behaviour>();
+    probe("P");
+    take();
+    frame(Engine::kFixedStep);
+    EXPECT_EQ(take(), (Journal{"P.Start", "F.FixedUpdate", "P.FixedUpdate", "U.Update", "I.Update",
+                               "P.Update", "I.LateUpdate", "P.LateUpdate"}));
 }
 
 TEST_F(LifecycleTest, DestroyFromOnDestroyCascadesInTheSameFrame) {

@@ -29,7 +29,6 @@ TEST_P(Spin, TurnsBySpeedTimesScaledTime) {
     r.Yaxis = true;
     r.IsInUpdate = c.inUpdate;
     r.IsInFixedUpdate = c.inFixed;
-    r.OnValidate();  // as the level loader does: the pass it does not turn in sits out
     gametime::setTimeScale(c.timeScale);
     run(c.realSeconds);
     const float rad = c.expectedDeg * 3.14159265f / 180;
@@ -55,7 +54,6 @@ TEST_F(MovingProps, SpinFollowsItsPassFlagsAsTheyAreWritten) {
     r.speed = 90;
     r.Yaxis = true;
     r.IsInFixedUpdate = true;
-    r.OnValidate();
     auto yaw = [&] {
         const glm::vec3 f = prop.transform.forward();
         return std::atan2(f.x, f.z) * 180 / 3.14159265f;
@@ -63,11 +61,9 @@ TEST_F(MovingProps, SpinFollowsItsPassFlagsAsTheyAreWritten) {
     run(0.5);
     EXPECT_NEAR(yaw(), 45, 1);
     r.IsInUpdate = true;
-    r.OnValidate();
     run(0.5);
     EXPECT_NEAR(yaw(), 135, 1) << "both passes turn";
     r.IsInFixedUpdate = false;
-    r.OnValidate();
     run(0.25);
     EXPECT_NEAR(yaw(), 157.5, 1) << "only Update turns";
 }
