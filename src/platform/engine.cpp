@@ -214,7 +214,7 @@ void Engine::behaviourLiveChanged(Behaviour& b, bool live) {
 
 void Engine::destroyNow(GameObject& o) {
     // Children first, so a parent's OnDestroy still sees a consistent tree above it.
-    while (!o.transform.down_.empty()) destroyNow(*o.transform.down_.back()->owner_);
+    while (!o.transform.children_.empty()) destroyNow(*o.transform.children_.back().get());
     // By index: an OnDestroy may still add a component to its own object.
     for (std::size_t i = 0; i < o.components_.size(); ++i) {
         Component* c = o.components_[i].get();

@@ -41,7 +41,11 @@ void Behaviour::onLiveChanged(bool live) {
     Engine::current()->behaviourLiveChanged(*this, live);
 }
 
-GameObject::~GameObject() = default;
+// Components go first, while the object is still in its family, as they always have.
+GameObject::~GameObject() {
+    components_.clear();
+    transform.leaveParent();
+}
 
 namespace {
 std::uint64_t g_serials = 0;

@@ -10,8 +10,6 @@
 
 namespace sw {
 namespace {
-constexpr float kDeg = 3.14159265358979323846f / 180.0f;
-
 float wrap360(float deg) {
     float r = std::fmod(deg, 360.0f);
     if (r < 0) r += 360.0f;
@@ -21,9 +19,9 @@ float wrap360(float deg) {
 }  // namespace
 
 glm::quat quatFromEuler(glm::vec3 d) {
-    glm::quat qx = glm::angleAxis(d.x * kDeg, glm::vec3(1, 0, 0));
-    glm::quat qy = glm::angleAxis(d.y * kDeg, glm::vec3(0, 1, 0));
-    glm::quat qz = glm::angleAxis(d.z * kDeg, glm::vec3(0, 0, 1));
+    glm::quat qx = glm::angleAxis(glm::radians(d.x), glm::vec3(1, 0, 0));
+    glm::quat qy = glm::angleAxis(glm::radians(d.y), glm::vec3(0, 1, 0));
+    glm::quat qz = glm::angleAxis(glm::radians(d.z), glm::vec3(0, 0, 1));
     return qy * qx * qz;
 }
 
@@ -41,114 +39,90 @@ glm::vec3 eulerFromQuat(glm::quat q) {
         z = 0;
         y = std::atan2(-m[0][2], m[0][0]);
     }
-    return {wrap360(x / kDeg), wrap360(y / kDeg), wrap360(z / kDeg)};
+    return {wrap360(glm::degrees(x)), wrap360(glm::degrees(y)), wrap360(glm::degrees(z))};
 }
 
-Transform::~Transform() {
-    if (up_) up_->release(*this);
-    for (Transform* c : down_) c->up_ = nullptr;
+void Transform::leaveParent() {
+    if (Transform* p = parentTransform()) std::erase(p->children_, owner_->id());
+    parent_ = {};
 }
 
-void Transform::adopt(Transform& child) {
-    child.up_ = this;
-    children_.push_back(child.owner_->id());
-    down_.push_back(&child);
+Transform* Transform::parentTransform() const {
+    GameObject* p = parent_.get();
+    return p ? &p->transform : nullptr;
 }
 
-void Transform::release(Transform& child) {
-    const auto i = std::find(down_.begin(), down_.end(), &child) - down_.begin();
-    down_.erase(down_.begin() + i);
-    children_.erase(children_.begin() + i);
-    child.up_ = nullptr;
-}
-
-void Transform::touch(std::uint8_t here, std::uint8_t below) {
+void Transform::touch() {
     ++version_;
-    cached_ &= static_cast<std::uint8_t>(~here);
-    for (Transform* c : down_) c->touch(below, below);
+    stale_ = true;
+    for (Obj c : children_)
+        if (GameObject* o = c.get()) o->transform.touch();
+}
+
+const Transform::World& Transform::world() const {
+    if (!stale_) return world_;
+    const glm::mat4 local = glm::translate(glm::mat4(1.0f), localPos_) *
+                            glm::mat4_cast(localRot_) * glm::scale(glm::mat4(1.0f), localScale_);
+    if (const Transform* p = parentTransform()) {
+        const World& up = p->world();
+        world_ = {up.matrix * local, glm::vec3(up.matrix * glm::vec4(localPos_, 1.0f)),
+                  up.rotation * localRot_, up.scale * localScale_};
+    } else {
+        world_ = {local, localPos_, localRot_, localScale_};
+    }
+    stale_ = false;
+    return world_;
 }
 
 void Transform::setLocalPosition(glm::vec3 p) {
     localPos_ = p;
-    touch(kMoved, kMoved);
+    touch();
 }
 void Transform::setLocalRotation(glm::quat q) {
     localRot_ = glm::normalize(q);
-    touch(kMatrix | kRotation, kTurned);
+    touch();
 }
 void Transform::setLocalPositionAndRotation(glm::vec3 p, glm::quat q) {
     localPos_ = p;
     localRot_ = glm::normalize(q);
-    touch(kTurned, kTurned);
+    touch();
 }
 void Transform::setLocalScale(glm::vec3 s) {
     localScale_ = s;
-    touch(kMatrix | kScale, kRescaled);
+    touch();
 }
 glm::vec3 Transform::localEulerAngles() const { return eulerFromQuat(localRot_); }
 void Transform::setLocalEulerAngles(glm::vec3 d) { setLocalRotation(quatFromEuler(d)); }
 
-const glm::mat4& Transform::worldMatrix() const {
-    if (cached_ & kMatrix) return worldMatrix_;
-    glm::mat4 m = glm::translate(glm::mat4(1.0f), localPos_) * glm::mat4_cast(localRot_) *
-                  glm::scale(glm::mat4(1.0f), localScale_);
-    if (up_) m = up_->worldMatrix() * m;
-    worldMatrix_ = m;
-    cached_ |= kMatrix;
-    return worldMatrix_;
-}
-
-glm::vec3 Transform::keepPosition() const {
-    worldPos_ = glm::vec3(up_->worldMatrix() * glm::vec4(localPos_, 1.0f));
-    cached_ |= kPosition;
-    return worldPos_;
-}
-
-glm::quat Transform::keepRotation() const {
-    worldRot_ = up_->rotation() * localRot_;
-    cached_ |= kRotation;
-    return worldRot_;
-}
-
-glm::vec3 Transform::keepScale() const {
-    worldScale_ = up_->lossyScale() * localScale_;
-    cached_ |= kScale;
-    return worldScale_;
-}
-
 glm::vec3 Transform::eulerAngles() const { return eulerFromQuat(rotation()); }
 
 void Transform::setPosition(glm::vec3 world) {
-    if (up_)
-        localPos_ = glm::vec3(glm::inverse(up_->worldMatrix()) * glm::vec4(world, 1.0f));
-    else
-        localPos_ = world;
-    touch(kMoved, kMoved);
+    const Transform* p = parentTransform();
+    localPos_ = p ? glm::vec3(glm::inverse(p->world().matrix) * glm::vec4(world, 1.0f)) : world;
+    touch();
 }
 
 void Transform::setRotation(glm::quat world) {
-    if (up_)
-        localRot_ = glm::normalize(glm::inverse(up_->rotation()) * world);
-    else
-        localRot_ = glm::normalize(world);
-    touch(kMatrix | kRotation, kTurned);
+    const Transform* p = parentTransform();
+    localRot_ = glm::normalize(p ? glm::inverse(p->rotation()) * world : world);
+    touch();
 }
 
 void Transform::setEulerAngles(glm::vec3 d) { setRotation(quatFromEuler(d)); }
 
 void Transform::setPositionAndRotation(glm::vec3 world, glm::quat worldRotation) {
-    if (up_) {
-        localPos_ = glm::vec3(glm::inverse(up_->worldMatrix()) * glm::vec4(world, 1.0f));
-        localRot_ = glm::normalize(glm::inverse(up_->rotation()) * worldRotation);
+    if (const Transform* p = parentTransform()) {
+        localPos_ = glm::vec3(glm::inverse(p->world().matrix) * glm::vec4(world, 1.0f));
+        localRot_ = glm::normalize(glm::inverse(p->rotation()) * worldRotation);
     } else {
         localPos_ = world;
         localRot_ = glm::normalize(worldRotation);
     }
-    touch(kTurned, kTurned);
+    touch();
 }
 
 void Transform::rotate(glm::vec3 axis, float degrees) {
-    setLocalRotation(localRot_ * glm::angleAxis(degrees * kDeg, glm::normalize(axis)));
+    setLocalRotation(localRot_ * glm::angleAxis(glm::radians(degrees), glm::normalize(axis)));
 }
 
 void Transform::translate(glm::vec3 localDelta) {
@@ -159,20 +133,12 @@ namespace {
 // The world rotation that points forward from `from` at `to` with `worldUp` as up; none when
 // the two points are too close to tell a way.
 std::optional<glm::quat> lookRotation(glm::vec3 from, glm::vec3 to, glm::vec3 worldUp) {
-    // Each length is taken once: glm's normalize is the vector over that same square root.
-    glm::vec3 f = to - from;
-    const float forwardLength = glm::length(f);
-    if (forwardLength < 1e-6f) return std::nullopt;
-    f *= 1.0f / forwardLength;
-    glm::vec3 r = glm::cross(worldUp, f);
-    float rightLength = glm::length(r);
-    if (rightLength < 1e-6f) {
-        r = glm::vec3(1, 0, 0);
-        rightLength = 1;
-    }
-    r *= 1.0f / rightLength;
-    glm::vec3 u = glm::cross(f, r);
-    return glm::quat_cast(glm::mat3(r, u, f));  // columns: right, up, forward
+    if (glm::length(to - from) < 1e-6f) return std::nullopt;
+    const glm::vec3 forward = glm::normalize(to - from);
+    // Looking along the up direction itself, any right will do: take +x.
+    if (glm::length(glm::cross(worldUp, forward)) < 1e-6f)
+        worldUp = glm::cross(forward, glm::vec3(1, 0, 0));
+    return glm::quatLookAtLH(forward, worldUp);  // +z is forward
 }
 }  // namespace
 
@@ -189,17 +155,16 @@ void Transform::setParent(Obj parent, bool keepWorld) {
     if (parent == parent_) return;
     GameObject* np = parent.get();
     // Refuse cycles: an object cannot become a child of its own descendant.
-    for (const Transform* a = np ? &np->transform : nullptr; a; a = a->up_)
+    for (const Transform* a = np ? &np->transform : nullptr; a; a = a->parentTransform())
         if (a == this) return;
     if (owner_->destroying_) owner_->engine_->strayMarks_ = true;
     glm::vec3 wp = position();
     glm::quat wr = rotation();
     glm::vec3 ws = lossyScale();
-    if (up_) up_->release(*this);
-    parent_ = {};
+    leaveParent();
     if (np) {
         parent_ = parent;
-        np->transform.adopt(*this);
+        np->transform.children_.push_back(owner_->id());
     }
     if (keepWorld) {
         glm::vec3 ps = np ? np->transform.lossyScale() : glm::vec3(1.0f);

@@ -15,7 +15,7 @@ public:
     explicit Transform(GameObject* owner) : owner_(owner) {}
     Transform(const Transform&) = delete;
     Transform& operator=(const Transform&) = delete;
-    ~Transform();
+    ~Transform() = default;
 
     glm::vec3 localPosition() const { return localPos_; }
     glm::quat localRotation() const { return localRot_; }
@@ -23,22 +23,14 @@ public:
     void setLocalPosition(glm::vec3 p);
     void setLocalRotation(glm::quat q);
     void setLocalScale(glm::vec3 s);
-    // Both at once: one change for the subtree instead of two.
     void setLocalPositionAndRotation(glm::vec3 p, glm::quat q);
     glm::vec3 localEulerAngles() const;
     void setLocalEulerAngles(glm::vec3 degrees);
 
-    // A root's world pose is its local one; a child's is kept once worked out, until a change
-    // here or above makes it stale. Reads are most of what a frame does with transforms.
-    glm::vec3 position() const {
-        return !up_ ? localPos_ : (cached_ & kPosition) ? worldPos_ : keepPosition();
-    }
-    glm::quat rotation() const {
-        return !up_ ? localRot_ : (cached_ & kRotation) ? worldRot_ : keepRotation();
-    }
-    glm::vec3 lossyScale() const {
-        return !up_ ? localScale_ : (cached_ & kScale) ? worldScale_ : keepScale();
-    }
+    // World pose, worked out on the first read after a change here or above.
+    glm::vec3 position() const { return world().position; }
+    glm::quat rotation() const { return world().rotation; }
+    glm::vec3 lossyScale() const { return world().scale; }
     glm::vec3 eulerAngles() const;
     void setPosition(glm::vec3 world);
     void setRotation(glm::quat world);
@@ -62,7 +54,7 @@ public:
     Obj child(int i) const;  // null handle when out of range
     const std::vector<Obj>& children() const { return children_; }
 
-    glm::mat4 localToWorld() const { return worldMatrix(); }
+    glm::mat4 localToWorld() const { return world().matrix; }
     // Bumped on every change of this transform or of an ancestor; lets backends (physics,
     // renderer) sync only what moved.
     std::uint64_t version() const { return version_; }
@@ -70,26 +62,19 @@ public:
 
 private:
     friend class Engine;
-    // World pose, worked out on first use after a change. A change leaves stale, here and all
-    // the way down, only what depends on it: a move keeps the world rotations and scales, a
-    // turn keeps the scales, a rescale keeps the rotations; and an object's own turn or
-    // rescale keeps its own world position, which hangs only on what is above it.
-    enum : std::uint8_t { kMatrix = 1, kRotation = 2, kScale = 4, kPosition = 8 };
-    enum : std::uint8_t {
-        kMoved = kMatrix | kPosition,
-        kTurned = kMoved | kRotation,
-        kRescaled = kMoved | kScale,
-        kEverything = kTurned | kScale,
+    friend class GameObject;
+    struct World {
+        glm::mat4 matrix{1.0f};
+        glm::vec3 position{0.0f};
+        glm::quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
+        glm::vec3 scale{1.0f};
     };
-    // `here` goes stale on this transform, `below` on all of its descendants.
-    void touch(std::uint8_t here = kEverything, std::uint8_t below = kEverything);
-    const glm::mat4& worldMatrix() const;
-    // A child's world value worked out from its parent's, and kept.
-    glm::vec3 keepPosition() const;
-    glm::quat keepRotation() const;
-    glm::vec3 keepScale() const;
-    void adopt(Transform& child);
-    void release(Transform& child);
+    const World& world() const;
+    // A change here: the world pose goes stale on this transform and everything below it.
+    void touch();
+    Transform* parentTransform() const;
+    // The parent forgets this child; handles to a destroyed parent go stale by themselves.
+    void leaveParent();
 
     GameObject* owner_;
     glm::vec3 localPos_{0.0f};
@@ -97,17 +82,9 @@ private:
     glm::vec3 localScale_{1.0f};
     Obj parent_;
     std::vector<Obj> children_;
-    // The same family by address, for the walks every change and world read make: adopt and
-    // release keep them in step with the handles, and a transform going leaves both (its
-    // destructor), so neither side ever points at one that is gone.
-    Transform* up_ = nullptr;
-    std::vector<Transform*> down_;  // children_[i] is down_[i]'s object
     std::uint64_t version_ = 1;
-    mutable std::uint8_t cached_ = 0;  // which of the world values below are current
-    mutable glm::vec3 worldPos_{0.0f};
-    mutable glm::quat worldRot_{1.0f, 0.0f, 0.0f, 0.0f};
-    mutable glm::vec3 worldScale_{1.0f};
-    mutable glm::mat4 worldMatrix_{1.0f};
+    mutable bool stale_ = true;
+    mutable World world_;
 };
 
 // Euler helpers shared by transforms, the level loader and the renderer.

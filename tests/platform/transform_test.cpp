@@ -131,6 +131,19 @@ INSTANTIATE_TEST_SUITE_P(
                       LookCase{"up_and_left", {0, 0, 0}, {-3, 3, 0}, {315, 270, 0}}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// Looking along the up direction itself leaves no up to keep: it still points at the target,
+// with +x as its right.
+TEST_F(EngineTest, LookAtStraightUpOrDownStillPointsAtTheTarget) {
+    for (float dy : {5.0f, -5.0f}) {
+        SCOPED_TRACE(dy);
+        GameObject& o = e.create("O");
+        o.transform.setPosition({1, 2, 3});
+        o.transform.lookAt({1, 2 + dy, 3});
+        expectVec(o.transform.forward(), {0, dy > 0 ? 1.0f : -1.0f, 0});
+        expectVec(o.transform.right(), {1, 0, 0});
+    }
+}
+
 TEST_F(EngineTest, LookAtItsOwnPositionChangesNothing) {
     GameObject& o = e.create("O");
     o.transform.setEulerAngles({0, 45, 0});
@@ -278,8 +291,7 @@ TEST_F(EngineTest, OwnTurnOrRescaleKeepsTheWorldPositionAndMovesTheChildren) {
     }
 }
 
-// Parents reach their children by address: a transform that goes must leave both sides of
-// the family, or a later move of the parent walks into freed memory (ASan sees it).
+// A transform that goes leaves its parent's children, and the parent moves the rest on.
 TEST_F(EngineTest, DestroyedChildLeavesItsParentAndTheParentMovesOn) {
     GameObject& parent = e.create("P");
     GameObject& kept = e.create("Kept", parent.id());
