@@ -7,7 +7,7 @@
 
 #include "platform/ads.h"
 #include "platform/analytics.h"
-#include "platform/engine.h"
+#include "platform/object.h"
 #include "platform/reflect.h"
 
 namespace sw {

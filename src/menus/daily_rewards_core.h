@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "platform/device.h"
-#include "platform/engine.h"
+#include "platform/object.h"
 #include "platform/reflect.h"
 
 namespace sw::calendar {

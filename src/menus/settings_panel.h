@@ -2,7 +2,7 @@
 // kept in the preference store; steering takes effect at the next level start.
 #pragma once
 
-#include "platform/engine.h"
+#include "platform/object.h"
 #include "platform/reflect.h"
 
 namespace sw {

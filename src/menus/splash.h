@@ -5,8 +5,9 @@
 #include <memory>
 #include <string>
 
-#include "platform/engine.h"
+#include "platform/object.h"
 #include "platform/reflect.h"
+#include "platform/scene.h"
 #include "platform/ui.h"
 
 namespace sw {

@@ -17,15 +17,11 @@
 
 #include "platform/object.h"
 #include "platform/pump.h"
+#include "platform/scene.h"
 
 namespace sw {
 
 class PhysicsBackend;
-
-struct AsyncOperation {
-    float progress = 0;
-    bool isDone = false;
-};
 
 class Engine {
 public:

@@ -1,11 +1,23 @@
-// Scene loading by name, at once (at the end of the frame) or asynchronously with progress.
+// Scene loading by name, at once (at the end of the frame) or asynchronously with progress;
+// finding, creating and destroying scene objects from behaviours.
 #pragma once
 
+#include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
 #include <memory>
 #include <string>
 #include <string_view>
 
-#include "platform/engine.h"
+#include "platform/handle.h"
+
+namespace sw {
+
+struct AsyncOperation {
+    float progress = 0;  // 0..1
+    bool isDone = false;
+};
+
+}  // namespace sw
 
 namespace sw::scenes {
 
@@ -17,9 +29,8 @@ std::shared_ptr<AsyncOperation> loadAsync(std::string_view name);
 
 namespace sw {
 
-// Find, create and destroy scene objects from behaviours.
-Obj findWithTag(std::string_view tag);
-void Destroy(Obj object);
+Obj findWithTag(std::string_view tag);  // active objects only
+void Destroy(Obj object);               // at the end of the frame, with its children
 Obj Instantiate(Obj original, glm::vec3 position, glm::quat rotation);
 
 }  // namespace sw

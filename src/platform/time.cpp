@@ -1,7 +1,6 @@
 #include "platform/time.h"
 
 #include "platform/engine.h"
-#include "platform/scene.h"
 
 namespace sw::gametime {
 
@@ -15,23 +14,3 @@ double time() { return Engine::current()->scaledTime(); }
 std::uint64_t frameCount() { return Engine::current()->frameCount(); }
 
 }  // namespace sw::gametime
-
-namespace sw::scenes {
-
-std::string activeName() { return Engine::current()->activeSceneName(); }
-void load(std::string_view name) { Engine::current()->loadScene(name); }
-std::shared_ptr<AsyncOperation> loadAsync(std::string_view name) {
-    return Engine::current()->loadSceneAsync(name);
-}
-
-}  // namespace sw::scenes
-
-namespace sw {
-
-Obj findWithTag(std::string_view tag) { return Engine::current()->findWithTag(tag); }
-void Destroy(Obj object) { Engine::current()->destroy(object); }
-Obj Instantiate(Obj original, glm::vec3 position, glm::quat rotation) {
-    return Engine::current()->instantiate(original, position, rotation);
-}
-
-}  // namespace sw

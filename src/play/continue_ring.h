@@ -3,7 +3,7 @@
 // level when it finds the ring empty while the car is still in play.
 #pragma once
 
-#include "platform/engine.h"
+#include "platform/object.h"
 #include "platform/reflect.h"
 #include "platform/ui.h"
 

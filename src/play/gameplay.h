@@ -10,9 +10,10 @@
 #include <vector>
 
 #include "platform/audio.h"
-#include "platform/engine.h"
+#include "platform/object.h"
 #include "platform/reflect.h"
 #include "platform/render.h"
+#include "platform/scene.h"
 #include "platform/ui.h"
 
 namespace sw {

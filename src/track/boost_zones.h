@@ -3,7 +3,7 @@
 // camera turn them into throttle, top speed, view and effect.
 #pragma once
 
-#include "platform/engine.h"
+#include "platform/object.h"
 #include "platform/reflect.h"
 #include "platform/vehicle.h"
 

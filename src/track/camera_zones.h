@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/engine.h"
+#include "platform/object.h"
 #include "platform/reflect.h"
 #include "platform/vehicle.h"
 

@@ -2,7 +2,7 @@
 // around the track, and the finish. They only decide when; the gameplay controller acts.
 #pragma once
 
-#include "platform/engine.h"
+#include "platform/object.h"
 #include "platform/reflect.h"
 
 namespace sw {

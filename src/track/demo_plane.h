@@ -2,7 +2,7 @@
 // the smoke trail. Without a keyboard it just flies straight ahead.
 #pragma once
 
-#include "platform/engine.h"
+#include "platform/object.h"
 #include "platform/reflect.h"
 
 namespace sw {

@@ -1,7 +1,7 @@
 // Props that move by themselves: spinning, gliding once to a point, and scrolling a texture.
 #pragma once
 
-#include "platform/engine.h"
+#include "platform/object.h"
 #include "platform/reflect.h"
 #include "platform/render.h"
 

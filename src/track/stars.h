@@ -2,7 +2,7 @@
 // eye: nothing counts them.
 #pragma once
 
-#include "platform/engine.h"
+#include "platform/object.h"
 #include "platform/reflect.h"
 
 namespace sw {
