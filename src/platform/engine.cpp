@@ -276,7 +276,11 @@ void Engine::runFrame(double realDt) {
 
     runStarts();
     fixedAccumulator_ += delta_;
-    while (fixedAccumulator_ + kTimeEpsilon >= kFixedStep) {
+    for (int steps = 0; fixedAccumulator_ + kTimeEpsilon >= kFixedStep; ++steps) {
+        if (steps == kMaxStepsPerFrame) {
+            fixedAccumulator_ = 0;
+            break;
+        }
         fixedAccumulator_ -= kFixedStep;
         fixedStep();
         runStarts();

@@ -3,9 +3,9 @@
 // the free functions of time.h, scene.h and friends rather than through this class.
 //
 // Frame order: starts of new behaviours; physics steps for the scaled time that passed (fixed
-// 0.02 s each, none at time scale 0), each after the behaviours' fixedUpdate and followed by its
-// trigger callbacks; updates; timed routines; late updates; between-frame pumps (ads SDK);
-// end-of-frame destruction and scene switches.
+// 0.02 s each, none at time scale 0, at most kMaxStepsPerFrame), each after the behaviours'
+// fixedUpdate and followed by its trigger callbacks; updates; timed routines; late updates;
+// between-frame pumps (ads SDK); end-of-frame destruction and scene switches.
 #pragma once
 
 #include <array>
@@ -59,6 +59,9 @@ public:
     bool inFixedStep() const { return inFixed_; }
     static constexpr float kFixedStep = 0.02f;
     static constexpr float kMaxDelta = 1.0f / 3.0f;
+    // A frame takes at most this many physics steps and lets the scaled time beyond them go,
+    // so no time scale can hang it; a 60 Hz frame at a level's highest scale (10) takes 9.
+    static constexpr int kMaxStepsPerFrame = 100;
     // Added to realtime() for the timeline, so several launches in one script share one clock.
     void setTimelineOffset(double seconds) { timelineOffset_ = seconds; }
 

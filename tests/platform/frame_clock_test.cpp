@@ -1,5 +1,5 @@
 // The frame clock: physics steps for the scaled time that passed, the 1/3 s cap on a long
-// frame, and what deltaTime reads inside and outside a step.
+// frame, the bound on one frame's steps, and what deltaTime reads inside and outside a step.
 #include <cmath>
 
 #include "platform/engine_fixture.h"
@@ -62,8 +62,27 @@ INSTANTIATE_TEST_SUITE_P(Cases, PhysicsStepTest,
                                            StepCase{"long_frame_is_capped", 1, 1, 1.0, 16},
                                            StepCase{"three_long_frames", 1, 3, 1.0, 50},
                                            StepCase{"long_frame_at_half_speed", 0.5f, 1, 1.0, 8},
-                                           StepCase{"negative_frame_is_no_time", 1, 10, -1.0, 0}),
+                                           StepCase{"negative_frame_is_no_time", 1, 10, -1.0, 0},
+                                           // However far a frame's scaled time runs ahead.
+                                           StepCase{"huge_scale_is_bounded", 1e6f, 3, 1.0 / 60,
+                                                    3 * Engine::kMaxStepsPerFrame},
+                                           StepCase{"scale_past_float_steps", 1e30f, 2, 1.0 / 60,
+                                                    2 * Engine::kMaxStepsPerFrame},
+                                           StepCase{"infinite_scale", INFINITY, 2, 1.0 / 60,
+                                                    2 * Engine::kMaxStepsPerFrame}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// The time a bounded frame let go is not made up later: back at scale 1, steps follow the
+// scaled time again at once.
+TEST_F(PhysicsStepTest, FrameAfterABoundedOneStepsAsUsual) {
+    e.setTimeScale(1e9f);
+    frame();
+    EXPECT_EQ(physics.steps, Engine::kMaxStepsPerFrame);
+    e.setTimeScale(1);
+    physics.steps = 0;
+    frames(60);
+    EXPECT_EQ(physics.steps, 50);
+}
 
 TEST_F(EngineTest, DeltaTimeIsScaledCappedAndFixedInsideASteps) {
     Probe& p = probe("A");
