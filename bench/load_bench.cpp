@@ -8,7 +8,7 @@
 #include "content/level_loader.h"
 #include "level_session.h"
 #include "platform/timeline.h"
-#include "progress/scenes.h"
+#include "progress/scene_names.h"
 
 namespace sw::bench {
 namespace {

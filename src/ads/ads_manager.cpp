@@ -7,7 +7,7 @@
 #include "platform/scene.h"
 #include "platform/timeline.h"
 #include "play/gameplay.h"
-#include "progress/scenes.h"
+#include "progress/scene_names.h"
 
 namespace sw {
 

@@ -14,7 +14,7 @@
 #include "platform/toast.h"
 #include "play/gameplay.h"
 #include "progress/keys.h"
-#include "progress/scenes.h"
+#include "progress/scene_names.h"
 
 namespace sw {
 

@@ -1,6 +1,6 @@
 #include "content/scenes.h"
 
-#include "progress/scenes.h"
+#include "progress/scene_names.h"
 
 namespace sw {
 

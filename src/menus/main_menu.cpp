@@ -8,7 +8,7 @@
 #include "platform/scene.h"
 #include "platform/time.h"
 #include "progress/keys.h"
-#include "progress/scenes.h"
+#include "progress/scene_names.h"
 
 namespace sw {
 

@@ -17,7 +17,7 @@
 #include "platform/vehicle.h"
 #include "play/gameplay_util.h"
 #include "progress/keys.h"
-#include "progress/scenes.h"
+#include "progress/scene_names.h"
 
 namespace sw {
 using play_detail::levelName;

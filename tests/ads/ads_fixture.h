@@ -23,7 +23,7 @@
 #include "platform/timeline.h"
 #include "platform/toast.h"
 #include "play/gameplay.h"
-#include "progress/scenes.h"
+#include "progress/scene_names.h"
 #include "sdk/analytics_sinks.h"
 #include "sdk/sim_ads.h"
 #include "sdk/sim_analytics.h"

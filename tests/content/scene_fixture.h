@@ -12,7 +12,7 @@
 #include "menus/store.h"
 #include "platform/engine.h"
 #include "play/gameplay.h"
-#include "progress/scenes.h"
+#include "progress/scene_names.h"
 
 namespace sw::test {
 

@@ -2,7 +2,7 @@
 // loads, and the loading bar's rule that a bar never jumps.
 #include "platform/engine_fixture.h"
 #include "platform/timeline.h"
-#include "progress/scenes.h"
+#include "progress/scene_names.h"
 
 namespace sw::test {
 namespace {

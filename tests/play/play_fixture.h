@@ -28,7 +28,7 @@
 #include "play/continue_ring.h"
 #include "play/gameplay.h"
 #include "play/starting_cams.h"
-#include "progress/scenes.h"
+#include "progress/scene_names.h"
 #include "track/checkpoints.h"
 
 namespace sw::test {

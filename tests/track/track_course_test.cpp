@@ -15,7 +15,7 @@
 #include "platform/timeline.h"
 #include "platform/vehicle.h"
 #include "play/gameplay.h"
-#include "progress/scenes.h"
+#include "progress/scene_names.h"
 #include "track/boost_zones.h"
 #include "track/camera_zones.h"
 
