@@ -1,11 +1,7 @@
 #include "platform/engine.h"
 
 #include <algorithm>
-#include <bit>
-#include <cmath>
 #include <cstdio>
-#include <cstring>
-#include <stdexcept>
 
 #include "platform/physics.h"
 #include "platform/timeline.h"
@@ -16,7 +12,6 @@ const std::vector<detail::ObjectSlot>* detail::g_currentSlots = nullptr;
 
 namespace {
 Engine* g_current = nullptr;
-constexpr double kTimeEpsilon = 1e-7;
 
 // Generations come from one counter for the whole process, so a handle kept from an engine
 // that is gone (a relaunch) never matches an object of the next one at the same index.
@@ -312,9 +307,7 @@ void Engine::endOfFrame() {
         switchScene(name);
     }
     if (routinesDirty_) {
-        routines_.erase(std::remove_if(routines_.begin(), routines_.end(),
-                                       [](const RoutineSlot& r) { return r.dead; }),
-                        routines_.end());
+        std::erase_if(routines_, [](const RoutineSlot& r) { return r.dead; });
         routinesDirty_ = false;
     }
     if (behavioursRemoved_) {
@@ -330,144 +323,6 @@ void Engine::setTimeScale(float s) {
     char buf[32];
     std::snprintf(buf, sizeof buf, "%g", static_cast<double>(s));
     timeline().add("timescale", buf);
-}
-
-// ---------------------------------------------------------------- routines
-
-void Engine::startRoutine(Behaviour& owner, Routine routine) {
-    Routine::Handle h = routine.release();
-    if (!h) return;
-    if (!owner.object_ || !owner.object_->activeInHierarchy() || owner.object_->destroying_) {
-        h.destroy();  // an inactive object cannot run routines
-        return;
-    }
-    routines_.push_back({h, &owner, owner.obj(), false, false});
-    resume(routines_.back());
-}
-
-void Engine::resume(RoutineSlot& slot) {
-    // `slot` may move while the routine runs (it can start others): keep its index.
-    std::size_t index = static_cast<std::size_t>(&slot - routines_.data());
-    Routine::Handle h = slot.handle;
-    slot.running = true;
-    slot.handle.promise().wait = WaitKind::None;
-    h.resume();
-    RoutineSlot& after = routines_[index];
-    after.running = false;
-    if (h.done() || after.dead) {
-        std::exception_ptr error = h.promise().error;
-        h.destroy();
-        after.dead = true;
-        after.handle = {};
-        routinesDirty_ = true;
-        if (error) std::rethrow_exception(error);
-    }
-}
-
-void Engine::tickRoutines() {
-    std::size_t n = routines_.size();
-    for (std::size_t i = 0; i < n; ++i) {
-        RoutineSlot& r = routines_[i];
-        if (r.dead || r.running) continue;
-        const auto& p = r.handle.promise();
-        bool ready = false;
-        switch (p.wait) {
-            case WaitKind::Realtime: ready = realtime_ + kTimeEpsilon >= p.until; break;
-            case WaitKind::Scaled: ready = scaledTime_ + kTimeEpsilon >= p.until; break;
-            case WaitKind::Frame: ready = frame_ >= p.frame; break;
-            case WaitKind::None: ready = true; break;
-        }
-        if (ready) resume(r);
-    }
-}
-
-void Engine::stopRoutines(const Behaviour& owner) {
-    for (auto& r : routines_) {
-        if (r.dead || r.owner != &owner) continue;
-        r.dead = true;
-        routinesDirty_ = true;
-        if (!r.running) {
-            r.handle.destroy();
-            r.handle = {};
-        }
-    }
-}
-
-std::size_t Engine::liveRoutineCount() const {
-    std::size_t n = 0;
-    for (auto& r : routines_)
-        if (!r.dead) ++n;
-    return n;
-}
-
-// ---------------------------------------------------------------- scenes
-
-void Engine::registerScene(std::string name, SceneBuilder builder) {
-    for (auto& s : scenes_)
-        if (s.first == name) {
-            s.second = std::move(builder);
-            return;
-        }
-    scenes_.emplace_back(std::move(name), std::move(builder));
-}
-
-bool Engine::hasScene(std::string_view name) const {
-    for (auto& s : scenes_)
-        if (s.first == name) return true;
-    return false;
-}
-
-void Engine::loadScene(std::string_view name) { sceneToLoad_ = std::string(name); }
-
-std::shared_ptr<AsyncOperation> Engine::loadSceneAsync(std::string_view name) {
-    auto op = std::make_shared<AsyncOperation>();
-    asyncLoads_.push_back({std::string(name), op, realtime_});
-    timeline().add("scene", std::string("loading ") + std::string(name));
-    return op;
-}
-
-void Engine::updateAsyncLoads() {
-    if (asyncLoads_.empty()) return;
-    PendingLoad& l = asyncLoads_.front();
-    double t = asyncLoadSeconds_ > 0 ? (realtime_ - l.startedAt) / asyncLoadSeconds_ : 1.0;
-    l.op->progress = static_cast<float>(std::clamp(t, 0.0, 1.0));
-    if (l.op->progress >= 1.0f) {
-        l.op->isDone = true;
-        sceneToLoad_ = l.name;
-        asyncLoads_.erase(asyncLoads_.begin());
-    }
-}
-
-void Engine::loadNow(std::string_view name) { switchScene(std::string(name)); }
-
-void Engine::switchScene(const std::string& name) {
-    auto it = std::find_if(scenes_.begin(), scenes_.end(),
-                           [&](const auto& s) { return s.first == name; });
-    if (it == scenes_.end()) throw std::runtime_error("no scene named \"" + name + "\"");
-    // Mark the whole old scene first, so callbacks raised while it is torn down (trigger
-    // leaves, OnDestroy) see every part of it as going, not just the parts already gone.
-    auto outgoing = [&](const GameObject* o) {
-        return o && !o->keepOnLoad_ && !o->transform.parent_.get();
-    };
-    for (std::size_t i = 1; i < slots_.size(); ++i)
-        if (GameObject* o = slots_[i].object.get(); outgoing(o)) markDestroying(*o);
-    for (std::size_t i = 1; i < slots_.size(); ++i)
-        if (GameObject* o = slots_[i].object.get(); outgoing(o)) destroyNow(*o);
-    activeScene_ = name;
-    timeline().add("scene", name);
-    std::size_t from = built_.size();
-    building_ = true;
-    try {
-        it->second(*this);
-    } catch (...) {
-        // A builder stopped by bad data: what it made stays asleep, and the engine leaves
-        // build mode, or every later object would wait for a wake that never comes.
-        building_ = false;
-        built_.resize(from);
-        throw;
-    }
-    building_ = false;
-    wakeBuilt(from);
 }
 
 // ---------------------------------------------------------------- callbacks
@@ -499,7 +354,7 @@ void Engine::sendApplicationPause(bool paused) {
 }
 
 void Engine::removePump(FramePump* p) {
-    pumps_.erase(std::remove(pumps_.begin(), pumps_.end(), p), pumps_.end());
+    std::erase(pumps_, p);
 }
 
 }  // namespace sw

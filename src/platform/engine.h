@@ -6,6 +6,9 @@
 // 0.02 s each, none at time scale 0, at most kMaxStepsPerFrame), each after the behaviours'
 // fixedUpdate and followed by its trigger callbacks; updates; timed routines; late updates;
 // between-frame pumps (ads SDK); end-of-frame destruction and scene switches.
+//
+// engine.cpp holds the objects and the frame loop, routine.cpp the scheduler of timed
+// routines, scene.cpp scene loading.
 #pragma once
 
 #include <array>
@@ -103,6 +106,8 @@ private:
     friend class Transform;
 
     using Slot = detail::ObjectSlot;
+    // Slack for comparing clock readings that are sums of float frame times.
+    static constexpr double kTimeEpsilon = 1e-7;
     static void makeCurrent(Engine* e);
     struct RoutineSlot {
         Routine::Handle handle;

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdlib>
+#include <exception>
 #include <new>
 #include <vector>
 
@@ -76,6 +77,74 @@ Routine& Routine::operator=(Routine&& o) noexcept {
 
 Routine::~Routine() {
     if (h_) h_.destroy();
+}
+
+// ---------------------------------------------------------------- the engine's scheduler
+
+void Engine::startRoutine(Behaviour& owner, Routine routine) {
+    Routine::Handle h = routine.release();
+    if (!h) return;
+    if (!owner.object_ || !owner.object_->activeInHierarchy() || owner.object_->destroying_) {
+        h.destroy();  // an inactive object cannot run routines
+        return;
+    }
+    routines_.push_back({h, &owner, owner.obj(), false, false});
+    resume(routines_.back());
+}
+
+void Engine::resume(RoutineSlot& slot) {
+    // `slot` may move while the routine runs (it can start others): keep its index.
+    std::size_t index = static_cast<std::size_t>(&slot - routines_.data());
+    Routine::Handle h = slot.handle;
+    slot.running = true;
+    slot.handle.promise().wait = WaitKind::None;
+    h.resume();
+    RoutineSlot& after = routines_[index];
+    after.running = false;
+    if (h.done() || after.dead) {
+        std::exception_ptr error = h.promise().error;
+        h.destroy();
+        after.dead = true;
+        after.handle = {};
+        routinesDirty_ = true;
+        if (error) std::rethrow_exception(error);
+    }
+}
+
+void Engine::tickRoutines() {
+    std::size_t n = routines_.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        RoutineSlot& r = routines_[i];
+        if (r.dead || r.running) continue;
+        const auto& p = r.handle.promise();
+        bool ready = false;
+        switch (p.wait) {
+            case WaitKind::Realtime: ready = realtime_ + kTimeEpsilon >= p.until; break;
+            case WaitKind::Scaled: ready = scaledTime_ + kTimeEpsilon >= p.until; break;
+            case WaitKind::Frame: ready = frame_ >= p.frame; break;
+            case WaitKind::None: ready = true; break;
+        }
+        if (ready) resume(r);
+    }
+}
+
+void Engine::stopRoutines(const Behaviour& owner) {
+    for (auto& r : routines_) {
+        if (r.dead || r.owner != &owner) continue;
+        r.dead = true;
+        routinesDirty_ = true;
+        if (!r.running) {
+            r.handle.destroy();
+            r.handle = {};
+        }
+    }
+}
+
+std::size_t Engine::liveRoutineCount() const {
+    std::size_t n = 0;
+    for (auto& r : routines_)
+        if (!r.dead) ++n;
+    return n;
 }
 
 }  // namespace sw
