@@ -99,7 +99,6 @@ public:
         if (!std::is_same_v<decltype(&T::LateUpdate), Hook>) p |= kLateUpdate;
         return p;
     }
-    std::uint8_t passes() const { return passes_; }
 
 protected:
     void onLiveChanged(bool live) override;

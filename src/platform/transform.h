@@ -15,7 +15,6 @@ public:
     explicit Transform(GameObject* owner) : owner_(owner) {}
     Transform(const Transform&) = delete;
     Transform& operator=(const Transform&) = delete;
-    ~Transform() = default;
 
     glm::vec3 localPosition() const { return localPos_; }
     glm::quat localRotation() const { return localRot_; }
