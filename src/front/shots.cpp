@@ -74,7 +74,8 @@ std::optional<std::string> Shots::due(double dt) {
 
 void Shots::take(const std::string& name, int width, int height, const Engine& engine,
                  const Locate& locate) {
-    std::vector<std::uint8_t> rows(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 3);
+    std::vector<std::uint8_t> rows(static_cast<std::size_t>(width) *
+                                   static_cast<std::size_t>(height) * 3);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glReadBuffer(GL_BACK);
     glReadPixels(0, 0, width, height, GL_RGB, GL_UNSIGNED_BYTE, rows.data());
@@ -86,13 +87,14 @@ void Shots::take(const std::string& name, int width, int height, const Engine& e
                     rgb.data() + static_cast<std::size_t>(y) * row);
     bool ok = png::writeRgb(folder_ / (name + ".png"), width, height, rgb);
     if (report_) {
-        std::fprintf(report_, "shot %s %s scene=\"%s\" frame=%llu size=%dx%d\n", name.c_str(), ok ? "ok" : "unwritten",
-                     engine.activeSceneName().c_str(),
+        std::fprintf(report_, "shot %s %s scene=\"%s\" frame=%llu size=%dx%d\n", name.c_str(),
+                     ok ? "ok" : "unwritten", engine.activeSceneName().c_str(),
                      static_cast<unsigned long long>(engine.frameCount()), width, height);
         for (const std::string& object : where_)
             if (auto r = locate(object))
-                std::fprintf(report_, "where %s %.0f %.0f %.0f %.0f\n", object.c_str(), static_cast<double>((*r)[0]),
-                             static_cast<double>((*r)[1]), static_cast<double>((*r)[2]), static_cast<double>((*r)[3]));
+                std::fprintf(report_, "where %s %.0f %.0f %.0f %.0f\n", object.c_str(),
+                             static_cast<double>((*r)[0]), static_cast<double>((*r)[1]),
+                             static_cast<double>((*r)[2]), static_cast<double>((*r)[3]));
         std::fflush(report_);
     }
 }

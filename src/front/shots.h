@@ -25,7 +25,7 @@ struct ShotListError : std::runtime_error {
 };
 
 class Shots {
-public:
+  public:
     // Makes the test of the running game for a condition in script words; throws for words that
     // do not parse.
     using Condition = std::function<std::function<bool()>(const std::string& words,
@@ -48,7 +48,7 @@ public:
     // A free line in the report (the end of the run, frame statistics).
     void note(const std::string& line);
 
-private:
+  private:
     struct Shot {
         std::string name;
         double hold = 0;

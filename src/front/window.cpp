@@ -6,8 +6,8 @@
 #include <imgui_impl_sdl.h>
 
 #include <algorithm>
-#include <cmath>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -44,7 +44,7 @@ bool envFlag(const char* name) {
 
 // Frame times per screen (the scene, and whether a level is being driven).
 class FrameStats {
-public:
+  public:
     void add(const std::string& screen, double frameMs, double gameMs) {
         Acc& a = acc_[screen];
         ++a.frames;
@@ -58,7 +58,9 @@ public:
             if (a.frames == 0) continue;
             char b[320];
             double avg = a.frame / static_cast<double>(a.frames);
-            std::snprintf(b, sizeof b, "frames screen=\"%s\" count=%ld avg_ms=%.2f fps=%.1f game_ms=%.2f worst_ms=%.1f size=%dx%d renderer=\"%s\"",
+            std::snprintf(b, sizeof b,
+                          "frames screen=\"%s\" count=%ld avg_ms=%.2f fps=%.1f game_ms=%.2f "
+                          "worst_ms=%.1f size=%dx%d renderer=\"%s\"",
                           screen.c_str(), a.frames, avg, avg > 0 ? 1000.0 / avg : 0.0,
                           a.game / static_cast<double>(a.frames), a.worst, w, h, renderer.c_str());
             out.emplace_back(b);
@@ -66,7 +68,7 @@ public:
         return out;
     }
 
-private:
+  private:
     struct Acc {
         long frames = 0;
         double frame = 0, game = 0, worst = 0;
@@ -77,7 +79,8 @@ private:
 // The device clock of a desktop: the local time now.
 device::LocalTime wallClock() {
     auto now = std::chrono::system_clock::now();
-    std::int64_t us = std::chrono::duration_cast<std::chrono::microseconds>(now.time_since_epoch()).count();
+    std::int64_t us =
+        std::chrono::duration_cast<std::chrono::microseconds>(now.time_since_epoch()).count();
     std::time_t t = std::chrono::system_clock::to_time_t(now);
     std::tm local{};
     localtime_r(&t, &local);
@@ -97,7 +100,8 @@ UiFonts loadFonts(float scale) {
     for (const char* path : candidates) {
         if (std::FILE* probe = std::fopen(path, "rb")) {
             std::fclose(probe);
-            for (int i = 0; i < 3; ++i) f.fonts[i] = io.Fonts->AddFontFromFileTTF(path, f.pixels[i]);
+            for (int i = 0; i < 3; ++i)
+                f.fonts[i] = io.Fonts->AddFontFromFileTTF(path, f.pixels[i]);
             if (f.fonts[0]) return f;
         }
     }
@@ -118,17 +122,17 @@ float fontScaleFor(SDL_Window* w) {
 }
 
 class WindowApp {
-public:
+  public:
     WindowApp(WindowGame& game, const WindowRun& run) : game_(game), run_(run) {
         fixedStep_ = envFlag("STUNTWAY_FIXED_STEP");
         frameStats_ = envFlag("STUNTWAY_FRAME_STATS");
         showcase_ = envFlag("STUNTWAY_SHOWCASE");
         readout_ = envFlag("STUNTWAY_READOUT");
         if (const char* s = std::getenv("STUNTWAY_SHOTS"); s && *s)
-            shots_ = std::make_unique<Shots>(s, [this](const std::string& words,
-                                                       const std::string& file, int line) {
-                return game_.condition(words, file, line);
-            });
+            shots_ = std::make_unique<Shots>(
+                s, [this](const std::string& words, const std::string& file, int line) {
+                    return game_.condition(words, file, line);
+                });
 
         SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
         if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER | SDL_INIT_EVENTS) != 0)
@@ -139,11 +143,13 @@ public:
         SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
         SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
         SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
-        window_ = SDL_CreateWindow("Stuntway", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kWidth, kHeight,
-                                   SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+        window_ = SDL_CreateWindow(
+            "Stuntway", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kWidth, kHeight,
+            SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
         if (!window_) throw std::runtime_error(std::string("SDL window: ") + SDL_GetError());
         context_ = SDL_GL_CreateContext(window_);
-        if (!context_) throw std::runtime_error(std::string("OpenGL 3.3 context: ") + SDL_GetError());
+        if (!context_)
+            throw std::runtime_error(std::string("OpenGL 3.3 context: ") + SDL_GetError());
         SDL_GL_MakeCurrent(window_, context_);
         if (fixedStep_ || SDL_GL_SetSwapInterval(1) != 0) SDL_GL_SetSwapInterval(0);
         const char* r = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
@@ -163,7 +169,8 @@ public:
         imgui_ = true;
 
         renderer_ = std::make_unique<Renderer>();
-        if (const char* s = std::getenv("STUNTWAY_SHADOWS"); s && std::string(s) == "0") renderer_->setShadows(false);
+        if (const char* s = std::getenv("STUNTWAY_SHADOWS"); s && std::string(s) == "0")
+            renderer_->setShadows(false);
         ui_ = std::make_unique<UiDrawer>(fonts_);
         feed_ = std::make_unique<InputFeed>();
         mixer_ = std::make_unique<MixerBackend>(paths::dataRoot() / "audio");
@@ -198,7 +205,8 @@ public:
             if (!shots_)
                 device::setUrlOpener([](const std::string& url) { SDL_OpenURL(url.c_str()); });
         }
-        startGame(game_, [this] { relaunched(); }, window_);
+        startGame(
+            game_, [this] { relaunched(); }, window_);
         if (showcase_ && !run_.scripted) {
             if (Engine* e = game_.engine()) {
                 e->registerScene(kShowcaseScene, buildShowcaseScene);
@@ -255,7 +263,7 @@ public:
         return exitCode;
     }
 
-private:
+  private:
     void relaunched() {
         mixer_->stopAll();
         feed_->releaseAll();
@@ -296,7 +304,8 @@ private:
             if (e.type == SDL_MOUSEMOTION) {
                 int w = 0, h = 0;
                 SDL_GetWindowSize(window_, &w, &h);
-                mouseX_ = w > 0 ? 2.0f * static_cast<float>(e.motion.x) / static_cast<float>(w) - 1 : 0;
+                mouseX_ =
+                    w > 0 ? 2.0f * static_cast<float>(e.motion.x) / static_cast<float>(w) - 1 : 0;
                 mouseInside_ = true;
             }
         }
@@ -340,11 +349,12 @@ private:
         ImGui::Render();
         ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
         if (shot)
-            shots_->take(*shot, w, h, *engine, [this](const std::string& object) -> std::optional<std::array<float, 4>> {
-                auto r = ui_->rectOf(object);
-                if (!r) return std::nullopt;
-                return std::array<float, 4>{r->x, r->y, r->z, r->w};
-            });
+            shots_->take(*shot, w, h, *engine,
+                         [this](const std::string& object) -> std::optional<std::array<float, 4>> {
+                             auto r = ui_->rectOf(object);
+                             if (!r) return std::nullopt;
+                             return std::array<float, 4>{r->x, r->y, r->z, r->w};
+                         });
         SDL_GL_SwapWindow(window_);
     }
 
@@ -353,15 +363,17 @@ private:
         ImGui::SetNextWindowPos(ImVec2(10, 10), ImGuiCond_Always);
         ImGui::SetNextWindowBgAlpha(0.65f);
         ImGui::Begin("##readout", nullptr,
-                     ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_AlwaysAutoResize | ImGuiWindowFlags_NoInputs |
-                         ImGuiWindowFlags_NoFocusOnAppearing | ImGuiWindowFlags_NoNav);
+                     ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_AlwaysAutoResize |
+                         ImGuiWindowFlags_NoInputs | ImGuiWindowFlags_NoFocusOnAppearing |
+                         ImGuiWindowFlags_NoNav);
         ImGui::PushFont(fonts_.fonts[0]);
         ImGui::Text("%.2f ms  %.0f fps", frameAvg_ * 1000, frameAvg_ > 0 ? 1 / frameAvg_ : 0.0);
         ImGui::Text("draws %d  objects %d  culled %d", rs.drawCalls, rs.objects, rs.culled);
         if (Engine* e = game_.engine()) ImGui::Text("scene %s", e->activeSceneName().c_str());
         if (const std::string where = game_.where(); !where.empty())
             ImGui::TextUnformatted(where.c_str());
-        ImGui::Text("%s  audio %s", rendererName_.c_str(), mixer_->open() ? mixer_->driver().c_str() : "off");
+        ImGui::Text("%s  audio %s", rendererName_.c_str(),
+                    mixer_->open() ? mixer_->driver().c_str() : "off");
         ImGui::PopFont();
         ImGui::End();
     }
