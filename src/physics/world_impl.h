@@ -217,5 +217,10 @@ struct SolidRayCallback : btCollisionWorld::ClosestRayResultCallback {
 
 // World pose of a transform, without scale.
 void worldPose(const Transform& t, glm::vec3& pos, glm::quat& rot);
+// An own-object collider's pose in Bullet: its transform's world pose (the scale is in the
+// shape). Returns the world position it was placed at.
+glm::vec3 placeObject(btCollisionObject& o, const Transform& t);
+// The size of a transform's world scale on each axis.
+glm::vec3 absScale(const Transform& t);
 
 }  // namespace sw
