@@ -7,7 +7,7 @@ packages=(cmake g++ make pkg-config git
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   libsdl2-dev libsdl2-mixer-dev libimgui-dev
   xvfb xauth imagemagick clang-14 libclang-rt-14-dev
-  desktop-file-utils appstream dpkg-dev)
+  desktop-file-utils appstream dpkg-dev python3)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
