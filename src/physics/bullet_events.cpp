@@ -32,6 +32,26 @@ std::uint32_t BulletWorld::Impl::colliderOf(const btCollisionObject* o, int inde
     return b.children.front();
 }
 
+// Collision starts go to the object of the body, or of a static collider (see deliver).
+bool BulletWorld::Impl::heard(const btCollisionObject* o) const {
+    auto id = static_cast<std::uint32_t>(o->getUserIndex2());
+    const RigidBody* rb = nullptr;
+    const Collider* c = nullptr;
+    if (o->getUserIndex() & kBodyObject) {
+        if (id == 0 || id > bodies.size() || !bodies[id - 1]->used) return false;
+        rb = bodies[id - 1]->rb;
+    } else {
+        if (id == 0 || id > colliders.size() || !colliders[id - 1]->used) return false;
+        const ColliderRec& r = *colliders[id - 1];
+        if (r.body && r.body <= bodies.size() && bodies[r.body - 1]->used)
+            rb = bodies[r.body - 1]->rb;
+        else
+            c = r.c;
+    }
+    const GameObject* g = rb ? rb->obj().get() : c ? c->obj().get() : nullptr;
+    return g && g->hearsCollisions();
+}
+
 void BulletWorld::Impl::gatherContacts() {
     fresh.clear();
     touchNow.clear();
@@ -44,6 +64,9 @@ void BulletWorld::Impl::gatherContacts() {
         const btCollisionObject* a = m->getBody0();
         const btCollisionObject* b = m->getBody1();
         bool trigger = (a->getUserIndex() | b->getUserIndex()) & kTrigger;
+        // Resting contacts no behaviour hears (crates on the ground) are not gathered at all.
+        // A listener added while its pair touches hears the touch start on the next step.
+        if (!trigger && !heard(a) && !heard(b)) continue;
         for (int p = 0; p < points; ++p) {
             const btManifoldPoint& pt = m->getContactPoint(p);
             std::uint32_t ca = colliderOf(a, pt.m_index0), cb = colliderOf(b, pt.m_index1);

@@ -194,6 +194,7 @@ struct BulletWorld::Impl {
     // callbacks (bullet_events.cpp)
     std::uint32_t colliderOf(const btCollisionObject* o, int index) const;
     void gatherContacts();
+    bool heard(const btCollisionObject* o) const;
     void deliver();
     void deliverTrigger(Event::Kind kind, const PairKey& key);
     // Tells the objects of `self` (its own and its body's) about `other`. An id of 0 marks the

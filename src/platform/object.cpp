@@ -59,7 +59,10 @@ void GameObject::attach(std::unique_ptr<Component> c) {
     raw->serial_ = ++g_serials;
     components_.push_back(std::move(c));
     raw->onAttach();
-    if (auto* b = dynamic_cast<Behaviour*>(raw)) engine_->behaviourAttached(*b);
+    if (auto* b = dynamic_cast<Behaviour*>(raw)) {
+        if (b->passes_ & Behaviour::kCollisions) hearsCollisions_ = true;
+        engine_->behaviourAttached(*b);
+    }
     if (!engine_->building_)
         engine_->noteLive(*raw);
     else

@@ -89,7 +89,9 @@ public:
     void StopAllCoroutines();
 
     // The frame passes a class takes part in: the ones it (or a base below Behaviour) overrides.
-    enum Pass : std::uint8_t { kUpdate = 1, kFixedUpdate = 2, kLateUpdate = 4 };
+    // kCollisions marks a class that overrides OnCollisionEnter: physics gathers collision
+    // starts only for objects that hear them.
+    enum Pass : std::uint8_t { kUpdate = 1, kFixedUpdate = 2, kLateUpdate = 4, kCollisions = 8 };
     template <class T>
     static constexpr std::uint8_t passesOf() {
         using Hook = void (Behaviour::*)();
@@ -97,6 +99,8 @@ public:
         if (!std::is_same_v<decltype(&T::Update), Hook>) p |= kUpdate;
         if (!std::is_same_v<decltype(&T::FixedUpdate), Hook>) p |= kFixedUpdate;
         if (!std::is_same_v<decltype(&T::LateUpdate), Hook>) p |= kLateUpdate;
+        if (!std::is_same_v<decltype(&T::OnCollisionEnter), void (Behaviour::*)(Collider&)>)
+            p |= kCollisions;
         return p;
     }
 
@@ -107,7 +111,7 @@ private:
     friend class Engine;
     friend class GameObject;
     // Added other than through add<T>() (a clone copies its original's), it is in every pass.
-    std::uint8_t passes_ = kUpdate | kFixedUpdate | kLateUpdate;
+    std::uint8_t passes_ = kUpdate | kFixedUpdate | kLateUpdate | kCollisions;
     bool awoken_ = false;
     bool started_ = false;
     bool removed_ = false;  // torn down: out of the engine's lists, never to start
@@ -151,6 +155,9 @@ public:
     void dontDestroyOnLoad() { keepOnLoad_ = true; }
     bool keptOnLoad() const { return keepOnLoad_; }
     bool destroying() const { return destroying_; }
+    // Whether a behaviour of this object overrides OnCollisionEnter (components stay until the
+    // object goes, so this never turns false).
+    bool hearsCollisions() const { return hearsCollisions_; }
 
     template <class T, class... Args>
     T& add(Args&&... args) {
@@ -191,6 +198,7 @@ private:
     bool activeInHierarchy_ = true;
     bool keepOnLoad_ = false;
     bool destroying_ = false;
+    bool hearsCollisions_ = false;
     std::vector<std::unique_ptr<Component>> components_;
 };
 

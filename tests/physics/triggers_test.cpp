@@ -196,6 +196,27 @@ TEST(Collisions, StartIsReportedOnceToBothObjectsWhileResting) {
     EXPECT_EQ(c.collisions, 2);
 }
 
+// Contacts nobody hears are not gathered; a listener that comes while its object already rests
+// hears the touch start once, on the next step, and both sides hear it.
+TEST(Collisions, AListenerAddedToARestingObjectHearsItsTouchOnce) {
+    World w;
+    GameObject& ground = w.ground();
+    GameObject& crate = w.dynamicBox("crate", {0, 3, 0}, {1, 1, 1}, 5);
+    GameObject& quiet = w.dynamicBox("quiet", {3, 3, 0}, {1, 1, 1}, 5);
+    w.seconds(4);
+    ASSERT_NEAR(crate.transform.position().y, 0.5f, 0.02f);
+    auto& c = crate.add<Recorder>();
+    auto& g = ground.add<Recorder>();
+    w.frames(3);
+    EXPECT_EQ(c.log, std::vector<std::string>{"hit ground"});
+    // The ground now hears, so the quiet crate's resting touch reaches it too.
+    EXPECT_EQ(g.collisions, 2);
+    w.seconds(1);
+    EXPECT_EQ(c.collisions, 1);
+    EXPECT_EQ(g.collisions, 2);
+    EXPECT_NEAR(quiet.transform.position().y, 0.5f, 0.02f);
+}
+
 TEST(Collisions, TriggersDoNotCollide) {
     World w;
     w.box("zone", {0, 0, 0}, {10, 1, 10}, true);
