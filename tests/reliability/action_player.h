@@ -29,6 +29,7 @@
 #include "platform/prefs.h"
 #include "play/gameplay.h"
 #include "progress/keys.h"
+#include "reliability/integrity_check.h"
 
 namespace sw::test::actions {
 
@@ -264,19 +265,6 @@ class Player {
     std::mt19937 rng_;
     Session session_;
 };
-
-inline std::string integrityCheck(sqlite3* db) {
-    sqlite3_stmt* stmt = nullptr;
-    std::string out;
-    if (sqlite3_prepare_v2(db, "PRAGMA integrity_check", -1, &stmt, nullptr) != SQLITE_OK)
-        return sqlite3_errmsg(db);
-    while (sqlite3_step(stmt) == SQLITE_ROW) {
-        if (!out.empty()) out += "; ";
-        out += reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0));
-    }
-    sqlite3_finalize(stmt);
-    return out;
-}
 
 struct Heard {
     std::optional<Msg> begin, done;  // the last action begun, and its end if it came

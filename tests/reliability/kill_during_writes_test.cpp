@@ -26,6 +26,7 @@
 #include "progress/keys.h"
 #include "store/open_prefs.h"
 #include "store/sqlite_store.h"
+#include "reliability/integrity_check.h"
 #include "store/temp_dir.h"
 
 namespace sw::test {
@@ -98,19 +99,6 @@ bool drain(int fd, std::array<int, kPlan.size()>& acked, int& acks) {
         }
         ++acks;
     }
-}
-
-std::string integrityCheck(sqlite3* db) {
-    sqlite3_stmt* stmt = nullptr;
-    std::string out;
-    if (sqlite3_prepare_v2(db, "PRAGMA integrity_check", -1, &stmt, nullptr) != SQLITE_OK)
-        return sqlite3_errmsg(db);
-    while (sqlite3_step(stmt) == SQLITE_ROW) {
-        if (!out.empty()) out += "; ";
-        out += reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0));
-    }
-    sqlite3_finalize(stmt);
-    return out;
 }
 
 int killCount() {
