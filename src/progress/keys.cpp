@@ -11,6 +11,19 @@ namespace sw::keys {
 std::string carKey(int car) { return "car" + std::to_string(car); }
 std::string starKey(int levelIndex) { return "m1_level" + std::to_string(levelIndex); }
 
+static std::string recordKey(const char* what, std::string_view mode, int levelIndex) {
+    return std::string(what) + "_" + std::string(mode) + "_" + std::to_string(levelIndex);
+}
+std::string bestTimeKey(std::string_view mode, int levelIndex) {
+    return recordKey("best_ms", mode, levelIndex);
+}
+std::string bestStarsKey(std::string_view mode, int levelIndex) {
+    return recordKey("best_stars", mode, levelIndex);
+}
+std::string medalKey(std::string_view mode, int levelIndex) {
+    return recordKey("medal", mode, levelIndex);
+}
+
 bool soundOn() { return prefs::getInt(kSound) == 0; }
 
 // A stored balance near the int limit must not overflow into a negative one.

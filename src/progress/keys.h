@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 namespace sw::keys {
 
@@ -26,6 +27,12 @@ inline constexpr int kCars = 7;
 std::string carKey(int car);
 // "m1_level" + the level index in plain decimal digits.
 std::string starKey(int levelIndex);
+
+// Records per mode ("classic" or "challenging") and level index 0..n-1, for example
+// "best_ms_classic_0". Absent until the level is first finished.
+std::string bestTimeKey(std::string_view mode, int levelIndex);   // best finish time in ms
+std::string bestStarsKey(std::string_view mode, int levelIndex);  // most stars in one run
+std::string medalKey(std::string_view mode, int levelIndex);      // 0 none, 1 bronze .. 3 gold, 4 author
 
 bool soundOn();  // "sound" reads 0
 void addCash(int amount);  // read, add, write
