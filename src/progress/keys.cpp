@@ -11,9 +11,12 @@ namespace sw::keys {
 std::string carKey(int car) { return "car" + std::to_string(car); }
 std::string starKey(int levelIndex) { return "m1_level" + std::to_string(levelIndex); }
 
-static std::string recordKey(const char* what, std::string_view mode, int levelIndex) {
+namespace {
+std::string recordKey(const char* what, std::string_view mode, int levelIndex) {
     return std::string(what) + "_" + std::string(mode) + "_" + std::to_string(levelIndex);
 }
+}  // namespace
+
 std::string bestTimeKey(std::string_view mode, int levelIndex) {
     return recordKey("best_ms", mode, levelIndex);
 }
