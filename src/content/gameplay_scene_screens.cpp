@@ -3,6 +3,8 @@
 #include <string>
 
 #include "content/gameplay_scene_parts.h"
+#include "content/level_start.h"
+#include "content/racing_line.h"
 #include "content/widgets.h"
 #include "play/continue_ring.h"
 #include "play/starting_cams.h"
@@ -24,21 +26,11 @@ GameObject& screen(Engine& e, std::string_view name, Obj parent, std::string sty
     return panel(e, name, parent, kScreenCenter, kScreenSize, std::move(style));
 }
 
-// The driving screen: hidden during the intro, shown when the player gets the car.
+// The driving screen: hidden during the intro, shown when the player gets the car. Its
+// readouts come in groups, top to bottom, that the controller keeps clear of the banner.
 void drivingScreen(Engine& e, GamePlay& gp, Ref<GamePlay> ref, Obj canvas) {
     const Obj hud = screen(e, "GamePlayPanel", canvas, "hud").id();
     gp.gamePlayPanel = hud;
-    action(e, "PauseBtn", hud, {1220, 56}, "II", ref, &GamePlay::OnPause, {80, 80});
-
-    GameObject& speed = rect(e, "SpeedDisplay", hud, {640, 664}, {220, 80}, "hud");
-    gp.Speed = label(e, "SpeedTxt", speed.id(), {610, 664}, {140, 72}, "0", "title").ref<Text>();
-    label(e, "SpeedUnit", speed.id(), {710, 674}, {70, 40}, "km/h");
-
-    // Shown by the set-up in timed levels only.
-    GameObject& timer = rect(e, "TimerDisplay", hud, {640, 56}, {200, 72}, "hud");
-    timer.traced = true;
-    gp.timerTxt =
-        label(e, "TimerTxt", timer.id(), {640, 56}, {180, 64}, "0:00", "title").ref<Text>();
 
     GameObject& lives = rect(e, "Lives", hud, {110, 56}, {180, 72}, "hud");
     for (int i = 0; i < 2; ++i) {
@@ -48,6 +40,34 @@ void drivingScreen(Engine& e, GamePlay& gp, Ref<GamePlay> ref, Obj canvas) {
         life.traced = true;
         gp.livesImgs.push_back(life.id());
     }
+
+    // Shown by the set-up in timed levels only.
+    GameObject& timer = rect(e, "TimerDisplay", hud, {640, 56}, {200, 72}, "hud");
+    timer.traced = true;
+    gp.timerTxt =
+        label(e, "TimerTxt", timer.id(), {640, 56}, {180, 64}, "0:00", "title").ref<Text>();
+
+    // Classic levels' clock, between the banner's place and the pause button.
+    GameObject& runTime = rect(e, "RunTimeDisplay", hud, {1088, 56}, {148, 56}, "hud");
+    gp.runTimeTxt =
+        label(e, "RunTimeTxt", runTime.id(), {1088, 56}, {136, 48}, "0:00.00", "heading")
+            .ref<Text>();
+
+    GameObject& pause =
+        action(e, "PauseBtn", hud, {1220, 56}, "II", ref, &GamePlay::OnPause, {80, 80});
+
+    GameObject& course = rect(e, "CourseDisplay", hud, {240, 130}, {440, 64}, "hidden");
+    gp.levelTxt = label(e, "LevelTxt", course.id(), {240, 114}, {440, 32}, "", "small left hud")
+                      .ref<Text>();
+    GameObject& bar = rect(e, "ProgressBar", course.id(), {240, 148}, {420, 14}, "bar");
+    bar.add<Image>(glm::vec4{0.3f, 0.85f, 0.4f, 1}).fillAmount = 0;
+    gp.progressBar = bar.ref<Image>();
+
+    GameObject& speed = rect(e, "SpeedDisplay", hud, {640, 664}, {220, 80}, "hud");
+    gp.Speed = label(e, "SpeedTxt", speed.id(), {610, 664}, {140, 72}, "0", "title").ref<Text>();
+    label(e, "SpeedUnit", speed.id(), {710, 674}, {70, 40}, "km/h");
+
+    gp.hudGroups = {lives.id(), timer.id(), runTime.id(), pause.id(), course.id(), speed.id()};
 }
 
 // The skip button sits outside the driving screen: it must show while the intro runs. Each
@@ -90,6 +110,8 @@ void failPanel(Engine& e, GamePlay& gp, Ref<GamePlay> ref, Obj canvas) {
     GameObject& p = screen(e, "FailPanel", canvas);
     gp.failPanel = p.id();
     title(e, p.id(), "Level Failed");
+    gp.failProgressTxt =
+        label(e, "FailProgressTxt", p.id(), {640, 245}, {600, 50}, "", "heading").ref<Text>();
     action(e, "RestartBtn", p.id(), {640, 320}, "Restart", ref, &GamePlay::OnRestart);
     action(e, "HomeBtn", p.id(), {640, 400}, "Home", ref, &GamePlay::OnHome);
     action(e, "VideoBtn", p.id(), {640, 500}, "Skip Level (Video)", ref, &GamePlay::WatchVideo,
@@ -133,9 +155,19 @@ void completion(Engine& e, GamePlay& gp, Ref<GamePlay> ref, Obj canvas) {
     GameObject& result = screen(e, "CompletePanel", canvas);
     gp.completePanel = result.id();
     title(e, result.id(), "Well Done");
-    action(e, "NextBtn", result.id(), {640, 320}, "Next", ref, &GamePlay::OnNext);
-    action(e, "RestartBtn", result.id(), {640, 400}, "Restart", ref, &GamePlay::OnRestart);
-    action(e, "HomeBtn", result.id(), {640, 480}, "Home", ref, &GamePlay::OnHome);
+    gp.resultTimeTxt =
+        label(e, "ResultTimeTxt", result.id(), {640, 250}, {400, 56}, "", "heading").ref<Text>();
+    gp.resultStarsTxt =
+        label(e, "ResultStarsTxt", result.id(), {640, 300}, {400, 40}, "", "label").ref<Text>();
+    gp.resultBestTxt =
+        label(e, "ResultBestTxt", result.id(), {640, 340}, {400, 40}, "", "label").ref<Text>();
+    GameObject& record =
+        label(e, "NewRecordTxt", result.id(), {640, 384}, {400, 44}, "New record!", "heading gold");
+    record.SetActive(false);
+    gp.newRecordTxt = record.id();
+    action(e, "NextBtn", result.id(), {640, 460}, "Next", ref, &GamePlay::OnNext);
+    action(e, "RestartBtn", result.id(), {640, 540}, "Restart", ref, &GamePlay::OnRestart);
+    action(e, "HomeBtn", result.id(), {640, 620}, "Home", ref, &GamePlay::OnHome);
 }
 
 void effects(Engine& e, GamePlay& gp, Obj canvas) {
@@ -176,6 +208,14 @@ void rccCanvas(Engine& e, GamePlay& gp) {
 }  // namespace
 
 void buildScreens(Engine& e, GamePlay& gp, Ref<GamePlay> ref) {
+    gp.levelFacts = [](Obj root) {
+        GamePlay::LevelFacts facts;
+        if (const GameObject* level = root.get()) {
+            if (const auto* start = level->get<LevelStart>()) facts.name = start->levelName;
+            if (const auto* line = level->get<RacingLine>()) facts.course = line->points;
+        }
+        return facts;
+    };
     rccCanvas(e, gp);
     const Obj root = canvas(e, "GameCanvas", {}, 2, "hud").id();
     drivingScreen(e, gp, ref, root);

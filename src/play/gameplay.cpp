@@ -94,6 +94,7 @@ void GamePlay::Start() {
         vehicles::settings().mobileController = vehicles::MobileController::Gyro;
 
     activateCar();
+    startHud();
     HideRect();
     if (auto* a = liveAds()) a->ShowBannerAd();
     BannerBg.SetActive(true);
@@ -111,7 +112,9 @@ void GamePlay::activateLevel(const std::vector<Obj>& roots, int index, const cha
     if (use != index)
         logDebug(std::string(what) + ": level index " + std::to_string(index) +
                  " out of range 0.." + std::to_string(last) + ", using " + std::to_string(use));
-    roots[static_cast<std::size_t>(use)].SetActive(true);
+    activeLevel_ = roots[static_cast<std::size_t>(use)];
+    playedLevel_ = use;
+    activeLevel_.SetActive(true);
 }
 
 void GamePlay::activateCar() {
@@ -162,7 +165,10 @@ void GamePlay::Update() {
         ring && ring->fillAmount <= kRingEmpty && state == game_state::Playing)
         OnFail();
 
-    if (state == game_state::Playing) showSpeed(car);
+    if (state == game_state::Playing) {
+        showSpeed(car);
+        showHud(car);
+    }
 
     if (!MainMenu::mode2) return;
     if (startTime && time > 1) time -= gametime::deltaTime();
@@ -173,6 +179,10 @@ void GamePlay::Update() {
         OnFail();
         once = true;
     }
+}
+
+void GamePlay::FixedUpdate() {
+    if (state == game_state::Playing) ++runSteps;
 }
 
 void GamePlay::showSpeed(const CarController* car) {

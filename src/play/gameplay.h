@@ -4,6 +4,7 @@
 #pragma once
 
 #include <array>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -76,6 +77,36 @@ class GamePlay : public Behaviour {
     Obj BannerBg;
     Obj RectBG;
 
+    // The run as the driving screen and the result panels show it. The time counts fixed
+    // steps while Playing, so it follows the level's clock (slow motion and pauses included)
+    // and a replay of the run measures the same.
+    int runSteps = 0;
+    int starsTotal = 0;      // on the level when it started
+    int starsCollected = 0;  // counted at the finish
+    bool newRecord = false;  // the finish beat the stored best time (or was the first)
+    float courseProgress = 0;  // 0..1 along the course, where the car is now
+    float bestProgress = 0;    // the furthest the car got
+    Ref<Text> levelTxt;        // "3. Hairpin Hill"
+    Ref<Text> runTimeTxt;      // elapsed time, classic levels
+    Ref<Image> progressBar;    // fillAmount = courseProgress
+    Ref<Text> resultTimeTxt, resultStarsTxt, resultBestTxt, failProgressTxt;
+    Obj newRecordTxt;
+    // The driving screen's readouts in groups kept clear of the banner: the countdown, the
+    // lives with the level's name and progress, the elapsed time with the pause button, speed.
+    std::vector<Obj> hudGroups;
+    // How the scene tells the controller a level's name and its course (the racing line);
+    // set by the scene's builder. Without it the level shows no name and no progress.
+    struct LevelFacts {
+        std::string name;
+        std::vector<glm::vec3> course;
+    };
+    std::function<LevelFacts(Obj levelRoot)> levelFacts;
+
+    double runSeconds() const;
+    // The level played, as the records key it: the clamped index of the selection.
+    std::string_view recordMode() const;
+    int playedLevel() const { return playedLevel_; }
+
     // Gameplay controller
     void Time_Allocator();
     void HidePanels();
@@ -113,6 +144,7 @@ class GamePlay : public Behaviour {
     void Awake() override;
     void Start() override;
     void Update() override;
+    void FixedUpdate() override;
 
     // Every change of `state` goes through here: the car may be driven only while Playing,
     // and the timeline records the change.
@@ -128,12 +160,21 @@ class GamePlay : public Behaviour {
     void syncControl(CarController* car);
     void showSpeed(const CarController* car);
     void showTime();
+    // The driving screen's level name, progress and elapsed time.
+    void startHud();
+    void showHud(const CarController* car);
+    void placeHud();  // the countdown and the other top readouts clear of the banner
+    int countStars(bool stillOnCourse) const;
+    void storeRecords();
 
     float minutes = 0;
     float seconds = 0;
     std::string scene;  // the scene active at level start, reloaded by name
     bool once = false;
     std::shared_ptr<AsyncOperation> homeLoad_;
+    Obj activeLevel_;
+    int playedLevel_ = 0;
+    std::vector<glm::vec3> course_;
 };
 
 }  // namespace sw

@@ -1,5 +1,7 @@
 // Reaching the finish: the finish camera, the timed celebration with the cash reward and the
 // unlock of the next level, the result panel and the way on to the next level.
+#include <cmath>
+
 #include "menus/main_menu.h"
 #include "platform/audio.h"
 #include "platform/prefs.h"
@@ -10,6 +12,7 @@
 #include "play/gameplay.h"
 #include "play/gameplay_util.h"
 #include "progress/keys.h"
+#include "progress/records.h"
 #include "progress/scene_names.h"
 
 namespace sw {
@@ -62,6 +65,24 @@ Routine GamePlay::ShowCompletePanel() {
         if (unlocked <= 3 && MainMenu::levelNum2 == unlocked)
             prefs::setInt(keys::kLevels2, unlocked + 1);
     }
+    storeRecords();
+}
+
+// The run's time and stars, kept where they beat the level's records, in the completion's save.
+void GamePlay::storeRecords() {
+    starsCollected = starsTotal - countStars(true);
+    const records::Outcome best =
+        records::store({.mode = recordMode(),
+                        .levelIndex = playedLevel_,
+                        .timeMs = static_cast<int>(std::lround(runSeconds() * 1000)),
+                        .stars = starsCollected});
+    newRecord = best.newBestTime;
+    if (auto* t = resultTimeTxt.get())
+        t->setText(records::formatTime(static_cast<int>(std::lround(runSeconds() * 1000))));
+    if (auto* t = resultStarsTxt.get())
+        t->setText(std::to_string(starsCollected) + " of " + std::to_string(starsTotal));
+    if (auto* t = resultBestTxt.get()) t->setText("Best " + records::formatTime(best.bestMs));
+    newRecordTxt.SetActive(newRecord);
 }
 
 void GamePlay::completed() {

@@ -51,7 +51,22 @@ void GamePlay::describe(Describe<GamePlay>& d) {
         .field("Music", &GamePlay::Music)
         .field("victorySound", &GamePlay::victorySound)
         .field("BannerBg", &GamePlay::BannerBg)
-        .field("RectBG", &GamePlay::RectBG);
+        .field("RectBG", &GamePlay::RectBG)
+        .field("runSteps", &GamePlay::runSteps)
+        .field("starsTotal", &GamePlay::starsTotal)
+        .field("starsCollected", &GamePlay::starsCollected)
+        .field("newRecord", &GamePlay::newRecord)
+        .field("courseProgress", &GamePlay::courseProgress)
+        .field("bestProgress", &GamePlay::bestProgress)
+        .field("levelTxt", &GamePlay::levelTxt)
+        .field("runTimeTxt", &GamePlay::runTimeTxt)
+        .field("progressBar", &GamePlay::progressBar)
+        .field("resultTimeTxt", &GamePlay::resultTimeTxt)
+        .field("resultStarsTxt", &GamePlay::resultStarsTxt)
+        .field("resultBestTxt", &GamePlay::resultBestTxt)
+        .field("failProgressTxt", &GamePlay::failProgressTxt)
+        .field("newRecordTxt", &GamePlay::newRecordTxt)
+        .field("hudGroups", &GamePlay::hudGroups);
 
     d.handler("Time_Allocator", &GamePlay::Time_Allocator)
         .handler("HidePanels", &GamePlay::HidePanels)

@@ -1,5 +1,8 @@
 // Leaving the track and running out of time: free respawns at the last checkpoint, the
 // continue offer after the last life, and the failed level.
+#include <cmath>
+#include <string>
+
 #include "menus/main_menu.h"
 #include "platform/physics.h"
 #include "platform/time.h"
@@ -61,6 +64,9 @@ void GamePlay::OnFail() {
     StartCoroutine(StopTime());
     HidePanels();
     failPanel.SetActive(true);
+    if (auto* t = failProgressTxt.get())
+        t->setText("You got " + std::to_string(std::lround(bestProgress * 100)) +
+                   "% of the way");
     failEvents();
     StartCoroutine(ShowRect());
     ShowInterstitial();

@@ -6,7 +6,9 @@
 #include "platform/vehicle.h"
 #include "play/gameplay.h"
 #include "play/gameplay_util.h"
+#include "platform/toast.h"
 #include "progress/keys.h"
+#include "progress/records.h"
 
 namespace sw {
 using play_detail::liveAds;
@@ -88,9 +90,14 @@ void GamePlay::PlayCollisionClip() {
         if (auto* s = CollisionSource.get()) s->PlayOneShot(CollisionClip);
 }
 
+// A checkpoint calls this as the car takes it: the clip, and the split time once the run's
+// clock is going (the start line's checkpoint is taken during the intro).
 void GamePlay::PlayCheckPointClip() {
     if (keys::soundOn())
         if (auto* s = BtnClickSource.get()) s->PlayOneShot(SavePosClip);
+    if (state == game_state::Playing && runSteps > 0)
+        ShowToast::showToastMessage("Checkpoint " +
+                                    records::formatTime(static_cast<int>(runSeconds() * 1000)));
 }
 
 void GamePlay::ShowInterstitial() {
