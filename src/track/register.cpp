@@ -8,6 +8,7 @@
 #include "track/demo_plane.h"
 #include "track/moving_props.h"
 #include "track/stars.h"
+#include "track/timed_hazards.h"
 #include "track/volume_switches.h"
 
 namespace sw {
@@ -37,6 +38,13 @@ void registerTrackClasses() {
     Registry::get().add<ScaleHandler>("ScaleHandler");
     Registry::get().add<Lights_Handler>("Lights_Handler");
     Registry::get().add<EdgePlaneControl>("EdgePlaneControl");
+
+    // Timed hazards.
+    Registry::get().add<PathMover>("PathMover");
+    Registry::get().add<CycleGate>("CycleGate");
+    Registry::get().add<SwingArm>("SwingArm");
+    Registry::get().add<Piston>("Piston");
+    Registry::get().add<TiltPlatform>("TiltPlatform");
 }
 
 }  // namespace sw
