@@ -70,6 +70,12 @@ void ChaseCamera::LateUpdate() {
         const float goal = restingDistance_ + (widened_ ? 4.0f : 0.0f);
         TPSDistance = moveTowards(TPSDistance, goal, 2.0f * gametime::deltaTime());
     }
+    if (yielded_) {
+        yielded_ = false;
+        placed_ = false;
+        transform().lookAt(car->transform().position() + glm::vec3(0, 1, 0), {0, 1, 0});
+        return;
+    }
     place(*car, !placed_);
     placed_ = true;
 }

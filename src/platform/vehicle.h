@@ -178,6 +178,10 @@ public:
     bool distanceWidened() const { return widened_; }
     // Places the camera behind the target at once (after a cut or a respawn).
     void snap();
+    // Something else moves the camera this frame (a camera spot drawing it away): it keeps
+    // the place it is given and only turns to keep the car in view. Asked every frame it
+    // should last; the frame after the last ask it is back behind the car at once.
+    void yieldThisFrame() { yielded_ = true; }
 
     void OnEnable() override;
     void Start() override;
@@ -195,6 +199,7 @@ private:
     float restingDistance_ = 0;
     bool widened_ = false;
     bool placed_ = false;
+    bool yielded_ = false;
     float heading_ = 0;   // degrees
     float pivotY_ = 0;
     float fov_ = 0;

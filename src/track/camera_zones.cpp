@@ -1,5 +1,6 @@
 #include "track/camera_zones.h"
 
+#include <cmath>
 #include <glm/glm.hpp>
 
 #include "platform/physics.h"
@@ -29,6 +30,7 @@ bool ChangeCameraAngle::record() {
     originalDis = cam->TPSDistance;
     originalHeight = cam->TPSHeight;
     originalAngle = cam->TPSPitchAngle;
+    originalSide_ = cam->TPSYaw;
     tempDis = cam->TPSDistance + Distance;
     tempHeight = cam->TPSHeight + Height;
     recorded_ = true;
@@ -39,7 +41,6 @@ void ChangeCameraAngle::Update() {
     if (!record()) return;
     ChaseCamera& cam = *vehicles::activePlayerCamera().get();
     const float dt = gametime::deltaTime();
-    if (cam.TPSDistance == originalDis) reverse = false;
     if (isTrigger) {
         cam.TPSDistance = ease(cam.TPSDistance, tempDis, kEaseIn, dt);
         if (isTopAngle)
@@ -49,13 +50,23 @@ void ChangeCameraAngle::Update() {
         cam.TPSHeight = ease(cam.TPSHeight, tempHeight, kEaseIn, dt);
         reverse = true;
     } else if (reverse) {
+        // Back to every value recorded at start. The chase camera's own pull lands the
+        // distance on its resting value long before the angle is back, so the easing back
+        // ends only once all of them are home, and puts them there exactly.
+        float& angle = isTopAngle ? cam.TPSPitchAngle : cam.TPSYaw;
+        const float angleHome = isTopAngle ? originalAngle : originalSide_;
         cam.TPSDistance = ease(cam.TPSDistance, originalDis, kEaseOut, dt);
-        // The pitch goes back to what it was; the side angle always to straight behind.
-        if (isTopAngle)
-            cam.TPSPitchAngle = ease(cam.TPSPitchAngle, originalAngle, kEaseOut, dt);
-        else
-            cam.TPSYaw = ease(cam.TPSYaw, 0.0f, kEaseOut, dt);
+        angle = ease(angle, angleHome, kEaseOut, dt);
         cam.TPSHeight = ease(cam.TPSHeight, originalHeight, kEaseOut, dt);
+        constexpr float kHome = 1e-3f;
+        if (std::abs(cam.TPSDistance - originalDis) < kHome &&
+            std::abs(cam.TPSHeight - originalHeight) < kHome &&
+            std::abs(angle - angleHome) < kHome) {
+            cam.TPSDistance = originalDis;
+            cam.TPSHeight = originalHeight;
+            angle = angleHome;
+            reverse = false;
+        }
     }
 }
 
@@ -100,6 +111,8 @@ void CameraTrigger::Update() {
     ChaseCamera* cam = rccCam ? rccCam.get() : vehicles::activePlayerCamera().get();
     GameObject* spot = findWithTag("CamPos").get();
     if (!cam || !spot) return;
+    // The chase camera would put itself back behind the car in this frame's late update.
+    cam->yieldThisFrame();
     Transform& t = cam->transform();
     const glm::vec3 from = t.position();
     const glm::vec3 to = spot->transform.position();

@@ -41,6 +41,7 @@ class ChangeCameraAngle : public Behaviour {
     float originalDis = 0;
     float originalHeight = 0;
     float originalAngle = 0;
+    float originalSide_ = 0;  // the side angle at start, where the easing back returns it
     bool recorded_ = false;
 };
 

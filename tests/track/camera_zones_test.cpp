@@ -79,16 +79,46 @@ TEST_P(ZoneEasing, EasesInAtSevenAndBackAtFive) {
         frame();
         ASSERT_NEAR(cam->TPSDistance, eased(d, 6, 5, i), 1e-4) << "frame " << i;
         ASSERT_NEAR(cam->TPSHeight, eased(h, 2, 5, i), 1e-4);
-        // The pitch returns to what it was at start; the side angle always to straight behind.
+        // The angle returns to what it was when the zone started, pitch and side alike.
         if (c.isTopAngle)
             ASSERT_NEAR(cam->TPSPitchAngle, eased(a, 8, 5, i), 1e-3);
         else
-            ASSERT_NEAR(cam->TPSYaw, eased(a, 0, 5, i), 1e-3);
+            ASSERT_NEAR(cam->TPSYaw, eased(a, c.startYaw, 5, i), 1e-3);
     }
     run(10);
-    EXPECT_NEAR(cam->TPSDistance, 6, 1e-3);
-    EXPECT_NEAR(cam->TPSHeight, 2, 1e-3);
-    EXPECT_NEAR(c.isTopAngle ? cam->TPSPitchAngle : cam->TPSYaw, c.isTopAngle ? 8 : 0, 1e-2);
+    EXPECT_EQ(cam->TPSDistance, 6);
+    EXPECT_EQ(cam->TPSHeight, 2);
+    EXPECT_EQ(cam->TPSPitchAngle, 8);
+    EXPECT_EQ(cam->TPSYaw, c.startYaw);
+}
+
+// Following the car, the chase camera's own pull lands the distance home long before the
+// angle: the easing back goes on until the angle is home too.
+TEST_P(ZoneEasing, FollowingCameraReturnsToEveryRecordedValue) {
+    const ZoneCase& c = GetParam();
+    cam->TPSPitchAngle = 8;
+    cam->TPSYaw = c.startYaw;
+    const float dis = cam->TPSDistance, height = cam->TPSHeight;
+    ChangeCameraAngle& z = volume<ChangeCameraAngle>("Zone", {0, 1, 200});
+    z.Distance = 0.3f;
+    z.Height = 1;
+    z.Rotation = 30;
+    z.isTopAngle = c.isTopAngle;
+    frame();
+    enter(z, carCollider());
+    run(2);
+    leave(z, carCollider());
+    run(0.3);
+    EXPECT_EQ(cam->TPSDistance, dis) << "the distance is home first";
+    EXPECT_GT(std::abs((c.isTopAngle ? cam->TPSPitchAngle : cam->TPSYaw) -
+                       (c.isTopAngle ? 8 : c.startYaw)),
+              1)
+        << "while the angle is still on its way";
+    run(5);
+    EXPECT_EQ(cam->TPSDistance, dis);
+    EXPECT_EQ(cam->TPSHeight, height);
+    EXPECT_EQ(cam->TPSPitchAngle, 8);
+    EXPECT_EQ(cam->TPSYaw, c.startYaw);
 }
 
 INSTANTIATE_TEST_SUITE_P(Angles, ZoneEasing,
@@ -168,6 +198,27 @@ TEST_F(CameraZones, CameraTriggerDrawsTheCameraToTheSpotAtTwoUnitsPerSecond) {
     spot.SetActive(true);
     frame();
     EXPECT_GT(cam->transform().position().x, 0);
+}
+
+// The chase camera following the car yields while the spot draws it: the pull is what the
+// player sees, and the camera keeps the car in view.
+TEST_F(CameraZones, CameraTriggerPullIsNotUndoneByTheFollowingCamera) {
+    GameObject& spot = e().create("CamSpot");
+    spot.tag = "CamPos";
+    spot.transform.setPosition({20, 8, 30});
+    CameraTrigger& t = volume<CameraTrigger>("ToSpot", {0, 1, 200});
+    run(1);
+    ASSERT_TRUE(cam->target);
+    const glm::vec3 behind = cam->transform().position();
+    enter(t, carCollider());
+    run(1);
+    const glm::vec3 at = cam->transform().position();
+    EXPECT_NEAR(glm::length(at - behind), 2 * 60 * kDt, 1e-3) << "2 units per second";
+    EXPECT_NEAR(angleBetween(at - behind, spot.transform.position() - behind), 0, 0.05f);
+    EXPECT_LT(angleBetween(cam->transform().forward(), car().transform().position() - at), 20)
+        << "it keeps the car in view";
+    run(30);
+    EXPECT_EQ(cam->transform().position(), spot.transform.position());
 }
 
 TEST_F(CameraZones, CameraTriggerWithNoCameraSetMovesThePlayersCamera) {
