@@ -1,7 +1,11 @@
 // The two level-select panels: a scrolled row of level buttons with lock overlays and shines,
 // the next and back buttons and the loading overlay that covers a panel as it opens.
+#include <algorithm>
 #include <string>
+#include <type_traits>
+#include <vector>
 
+#include "content/level_loader.h"
 #include "content/menu_parts.h"
 #include "content/widgets.h"
 #include "menus/level_panels.h"
@@ -13,10 +17,30 @@ namespace {
 
 using namespace widgets;
 
-// Buttons 150 units apart: the panel's scroll offsets (-750, -1150, -1400) bring the highest
+// Tiles 150 units apart: the panel's scroll offsets (-750, -1150, -1400) bring the highest
 // unlocked level to the left edge of the viewport.
 constexpr float kFirstX = 215;
 constexpr float kSpacing = 150;
+constexpr glm::vec2 kTile{130, 210};
+constexpr float kRowY = 360;
+constexpr float kViewportRight = 640 + 1040 / 2;
+
+// The level names from their files; a level that will not read shows its number alone.
+std::vector<std::string> levelNames(bool classic) {
+    std::vector<std::string> names;
+    try {
+        const LevelIndex& index = cachedLevelIndex(levelsDir() / "index.json");
+        for (const std::string& file : classic ? index.classic : index.challenging) {
+            try {
+                names.push_back(cachedLevel(levelsDir() / file)->name);
+            } catch (const std::exception&) {
+                names.emplace_back();
+            }
+        }
+    } catch (const std::exception&) {
+    }
+    return names;
+}
 
 template <class Panel>
 GameObject& buildLevelPanel(Context& c, const char* name, const char* title, int count,
@@ -32,13 +56,29 @@ GameObject& buildLevelPanel(Context& c, const char* name, const char* title, int
     GameObject& viewport = rect(e, "Viewport", root.id(), {640, 360}, {1040, 260}, "scroll");
     GameObject& content = rect(e, "Content", viewport.id(), {640, 360}, {1040, 260});
     p.Content = content.id();
+    // Far enough to bring the last tile in (the offsets above may stand further).
+    const float lastRight = kFirstX + kSpacing * static_cast<float>(count - 1) + kTile.x / 2;
+    p.scrollMin = std::min(0.0f, kViewportRight - lastRight - 20);
+    p.scrollStep = kSpacing;
 
+    const std::vector<std::string> names = levelNames(std::is_same_v<Panel, Classic_LevelsPanel>);
     for (int i = 0; i < count; ++i) {
-        const glm::vec2 at{kFirstX + kSpacing * static_cast<float>(i), 360};
+        const glm::vec2 at{kFirstX + kSpacing * static_cast<float>(i), kRowY};
         const std::string n = std::to_string(i + 1);
-        GameObject& level = button(e, "Level " + n, content.id(), at, {130, 130}, n,
+        GameObject& level = button(e, "Level " + n, content.id(), at, kTile, "",
                                    "button blue big", call(c.ref, select, i));
-        GameObject& shine = image(e, "Shine", level.id(), at, {140, 140}, "shine");
+        label(e, "Number", level.id(), {at.x, at.y - 62}, {110, 70}, n, "title");
+        const std::string levelName =
+            static_cast<std::size_t>(i) < names.size() ? names[static_cast<std::size_t>(i)] : "";
+        label(e, "Name", level.id(), {at.x, at.y + 6}, {120, 48}, levelName, "small");
+        p.bestTxt.push_back(
+            label(e, "Best", level.id(), {at.x, at.y + 50}, {120, 26}, "", "small").ref<Text>());
+        image(e, "StarIcon", level.id(), {at.x - 22, at.y + 80}, {22, 22}, "icon",
+              {1, 0.82f, 0.3f, 1}, "star");
+        p.starsTxt.push_back(
+            label(e, "Stars", level.id(), {at.x + 12, at.y + 80}, {50, 26}, "", "small left")
+                .ref<Text>());
+        GameObject& shine = image(e, "Shine", level.id(), at, kTile + glm::vec2{10, 10}, "shine");
         shine.SetActive(false);
         p.shines.push_back(shine.id());
         // The picked level lights up; the panel itself only ever hides shines.
@@ -48,8 +88,7 @@ GameObject& buildLevelPanel(Context& c, const char* name, const char* title, int
             shineId.SetActive(true);
         });
         if (i > 0) {
-            GameObject& lock =
-                image(e, "Lock", level.id(), at, {130, 130}, "lock", {1, 1, 1, 1}, "lock");
+            GameObject& lock = image(e, "Lock", level.id(), at, kTile, "lock", {1, 1, 1, 1}, "lock");
             p.lockedImg.push_back(lock.id());
         }
         p.levels.push_back(level.id());

@@ -1,6 +1,8 @@
 // The car store: a small showroom with one display per car (named and coloured after
 // data/cars.json), browse arrows, buy and trial buttons, the price label and the play button.
+#include <algorithm>
 #include <array>
+#include <optional>
 #include <string>
 
 #include "content/car_data.h"
@@ -20,25 +22,50 @@ using namespace widgets;
 struct Showroom {
     std::string name;
     glm::vec3 color;
+    // Shares of the best car's top speed, grip and engine power; none without the cars file.
+    std::optional<std::array<float, 3>> stats;
 };
 
-// The store only needs names and colours; without a readable cars file it still opens.
+// The store needs names, colours and stats; without a readable cars file it still opens.
 std::array<Showroom, keys::kCars> showroomCars() {
-    std::array<Showroom, keys::kCars> out{{{"Pebble", {0.2f, 0.55f, 0.9f}},
-                                           {"Dune Runner", {0.95f, 0.6f, 0.1f}},
-                                           {"Stinger", {0.95f, 0.85f, 0.1f}},
-                                           {"Car 4", {0.8f, 0.2f, 0.2f}},
-                                           {"Car 5", {0.3f, 0.8f, 0.4f}},
-                                           {"Car 6", {0.6f, 0.3f, 0.85f}},
-                                           {"Car 7", {0.9f, 0.9f, 0.9f}}}};
+    std::array<Showroom, keys::kCars> out{{{"Pebble", {0.2f, 0.55f, 0.9f}, {}},
+                                           {"Dune Runner", {0.95f, 0.6f, 0.1f}, {}},
+                                           {"Stinger", {0.95f, 0.85f, 0.1f}, {}},
+                                           {"Car 4", {0.8f, 0.2f, 0.2f}, {}},
+                                           {"Car 5", {0.3f, 0.8f, 0.4f}, {}},
+                                           {"Car 6", {0.6f, 0.3f, 0.85f}, {}},
+                                           {"Car 7", {0.9f, 0.9f, 0.9f}, {}}}};
     try {
         const auto& cars = shippedCars();
+        float speed = 0, grip = 0, power = 0;
+        for (const CarSpec& car : cars) {
+            speed = std::max(speed, car.topSpeed);
+            grip = std::max(grip, car.grip);
+            power = std::max(power, car.engineForce);
+        }
+        auto share = [](float v, float best) { return best > 0 ? v / best : 0.0f; };
         for (std::size_t i = 0; i < out.size() && i < cars.size(); ++i)
-            out[i] = {cars[i].name, cars[i].color};
+            out[i] = {cars[i].name, cars[i].color,
+                      std::array<float, 3>{share(cars[i].topSpeed, speed),
+                                           share(cars[i].grip, grip),
+                                           share(cars[i].engineForce, power)}};
     } catch (const std::exception& ex) {
         logError(std::string("store: using the built-in car names: ") + ex.what());
     }
     return out;
+}
+
+// The car's stats as bars under its name, shown with its display.
+void statBars(Engine& e, Obj display, const std::array<float, 3>& stats) {
+    static constexpr const char* kNames[] = {"Top speed", "Grip", "Power"};
+    GameObject& card = rect(e, "Stats", display, {1040, 260}, {300, 130}, "panel");
+    for (int i = 0; i < 3; ++i) {
+        const float y = 222 + 38 * static_cast<float>(i);
+        label(e, kNames[i], card.id(), {960, y}, {120, 30}, kNames[i], "small left");
+        GameObject& bar = rect(e, std::string(kNames[i]) + " bar", card.id(), {1100, y},
+                               {150, 14}, "bar");
+        bar.add<Image>(glm::vec4{0.3f, 0.8f, 1, 1}).fillAmount = stats[static_cast<std::size_t>(i)];
+    }
 }
 
 MaterialRef material(const std::string& name, glm::vec4 color) {
@@ -74,6 +101,7 @@ Obj buildDisplay(Engine& e, Obj parent, const Showroom& car, int index) {
         r.material = material("showroom tyre", {0.08f, 0.08f, 0.08f, 1});
     }
     label(e, "CarName", root.id(), {640, 185}, {520, 56}, car.name, "label heading");
+    if (car.stats) statBars(e, root.id(), *car.stats);
     return root.id();
 }
 
@@ -106,7 +134,9 @@ void buildStore(Context& c) {
 
     GameObject& buy = button(e, "BuyBtn", root.id(), {640, 600}, {280, 74}, "Buy", "button gold",
                              call(ref, &Store_Script::onPurchase), "cart");
-    GameObject& price = label(e, "Price", buy.id(), {640, 540}, {260, 46}, "", "label heading");
+    // The wallet's coin beside the number, as on every cash label.
+    image(e, "PriceIcon", buy.id(), {560, 540}, {34, 34}, "icon", {1, 0.82f, 0.3f, 1}, "cash");
+    GameObject& price = label(e, "Price", buy.id(), {650, 540}, {160, 46}, "", "label heading left");
     store.buyBtn = buy.id();
     store.price = price.ref<Text>();
 

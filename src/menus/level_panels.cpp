@@ -1,10 +1,14 @@
 #include "menus/level_panels.h"
 
 #include <algorithm>
+#include <optional>
+#include <string>
 
 #include "menus/main_menu.h"
+#include "platform/input.h"
 #include "platform/prefs.h"
 #include "progress/keys.h"
+#include "progress/records.h"
 
 namespace sw {
 
@@ -61,6 +65,28 @@ void LevelsPanelBase::ContentPosition() {
     if (GameObject* c = Content.get()) c->transform.setLocalPosition({x, 0, 0});
 }
 
+void LevelsPanelBase::ShowRecords() {
+    const std::string_view mode = classic_ ? records::kClassic : records::kChallenging;
+    for (std::size_t i = 0; i < bestTxt.size(); ++i) {
+        const int level = static_cast<int>(i);
+        const std::optional<int> best = records::bestTime(mode, level);
+        if (Text* t = bestTxt[i].get()) t->setText(best ? records::formatTime(*best) : "--:--");
+        if (i < starsTxt.size())
+            if (Text* t = starsTxt[i].get())
+                t->setText(std::to_string(records::bestStars(mode, level)));
+    }
+}
+
+// A step never pushes the row further out than it is: the automatic offsets may stand past
+// the range a player scrolls in, and the first step back comes from there.
+void LevelsPanelBase::ScrollBy(float dx) {
+    GameObject* c = Content.get();
+    if (!c) return;
+    glm::vec3 at = c->transform.localPosition();
+    at.x = std::clamp(at.x + dx, std::min(scrollMin, at.x), std::max(0.0f, at.x));
+    c->transform.setLocalPosition(at);
+}
+
 Routine LevelsPanelBase::HideLoading() {
     co_await WaitScaled{1.0};
     if (MainMenu* m = MainMenu::instance.get()) m->ShowInterstitial();
@@ -77,9 +103,12 @@ void LevelsPanelBase::OnEnable() {
     for (Obj l : levels) setInteractable(l, false);
     if (!levels.empty()) setInteractable(levels[0], true);
     UpdateLevels();
+    ShowRecords();
 }
 
 void LevelsPanelBase::Update() {
+    if (input::pressed(Key::Left)) ScrollBy(scrollStep);
+    if (input::pressed(Key::Right)) ScrollBy(-scrollStep);
     const int raw = progressKeyValue();
     if (!seen_ || raw != seenRaw_) {
         seenRaw_ = raw;
@@ -102,6 +131,9 @@ void LevelsPanelBase::describeCommon(Describe<C>& d) {
         .handler("UpdateLevels", &C::UpdateLevels)
         .handler("HideShines", &C::HideShines)
         .handler("ContentPosition", &C::ContentPosition)
+        .field("bestTxt", static_cast<std::vector<Ref<Text>> C::*>(&C::bestTxt))
+        .field("starsTxt", static_cast<std::vector<Ref<Text>> C::*>(&C::starsTxt))
+        .handler("ShowRecords", &C::ShowRecords)
         .slot("instance", &C::instance);
 }
 

@@ -18,11 +18,19 @@ class LevelsPanelBase : public Behaviour {
     Obj Content;
     Ref<Button> nextBtn;
     Obj loading;
+    // Each tile's record labels: the best time and the most stars of the level.
+    std::vector<Ref<Text>> bestTxt;
+    std::vector<Ref<Text>> starsTxt;
+    // The row scrolls by a tile with the arrow keys, between scrollMin and 0 (content x).
+    float scrollStep = 150;
+    float scrollMin = -1400;
 
     void UpdateLevels();
     void HideShines();
     Routine HideLoading();
     void ContentPosition();
+    void ShowRecords();
+    void ScrollBy(float dx);
 
     void OnEnable() override;
     void Update() override;

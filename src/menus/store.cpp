@@ -3,6 +3,7 @@
 #include "ads/ads_manager.h"
 #include "menus/main_menu.h"
 #include "platform/prefs.h"
+#include "platform/toast.h"
 #include "progress/keys.h"
 
 namespace sw {
@@ -40,7 +41,7 @@ void Store_Script::showCar(int c) {
         buyBtn.SetActive(true);
         FreeTryBtn.SetActive(true);
         startBtn.SetActive(false);
-        if (Text* t = price.get()) t->setText("$" + std::to_string(priceOf(c)));
+        if (Text* t = price.get()) t->setText(std::to_string(priceOf(c)));
     }
 }
 
@@ -62,7 +63,10 @@ void Store_Script::onPurchase() {
     if (num < 1 || num > kLastCar) return;
     const int p = priceOf(num);
     const int cash = prefs::getInt(keys::kCash);
-    if (cash < p) return;
+    if (cash < p) {
+        ShowToast::showToastMessage("Not enough cash");
+        return;
+    }
     // The car, its price and the choice of it are one save: a car is never had for free.
     prefs::Batch batch;
     buyBtn.SetActive(false);

@@ -1,7 +1,9 @@
 #include <string>
+#include <vector>
 
 #include "menu_fixture.h"
 #include "menus/level_panels.h"
+#include "platform/input.h"
 #include "platform/prefs.h"
 
 namespace sw::test {
@@ -88,6 +90,72 @@ TEST_F(LevelSelectTest, ContentScrollsToTheProgress) {
         RUN_SCRIPT(std::string("press MainMenu.OnPlayBtnClick\npress MainMenu.") + c.mode +
                    "\nexpect value " + c.panel + ".Content.x == " + std::to_string(c.x) + "\n");
     }
+}
+
+TEST_F(LevelSelectTest, ArrowKeysScrollTheRowByATileWithinIt) {
+    struct Case {
+        const char* mode;
+        const char* key;
+        int p;
+        std::vector<Key> presses;
+        float x;
+    };
+    const Case cases[] = {
+        {"Select_Mode1", "levels", 0, {Key::Right}, -150},
+        {"Select_Mode1", "levels", 0, {Key::Left}, 0},
+        {"Select_Mode1", "levels", 0, {Key::Right, Key::Right, Key::Left}, -150},
+        // The whole row and no further: the last tile's right edge meets the viewport's.
+        {"Select_Mode1", "levels", 0, std::vector<Key>(12, Key::Right), -1240},
+        // From an automatic offset past that range, only back.
+        {"Select_Mode1", "levels", 11, {Key::Right}, -1400},
+        {"Select_Mode1", "levels", 11, {Key::Left}, -1250},
+        {"Select_Mode2", "levels2", 0, std::vector<Key>(6, Key::Right), -490},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.mode) + " p=" + std::to_string(c.p) + " presses " +
+                     std::to_string(c.presses.size()));
+        prefs::setInt(c.key, c.p);
+        RUN_SCRIPT(kReturningPlayer);
+        RUN_SCRIPT(std::string("press MainMenu.OnPlayBtnClick\npress MainMenu.") + c.mode +
+                   "\nframes 1\n");
+        for (Key k : c.presses) {
+            input::tap(k);
+            RUN_SCRIPT("frames 1\n");
+        }
+        LevelsPanelBase* panel = std::string(c.mode) == "Select_Mode1"
+                                     ? static_cast<LevelsPanelBase*>(Classic_LevelsPanel::instance.get())
+                                     : Challenging_LevelsPanel::instance.get();
+        ASSERT_TRUE(panel);
+        EXPECT_FLOAT_EQ(panel->Content->transform.localPosition().x, c.x);
+    }
+}
+
+TEST_F(LevelSelectTest, TilesShowTheLevelsNamesAndRecords) {
+    prefs::setInt("levels", 3);
+    prefs::setInt("best_ms_classic_0", 41230);
+    prefs::setInt("best_stars_classic_0", 2);
+    prefs::setInt("best_ms_challenging_1", 65300);
+    RUN_SCRIPT(kReturningPlayer);
+    RUN_SCRIPT(R"(
+press MainMenu.OnPlayBtnClick
+press MainMenu.Select_Mode1
+frames 1
+expect text Classic_LevelsPanel.bestTxt[0] == "0:41.23"
+expect text Classic_LevelsPanel.starsTxt[0] == "2"
+expect text Classic_LevelsPanel.bestTxt[1] == "--:--"
+expect text Classic_LevelsPanel.starsTxt[1] == "0"
+press MainMenu.Back_From_Levels
+press MainMenu.Select_Mode2
+expect text Challenging_LevelsPanel.bestTxt[0] == "--:--"
+expect text Challenging_LevelsPanel.bestTxt[1] == "1:05.30"
+)");
+    // Each tile carries its level's name from the level file.
+    Classic_LevelsPanel* p = Classic_LevelsPanel::instance.get();
+    ASSERT_TRUE(p);
+    std::string name;
+    for (Obj c : p->levels[0]->transform.children())
+        if (c->name == "Name") name = c->get<Text>()->text;
+    EXPECT_EQ(name, "Sunday Drive");
 }
 
 TEST_F(LevelSelectTest, FromThirteenOnTheContentKeepsWhereItWas) {

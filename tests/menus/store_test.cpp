@@ -25,7 +25,7 @@ press Store_Script.onPrev
 expect value Store_Script.num == 6
 expect active Store_Script.players[6]
 expect inactive Store_Script.players[0]
-expect text Store_Script.price == "$30000"
+expect text Store_Script.price == "30000"
 expect active Store_Script.buyBtn
 expect active Store_Script.FreeTryBtn
 expect inactive Store_Script.startBtn
@@ -55,7 +55,7 @@ expect pref currentPlayer == 1
 expect active Store_Script.startBtn
 press Store_Script.onNext
 expect pref currentPlayer == 1
-expect text Store_Script.price == "$10000"
+expect text Store_Script.price == "10000"
 press Store_Script.onPrev
 press Store_Script.onPrev
 expect pref currentPlayer == 0
@@ -74,14 +74,17 @@ TEST_F(StoreTest, BuyingNeedsTheWholePrice) {
         prefs::setInt("currentPlayer", 0);
         prefs::setInt("cash", c.cash);
         RUN_SCRIPT(kReturningPlayer);
+        const std::size_t toasts = count("toast", "Not enough cash");
         RUN_SCRIPT(std::string(kOpenGarage) + R"(
 press Store_Script.onNext
 press Store_Script.onNext
 press Store_Script.onNext
-expect text Store_Script.price == "$15000"
+expect text Store_Script.price == "15000"
 press Store_Script.buyBtn
 frames 1
 )");
+        EXPECT_EQ(count("toast", "Not enough cash"), toasts + (c.bought ? 0 : 1))
+            << "a refused purchase says why";
         Store_Script* store = Store_Script::instance.get();
         ASSERT_TRUE(store);
         EXPECT_EQ(prefs::getInt("cash"), c.bought ? c.cash - 15000 : c.cash);
