@@ -5,6 +5,7 @@
 #include "content/register.h"
 #include "content/scenes.h"
 #include "platform/audio.h"
+#include "platform/data_files.h"
 #include "platform/device.h"
 #include "platform/input.h"
 #include "platform/prefs.h"
@@ -32,12 +33,14 @@ Session::Session(SessionOptions options) : options_(std::move(options)) {
         prefs::install(SqliteStore::open(":memory:").store);
     else
         prefs::install(openPrefStore(options_.dataDir));
+    datafiles::setFolder(options_.dataDir);
     registerGameClasses();
     vehicles::registerClasses();
 }
 
 Session::~Session() {
     shutdown();
+    datafiles::setFolder({});
     prefs::install(nullptr);
     timeline().echoTo(nullptr);
 }

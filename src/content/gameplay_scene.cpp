@@ -12,6 +12,7 @@ void buildGameplayScene(Engine& engine) {
     controller.add<StarCalculator>();
     Ref<GamePlay> ref{controller.id(), &gp};
     gameplay_scene::buildScreens(engine, gp, ref);
+    gameplay_scene::buildGhost(engine, controller.add<GhostRun>(), gp);
     gameplay_scene::buildWorld(engine, gp);
 }
 

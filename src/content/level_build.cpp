@@ -11,6 +11,7 @@
 #include "platform/physics.h"
 #include "platform/render.h"
 #include "platform/ui.h"
+#include "play/level_targets.h"
 
 namespace sw {
 using namespace level;
@@ -114,6 +115,9 @@ Obj buildLevel(Engine& engine, const LevelData& level, std::string_view rootName
     start.levelName = level.name;
     start.position = level.startPosition;
     start.rotation = level.startRotation;
+    auto& targets = root.add<LevelTargets>();
+    targets.contentHash = level.contentHash;
+    targets.medals = {level.bronzeMs, level.silverMs, level.goldMs, level.authorMs};
 
     std::vector<Obj> ids(level.objects.size());
     std::vector<Component*> attached;  // every behaviour, in file order

@@ -3,6 +3,7 @@
 // list in creation order; a parent always comes before its children.
 #pragma once
 
+#include <cstdint>
 #include <glm/glm.hpp>
 #include <optional>
 #include <string>
@@ -79,6 +80,10 @@ struct LevelData {
     std::vector<ObjectDef> objects;
     std::vector<glm::vec3> racingPoints;
     std::vector<float> racingSpeeds;
+    // Medal target times in ms (0: none) and the hash of the file's bytes, which tells a
+    // ghost recorded on this content from one recorded on an older course.
+    std::uint32_t bronzeMs = 0, silverMs = 0, goldMs = 0, authorMs = 0;
+    std::uint64_t contentHash = 0;
 };
 
 // The wedge of a ramp of the given size, centred like a box: it rises from the bottom at its

@@ -1,5 +1,7 @@
 // Level files to LevelData: every key, type, class, field and name checked here, with the JSON
 // path in the message, so that a build never meets a data error.
+#include <cmath>
+#include <cstdint>
 #include <filesystem>
 #include <initializer_list>
 #include <stdexcept>
@@ -7,6 +9,7 @@
 
 #include "content/json_reader.h"
 #include "content/level_loader.h"
+#include "play/ghost_file.h"
 
 namespace sw {
 namespace {
@@ -43,7 +46,7 @@ class Parser : public data::JsonReader {
     LevelData run(const json& j) {
         keys(j, "",
              {"name", "materials", "start", "objects", "checkpoints", "fails", "finish", "intro",
-              "racingLine", "stars"});
+              "racingLine", "stars", "medals"});
         d_.name = text(need(j, "", "name"), "name");
         if (d_.name.empty()) fail("name", "empty name");
         if (const json* m = opt(j, "materials")) materials(*m, "materials");
@@ -62,6 +65,7 @@ class Parser : public data::JsonReader {
         intro(need(j, "", "intro"), "intro");
         if (const json* s = opt(j, "stars")) stars(*s, "stars");
         racingLine(need(j, "", "racingLine"), "racingLine");
+        if (const json* m = opt(j, "medals")) medals(*m, "medals");
         resolve();
         return std::move(d_);
     }
@@ -390,6 +394,28 @@ class Parser : public data::JsonReader {
         return f;
     }
 
+    // Seconds in the file, each medal at most the one below it, so a faster run never earns less.
+    void medals(const json& m, const std::string& path) {
+        keys(m, path, {"bronze", "silver", "gold", "author"});
+        std::uint32_t* slots[] = {&d_.bronzeMs, &d_.silverMs, &d_.goldMs, &d_.authorMs};
+        const char* names[] = {"bronze", "silver", "gold", "author"};
+        std::uint32_t above = 0;
+        const char* aboveName = "";
+        for (std::size_t i = 0; i < 4; ++i) {
+            const json* v = opt(m, names[i]);
+            if (!v) continue;
+            std::string p = at(path, names[i]);
+            float s = within(*v, p, 0.1f, 24 * 3600);
+            auto ms = static_cast<std::uint32_t>(std::lround(static_cast<double>(s) * 1000));
+            if (above > 0 && ms > above)
+                fail(p, std::string("slower than ") + aboveName + "; each medal needs a time "
+                        "at most the one below it");
+            *slots[i] = ms;
+            above = ms;
+            aboveName = names[i];
+        }
+    }
+
     void racingLine(const json& arr, const std::string& path) {
         if (!arr.is_array() || arr.size() < 2)
             fail(path, "expected an array of at least two points");
@@ -554,16 +580,23 @@ class Parser : public data::JsonReader {
     std::vector<PendingRef> refs_;
 };
 
+// Never 0, which ghosts read as "any content".
+std::uint64_t contentHash(std::string_view bytes) {
+    std::uint64_t h = ghost::fnv1a(bytes);
+    return h == 0 ? 1 : h;
+}
+
 }  // namespace
 
 std::shared_ptr<const LevelData> parseLevel(const std::string& text, const std::string& fileName) {
     Parser p(fileName);
-    return std::make_shared<const LevelData>(p.run(p.parse(text)));
+    LevelData d = p.run(p.parse(text));
+    d.contentHash = contentHash(text);
+    return std::make_shared<const LevelData>(std::move(d));
 }
 
 std::shared_ptr<const LevelData> readLevelFile(const std::filesystem::path& file) {
-    Parser p(file.filename().string());
-    return std::make_shared<const LevelData>(p.run(p.parseFile(file)));
+    return parseLevel(Parser(file.filename().string()).readFile(file), file.filename().string());
 }
 
 }  // namespace sw

@@ -2,6 +2,7 @@
 #include "platform/reflect.h"
 #include "play/continue_ring.h"
 #include "play/gameplay.h"
+#include "play/ghost_run.h"
 #include "play/starting_cams.h"
 
 namespace sw {
@@ -10,6 +11,7 @@ void registerPlayClasses() {
     Registry::get().add<GamePlay>("GamePlay");
     Registry::get().add<StartingCams>("StartingCams");
     Registry::get().add<ContinueRing>("ContinueRing");
+    Registry::get().add<GhostRun>("GhostRun");
 }
 
 }  // namespace sw

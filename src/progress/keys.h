@@ -13,6 +13,7 @@ inline constexpr const char* kCash = "cash";
 inline constexpr const char* kCurrentPlayer = "currentPlayer";  // car index 0..6
 inline constexpr const char* kSound = "sound";                  // 0 = on, 1 = off
 inline constexpr const char* kControl = "control";              // "btn" or "tilt"
+inline constexpr const char* kGhost = "ghost";                  // 0 = race the ghost, 1 = off
 inline constexpr const char* kOnce = "once";
 inline constexpr const char* kPolicy = "policy";
 inline constexpr const char* kLastReward = "LastReward";

@@ -4,6 +4,7 @@
 #include "platform/scene.h"
 #include "platform/vehicle.h"
 #include "play/gameplay.h"
+#include "play/ghost_run.h"
 
 namespace sw {
 
@@ -22,6 +23,7 @@ void CheckPoint::OnTriggerEnter(Collider& other) {
         gp->TempPlayerPosition = transform().position();
         gp->TempPlayerRotation = transform().eulerAngles();
     }
+    if (auto* run = GhostRun::instance.get()) run->checkpointTaken();
 }
 
 void CheckPoint::describe(Describe<CheckPoint>& d) {

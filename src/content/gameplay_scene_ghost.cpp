@@ -1,0 +1,38 @@
+// The ghost of the gameplay scene: a see-through car with nothing to collide or trigger with,
+// and the gap label on the driving screen.
+#include "content/gameplay_scene_parts.h"
+#include "content/widgets.h"
+#include "platform/render.h"
+#include "platform/ui.h"
+#include "play/ghost_run.h"
+
+namespace sw::gameplay_scene {
+
+void buildGhost(Engine& e, GhostRun& run, GamePlay& gp) {
+    MaterialRef body = render::addMaterial(Material{"ghost body", {0.55f, 0.8f, 1.0f, 0.4f}});
+    MaterialRef tyre = render::addMaterial(Material{"ghost tyre", {0.2f, 0.3f, 0.4f, 0.4f}});
+    GameObject& car = e.create("GhostCar");
+    car.SetActive(false);
+    auto part = [&](const char* name, glm::vec3 at, MeshShape shape, glm::vec3 size,
+                    MaterialRef m) {
+        GameObject& p = e.create(name, car.id());
+        p.transform.setLocalPosition(at);
+        auto& r = p.add<MeshRenderer>();
+        r.shape = shape;
+        r.size = size;
+        r.material = m;
+    };
+    part("GhostBody", {0, 0.65f, 0}, MeshShape::Box, {1.8f, 0.6f, 4.0f}, body);
+    part("GhostCabin", {0, 1.2f, -0.3f}, MeshShape::Box, {1.5f, 0.5f, 2.0f}, body);
+    const glm::vec3 wheels[] = {{-0.85f, 0.36f, 1.3f}, {0.85f, 0.36f, 1.3f},
+                                {0.85f, 0.36f, -1.3f}, {-0.85f, 0.36f, -1.3f}};
+    for (glm::vec3 at : wheels) part("GhostWheel", at, MeshShape::Wheel, {0.26f, 0.72f, 0.72f}, tyre);
+    run.ghostCar = car.id();
+
+    if (!gp.gamePlayPanel) return;
+    GameObject& gap = widgets::label(e, "GhostGap", gp.gamePlayPanel, {640, 150}, {260, 64}, "", "title");
+    gap.SetActive(false);
+    run.gapLabel = gap.ref<Text>();
+}
+
+}  // namespace sw::gameplay_scene

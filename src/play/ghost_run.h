@@ -1,0 +1,72 @@
+// The run against the clock: records the player's car at every physics step while the level is
+// played, races the level's ghost (the best run kept so far) and shows the gap at each
+// checkpoint, and at the finish keeps the run as the last replay, as the new ghost when it beat
+// the old one, and its medal. Files go to the data folder; without one nothing is written.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "platform/object.h"
+#include "platform/reflect.h"
+#include "platform/ui.h"
+#include "play/ghost_file.h"
+#include "play/level_targets.h"
+
+namespace sw {
+
+class GhostRun : public Behaviour {
+  public:
+    static inline Ref<GhostRun> instance;
+
+    Obj ghostCar;       // drawn at the ghost's pose; it has no collider and no body
+    Ref<Text> gapLabel;  // "+1.2 s" for a while after each checkpoint
+
+    // Read by scripts and the completion panel.
+    bool ghostLoaded = false;  // a ghost of this level and content is being raced
+    int ghostMs = 0;           // its finish time
+    int gapMs = 0;             // behind (+) or ahead (-) of the ghost at the last checkpoint
+    std::string gapText;       // gapMs as the player reads it, empty before the first one
+    int checkpoints = 0;       // taken since the start of play
+    int runMs = 0;             // the run's time so far; at the finish, its finish time
+    int medal = 0;             // won by this run (Medal), set at the finish
+    int nextTargetMs = 0;      // the next medal's time after this run, 0 when none is left
+    bool newGhost = false;     // this run became the ghost
+
+    void Awake() override;
+    void Start() override;
+    void FixedUpdate() override;
+    void Update() override;
+
+    // From the checkpoints, while the level is played.
+    void checkpointTaken();
+    // The completion panel's "save replay": the run under a free name in replays/.
+    void OnSaveReplay();
+
+    const ghost::Recording& recording() const { return run_; }
+    const MedalTimes& medals() const { return medals_; }
+    // "classic_1", "challenging_3": the files' names for the level being played.
+    const std::string& levelId() const { return run_.level; }
+
+    static std::string gapString(int ms);  // "+1.2 s", "-0.4 s"
+    static void describe(Describe<GhostRun>& d);
+
+  private:
+    void loadGhost();
+    void finish();
+    void placeGhost();
+    bool save(const std::string& relative, const std::string& bytes);
+
+    ghost::Recording run_;
+    ghost::Recording ghost_;
+    MedalTimes medals_;
+    std::string mode_;  // "classic" or "challenging"
+    int index_ = 0;
+    bool finished_ = false;
+    bool overflowed_ = false;
+    std::uint32_t steps_ = 0;
+    double playedMs_ = 0;  // scaled time in play, for the ghost's smooth pose between steps
+    float gapShownFor_ = 0;
+};
+
+}  // namespace sw

@@ -1,0 +1,35 @@
+// On each level root: what a run of the level is measured against. The level loader fills it
+// from the level file: the hash of the file's content (a ghost recorded on other content is
+// not raced) and the medal target times.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string_view>
+
+#include "platform/object.h"
+
+namespace sw {
+
+enum class Medal : std::int32_t { None = 0, Bronze = 1, Silver = 2, Gold = 3, Author = 4 };
+std::string_view medalName(Medal m);  // "none", "bronze" .. "author"
+
+// Target times in ms; 0 where the level sets none.
+struct MedalTimes {
+    std::uint32_t bronze = 0, silver = 0, gold = 0, author = 0;
+    // The best medal a finish in `ms` earns: at or under the medal's time.
+    Medal medalFor(std::uint32_t ms) const;
+    // The time of the next medal above `m`, 0 when there is none to chase.
+    std::uint32_t nextTarget(Medal m) const;
+};
+
+class LevelTargets : public Component {
+  public:
+    std::uint64_t contentHash = 0;
+    MedalTimes medals;
+    std::unique_ptr<Component> clone() const override {
+        return std::make_unique<LevelTargets>(*this);
+    }
+};
+
+}  // namespace sw
