@@ -11,6 +11,9 @@ The levels themselves are short recipes at the bottom of this file.
     tools/make_levels.py            writes the files
     tools/make_levels.py --check    fails when a written file differs from what it would write
 
+Medal times come from tools/medal_times.json (written by tools/medal_times.py from the
+autopilot's runs); a level it does not name has none.
+
 Standard library only; the output is deterministic.
 """
 import json
@@ -1503,8 +1506,17 @@ TRACK_BEHAVIOURS = {"BoostTrigger", "TimeTrigger", "StarCalculator", "ChangeCame
                     "EdgePlaneControl"}
 
 
+def medal_table():
+    try:
+        with open(os.path.join(ROOT, "tools", "medal_times.json")) as f:
+            return json.load(f)
+    except FileNotFoundError:
+        return {}
+
+
 def main():
     check = "--check" in sys.argv
+    medals = medal_table()
     written = {}
     used = set()
     lines = {}
@@ -1519,6 +1531,8 @@ def main():
                 raise ValueError("%s drives the same course as %s" % (name, lines[key]))
             lines[key] = name
             used |= course.used
+            if name in medals:
+                level["medals"] = {k: medals[name][k] for k in ("bronze", "silver", "gold", "author")}
             written[name] = dump(level)
     missing = TRACK_BEHAVIOURS - used
     if missing:

@@ -9,6 +9,7 @@
 
 #include "app/demo.h"
 #include "app/options.h"
+#include "app/replay.h"
 #include "app/runner.h"
 #include "app/session.h"
 #include "content/paths.h"
@@ -93,6 +94,11 @@ int main(int argc, char** argv) {
     try {
         // Everything that can refuse the run does so before any data folder is touched.
         if (opt.script && !scriptReadable(*opt.script)) return 2;
+        // A replay touches no data folder: it is only watched.
+        if (opt.replay) {
+            paths::dataRoot();
+            return playReplayHeadless(*opt.replay);
+        }
         bool displayNamed = false;
         std::string noWindow = opt.headless ? "--headless" : windowProblem(displayNamed);
         bool window = noWindow.empty();

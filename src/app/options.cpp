@@ -8,13 +8,14 @@
 namespace sw {
 
 const char* usage() {
-    return "usage: stuntway [--headless] [--demo] [--script FILE] [--data DIR] [--seed N] "
-           "[--timeline] [--version]\n"
+    return "usage: stuntway [--headless] [--demo] [--script FILE] [--replay FILE] [--data DIR] "
+           "[--seed N] [--timeline] [--version]\n"
            "  (no option)    play in a window; without a display, exit 2\n"
            "  --headless     never open a window (default when no display is available)\n"
            "  --demo         play a whole session by itself and print its timeline\n"
            "  --script FILE  run a session script; exit 0 when every expect held, 1 when one\n"
            "                 failed, 2 on a script or data error\n"
+           "  --replay FILE  watch a replay; headless, print its checkpoints and finish\n"
            "  --data DIR     where progress and analytics are kept\n"
            "                 (default $XDG_DATA_HOME/stuntway or ~/.local/share/stuntway)\n"
            "  --seed N       fix every random draw\n"
@@ -45,6 +46,7 @@ Options parseOptions(int argc, char** argv) {
         else if (a == "--demo") o.demo = true;
         else if (a == "--timeline") o.timeline = true;
         else if (a == "--script") o.script = value("a file");
+        else if (a == "--replay") o.replay = value("a file");
         else if (a == "--data") {
             o.dataDir = value("a folder");
             o.dataDirGiven = true;

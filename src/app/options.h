@@ -13,6 +13,7 @@ struct Options {
     bool demo = false;
     bool timeline = false;
     std::optional<std::filesystem::path> script;
+    std::optional<std::filesystem::path> replay;
     std::filesystem::path dataDir;
     bool dataDirGiven = false;
     std::uint64_t seed = 1;

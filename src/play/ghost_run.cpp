@@ -94,12 +94,7 @@ void GhostRun::loadGhost() {
 
 void GhostRun::FixedUpdate() {
     GamePlay* gp = GamePlay::instance.get();
-    if (!gp || finished_ || run_.level.empty()) return;
-    if (gp->state == GamePlay::game_state::Complete) {
-        finish();
-        return;
-    }
-    if (gp->state != GamePlay::game_state::Playing) return;
+    if (!gp || finished_ || gp->state != GamePlay::game_state::Playing) return;
     if (CarController* car = gp->_rcc.get()) {
         if (run_.samples.size() < run_.samples.capacity()) {
             ghost::Pose p;
@@ -160,7 +155,8 @@ void GhostRun::checkpointTaken() {
     }
 }
 
-void GhostRun::finish() {
+void GhostRun::finishCrossed() {
+    if (finished_ || run_.level.empty()) return;
     finished_ = true;
     run_.finishMs = static_cast<std::uint32_t>(steps_ * ghost::kStepMs);
     runMs = static_cast<int>(run_.finishMs);

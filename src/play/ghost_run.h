@@ -38,8 +38,9 @@ class GhostRun : public Behaviour {
     void FixedUpdate() override;
     void Update() override;
 
-    // From the checkpoints, while the level is played.
+    // From the checkpoints and the finish, while the level is played.
     void checkpointTaken();
+    void finishCrossed();
     // The completion panel's "save replay": the run under a free name in replays/.
     void OnSaveReplay();
 
@@ -53,7 +54,6 @@ class GhostRun : public Behaviour {
 
   private:
     void loadGhost();
-    void finish();
     void placeGhost();
     bool save(const std::string& relative, const std::string& bytes);
 

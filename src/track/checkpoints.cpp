@@ -56,6 +56,7 @@ void CompleteTrigger::OnTriggerStay(Collider& other) {
     gp->setState(GamePlay::game_state::Complete);
     if (once) return;
     gameObject().child(0).SetActive(true);
+    if (auto* run = GhostRun::instance.get()) run->finishCrossed();
     gp->OnComplete();
     once = true;
 }

@@ -1,0 +1,99 @@
+#!/usr/bin/env python3
+"""Works out the medal target times of every level from the autopilot's runs and writes them to
+tools/medal_times.json, which tools/make_levels.py puts into the level files as "medals".
+
+Each level is driven by the autopilot once with every car. The best of those runs is the author
+time, and gold sits just above it (a player on the best line in the best car). Bronze is the
+starting car's run with the margin of a relaxed, human driver; silver lies between the two.
+
+    tools/medal_times.py [BUILD_DIR]    (default: build; needs build/stuntway)
+
+Standard library only. Runs four games at a time.
+"""
+import concurrent.futures
+import json
+import math
+import os
+import re
+import subprocess
+import sys
+import tempfile
+
+ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+OUT = os.path.join(ROOT, "tools", "medal_times.json")
+CARS = 7
+LEVELS = (("classic", 15), ("challenging", 10))
+GOLD_MARGIN = 1.04     # over the author time
+RELAXED_MARGIN = 1.30  # a relaxed driver in the starting car, over the autopilot in it
+
+SCRIPT = """seed 1
+prefs set policy 1
+prefs set currentPlayer {car}
+launch
+set MainMenu.{flag} true
+set MainMenu.{num} {index}
+load "gameplay 1"
+wait until state Playing timeout 30
+drive autopilot
+wait until state Complete timeout 400
+"""
+
+
+def run(game, mode, index, car):
+    """The autopilot's finish time in seconds, or None when it did not finish."""
+    with tempfile.TemporaryDirectory() as tmp:
+        script = os.path.join(tmp, "run.txt")
+        flag, num = ("mode1", "levelNum") if mode == "classic" else ("mode2", "levelNum2")
+        with open(script, "w") as f:
+            f.write(SCRIPT.format(car=car, flag=flag, num=num, index=index))
+        data = os.path.join(tmp, "data")
+        done = subprocess.run([game, "--headless", "--script", script, "--data", data],
+                              stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        replay = os.path.join(data, "replays", "last_%s_%d.replay" % (mode, index + 1))
+        if done.returncode != 0 or not os.path.exists(replay):
+            return None
+        out = subprocess.run([game, "--headless", "--replay", replay], capture_output=True, text=True)
+        m = re.search(r"replay finish ([0-9.]+)", out.stdout)
+        return float(m.group(1)) if m else None
+
+
+def up(seconds, step):
+    return round(math.ceil(seconds / step - 1e-9) * step, 2)
+
+
+def medals(times):
+    done = [t for t in times if t is not None]
+    if not done:
+        return None
+    author = min(done)
+    gold = up(author * GOLD_MARGIN, 0.5)
+    start = times[0] if times[0] is not None else max(done)
+    bronze = max(up(start * RELAXED_MARGIN, 1.0), gold + 2)
+    silver = up((gold + bronze) / 2, 0.5)
+    return {"bronze": bronze, "silver": silver, "gold": gold, "author": up(author, 0.01)}
+
+
+def main():
+    build = sys.argv[1] if len(sys.argv) > 1 else os.path.join(ROOT, "build")
+    game = os.path.join(build, "stuntway")
+    jobs = [(m, i, c) for m, n in LEVELS for i in range(n) for c in range(CARS)]
+    with concurrent.futures.ThreadPoolExecutor(4) as pool:
+        results = dict(zip(jobs, pool.map(lambda j: run(game, *j), jobs)))
+    table = {}
+    for mode, n in LEVELS:
+        for i in range(n):
+            times = [results[(mode, i, c)] for c in range(CARS)]
+            name = "%s_%02d.json" % (mode, i + 1)
+            got = medals(times)
+            shown = " ".join("-" if t is None else "%.2f" % t for t in times)
+            print("%s: %s -> %s" % (name, shown, got))
+            if got:
+                table[name] = got
+    with open(OUT, "w") as f:
+        json.dump(table, f, indent=2, sort_keys=True)
+        f.write("\n")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
