@@ -1,0 +1,214 @@
+// Ghosts and replays in play: classic level 3 (two checkpoints on the way) driven by the
+// autopilot with a real data folder. Each run waits a given time at the start line before the
+// autopilot takes over, which makes it slower by that much.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+
+#include "app/replay.h"
+#include "app/runner.h"
+#include "app/script.h"
+#include "app/session.h"
+#include "platform/prefs.h"
+#include "platform/timeline.h"
+#include "play/ghost_file.h"
+#include "play/ghost_run.h"
+#include "progress/keys.h"
+#include "store/temp_dir.h"
+
+namespace sw::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int kLevel = 2;  // classic level 3
+constexpr double kFrame = 1.0 / 60;
+
+std::string readBytes(const fs::path& p) {
+    std::ifstream f(p, std::ios::binary);
+    return {std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>()};
+}
+void writeBytes(const fs::path& p, const std::string& bytes) {
+    fs::create_directories(p.parent_path());
+    std::ofstream(p, std::ios::binary | std::ios::trunc) << bytes;
+}
+
+struct Played {
+    int exitCode = 0;
+    std::string message;
+    int runMs = 0, medal = 0, gapMs = 0, ghostMs = 0;
+    bool ghostLoaded = false, newGhost = false;
+    std::string gapText;
+};
+
+class GhostRuns : public ::testing::Test {
+  protected:
+    fs::path ghostFile() const { return dir_.path() / "ghosts" / "classic_3.ghost"; }
+    fs::path lastReplay() const { return dir_.path() / "replays" / "last_classic_3.replay"; }
+    int storedMedal() const { return prefs::getInt(keys::medalKey("classic", kLevel)); }
+
+    // One play of the level in a new session on the same data folder, as a relaunch would.
+    Played play(double waitAtStart) {
+        timeline().clear();
+        session_.reset();
+        SessionOptions o;
+        o.dataDir = dir_.path();
+        session_ = std::make_unique<Session>(o);
+        std::string text =
+            "seed 4\nprefs set policy 1\nlaunch\nset MainMenu.mode1 true\n"
+            "set MainMenu.levelNum " + std::to_string(kLevel) + "\nload \"gameplay 1\"\n"
+            "wait until state Playing timeout 20\n"
+            "wait " + std::to_string(waitAtStart) + "\n"
+            "drive autopilot\nwait until state Complete timeout 300\n";
+        RunResult r = runScript(parseScript(text, "ghost_run.txt"), *session_);
+        Played out{r.exitCode, r.message};
+        if (GhostRun* g = GhostRun::instance.get()) {
+            out.runMs = g->runMs;
+            out.medal = g->medal;
+            out.gapMs = g->gapMs;
+            out.ghostMs = g->ghostMs;
+            out.ghostLoaded = g->ghostLoaded;
+            out.newGhost = g->newGhost;
+            out.gapText = g->gapText;
+        }
+        return out;
+    }
+
+    ghost::Recording storedGhost() const {
+        ghost::Decoded d = ghost::decode(readBytes(ghostFile()), 0);
+        EXPECT_EQ(d.problem, ghost::Problem::None) << d.why;
+        return d.recording;
+    }
+
+    TempDir dir_;
+    std::unique_ptr<Session> session_;
+};
+
+TEST_F(GhostRuns, TheGhostAndTheMedalFollowTheBestRun) {
+    Played first = play(3);
+    ASSERT_EQ(first.exitCode, 0) << first.message;
+    EXPECT_FALSE(first.ghostLoaded);
+    EXPECT_TRUE(first.newGhost);
+    ASSERT_TRUE(fs::exists(ghostFile()));
+    EXPECT_EQ(storedGhost().finishMs, static_cast<std::uint32_t>(first.runMs));
+    EXPECT_EQ(readBytes(lastReplay()), readBytes(ghostFile()));
+    EXPECT_EQ(first.medal, static_cast<int>(Medal::Silver));
+    EXPECT_EQ(storedMedal(), first.medal);
+
+    // Three seconds more at the start: behind the ghost by about that at each checkpoint.
+    const std::string firstGhost = readBytes(ghostFile());
+    Played slower = play(6);
+    ASSERT_EQ(slower.exitCode, 0) << slower.message;
+    EXPECT_GT(slower.runMs, first.runMs);
+    EXPECT_TRUE(slower.ghostLoaded);
+    EXPECT_EQ(slower.ghostMs, first.runMs);
+    EXPECT_FALSE(slower.newGhost);
+    EXPECT_NEAR(slower.gapMs, slower.runMs - first.runMs, 1);
+    EXPECT_EQ(slower.gapText[0], '+');
+    EXPECT_EQ(readBytes(ghostFile()), firstGhost);
+    EXPECT_NE(readBytes(lastReplay()), firstGhost) << "the last replay is the last run's";
+    EXPECT_EQ(storedMedal(), static_cast<int>(Medal::Silver));
+
+    Played faster = play(0);
+    ASSERT_EQ(faster.exitCode, 0) << faster.message;
+    EXPECT_LT(faster.runMs, first.runMs);
+    EXPECT_TRUE(faster.newGhost);
+    EXPECT_EQ(faster.gapText[0], '-');
+    EXPECT_EQ(storedGhost().finishMs, static_cast<std::uint32_t>(faster.runMs));
+    EXPECT_EQ(faster.medal, static_cast<int>(Medal::Gold));
+    EXPECT_EQ(storedMedal(), faster.medal);
+
+    // A slower run never takes a medal away.
+    ASSERT_EQ(play(6).exitCode, 0);
+    EXPECT_EQ(storedMedal(), static_cast<int>(Medal::Gold));
+}
+
+TEST_F(GhostRuns, AGhostThatCannotBeRacedIsIgnoredAndReplacedByTheNextFinish) {
+    ASSERT_EQ(play(3).exitCode, 0);
+    const std::string good = readBytes(ghostFile());
+    struct Case {
+        const char* what;
+        std::function<std::string()> bytes;
+        const char* logLine;
+    };
+    const Case cases[] = {
+        {"damaged", [&] { return good.substr(0, good.size() - 100); }, "damaged"},
+        {"another version",
+         [&] {
+             std::string b = good;
+             b[4] = 9;
+             return b;
+         },
+         "from another version"},
+        {"another level's content",
+         [&] {
+             ghost::Decoded d = ghost::decode(good, 0);
+             d.recording.levelHash ^= 1;
+             return ghost::encode(d.recording);
+         },
+         "for a level that has changed"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        writeBytes(ghostFile(), c.bytes());
+        Played r = play(6);  // slower than the good ghost: it still replaces the bad one
+        ASSERT_EQ(r.exitCode, 0) << r.message;
+        EXPECT_TRUE(timeline().logged(std::string("ghost ghosts/classic_3.ghost: ") + c.logLine));
+        EXPECT_FALSE(r.ghostLoaded);
+        EXPECT_TRUE(r.gapText.empty());
+        EXPECT_TRUE(r.newGhost);
+        EXPECT_EQ(storedGhost().finishMs, static_cast<std::uint32_t>(r.runMs));
+    }
+}
+
+TEST_F(GhostRuns, NothingIsWrittenWithoutADataFolder) {
+    timeline().clear();
+    Session memory({});
+    RunResult r = runScript(
+        parseScript("seed 4\nprefs set policy 1\nlaunch\nset MainMenu.mode1 true\n"
+                    "load \"gameplay 1\"\nwait until state Playing timeout 20\n"
+                    "drive autopilot\nwait until state Complete timeout 300\n",
+                    "memory.txt"),
+        memory);
+    ASSERT_EQ(r.exitCode, 0) << r.message;
+    EXPECT_FALSE(timeline().contains("file", "saved"));
+    ASSERT_NE(GhostRun::instance.get(), nullptr);
+    EXPECT_GT(GhostRun::instance->runMs, 0);
+}
+
+// The run's own timeline says when play began, when each checkpoint rang and when the state
+// went to Complete; the replay of that run must report the same moments, to the frame.
+TEST_F(GhostRuns, AReplayReportsTheRunsCheckpointAndFinishTimes) {
+    ASSERT_EQ(play(0).exitCode, 0);
+    double playing = -1, complete = -1;
+    std::vector<double> checkpoints;
+    for (const TimelineEntry& e : timeline().entries()) {
+        if (e.kind == "state" && e.text == "Playing") playing = e.time;
+        if (e.kind == "state" && e.text == "Complete") complete = e.time;
+        if (playing >= 0 && complete < 0 && e.kind == "audio" &&
+            e.text.find("plays checkpoint") != std::string::npos)
+            checkpoints.push_back(e.time - playing);
+    }
+    ASSERT_GE(playing, 0);
+    ASSERT_GT(complete, playing);
+    ASSERT_EQ(checkpoints.size(), 2u);
+
+    LoadedReplay replay = loadReplay(lastReplay());
+    ASSERT_TRUE(replay.error.empty()) << replay.error;
+    EXPECT_TRUE(replay.warning.empty()) << replay.warning;
+    const ghost::Recording& r = replay.recording;
+    ASSERT_EQ(r.checkpointMs.size(), checkpoints.size());
+    for (std::size_t i = 0; i < checkpoints.size(); ++i)
+        EXPECT_NEAR(r.checkpointMs[i] / 1000.0, checkpoints[i], kFrame) << "checkpoint " << i + 1;
+    EXPECT_NEAR(r.finishMs / 1000.0, complete - playing, kFrame);
+    EXPECT_EQ(r.samples.size() * ghost::kStepMs, r.finishMs);
+    EXPECT_EQ(playReplayHeadless(lastReplay()), 0);
+    EXPECT_EQ(playReplayHeadless(dir_.path() / "prefs.sqlite3"), 2);
+}
+
+}  // namespace
+}  // namespace sw::test
