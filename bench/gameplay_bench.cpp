@@ -37,6 +37,13 @@ void timedInRounds(benchmark::internal::Benchmark* b) {
 // them alone (README: Benchmarks).
 [[gnu::noinline]] void measuredFrame(Session& session) { session.advance(session.frameSeconds()); }
 [[gnu::noinline]] void driverTurn(Session& session) { session.drive(session.frameSeconds()); }
+// The bare steps of one frame; `accumulator` carries the time left over to the next frame.
+[[gnu::noinline]] void measuredBareSteps(BulletWorld& bullet, double& accumulator) {
+    while (accumulator + 1e-7 >= Engine::kFixedStep) {
+        accumulator -= Engine::kFixedStep;
+        bullet.stepBare(Engine::kFixedStep);
+    }
+}
 
 using Clock = std::chrono::steady_clock;
 
@@ -53,16 +60,25 @@ double clockPairCost() {
 
 }  // namespace
 
-void profileFrames(long frames, World world) {
+void profileFrames(long frames, World world, bool bare) {
     LevelSession level(world);
     const glm::vec3 start = level.carPosition();
     level.warmUp(kWarmUpSeconds);
     // A car that cannot drive there would have the frames measure restarts and respawns.
     if (!level.playing() || glm::distance(start, level.carPosition()) < 10)
         throw std::runtime_error("the autopilot did not get the car going in the warm-up");
+    const double frame = level.session().frameSeconds();
+    double accumulator = 0;
     for (long i = 0; i < frames; ++i) {
         driverTurn(level.session());
         measuredFrame(level.session());
+        if (bare) {
+            // As the bare-step benchmark does: the steps of one frame on the world it left.
+            accumulator += frame;
+            auto* bullet = dynamic_cast<BulletWorld*>(level.session().engine().physics());
+            if (!bullet) throw std::runtime_error("the session has no Bullet world");
+            measuredBareSteps(*bullet, accumulator);
+        }
         if (!level.playing()) {
             level.restart();
             level.warmUp(kWarmUpSeconds);
@@ -148,10 +164,7 @@ void timeBareSteps(benchmark::State& state, World world) {
         }
         accumulator += frame;
         const auto start = Clock::now();
-        while (accumulator + 1e-7 >= Engine::kFixedStep) {
-            accumulator -= Engine::kFixedStep;
-            bullet->stepBare(Engine::kFixedStep);
-        }
+        measuredBareSteps(*bullet, accumulator);
         const double took = std::chrono::duration<double>(Clock::now() - start).count();
         state.SetIterationTime(std::max(0.0, took - clockCost));
     }

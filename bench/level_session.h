@@ -39,8 +39,9 @@ class LevelSession {
 
 // Plays `frames` gameplay frames of `world` the way the frame benchmarks measure them, without
 // the benchmark library's timing loop: the same frames on every run, so that instruction counts
-// compare exactly between two builds.
-void profileFrames(long frames, World world);
+// compare exactly between two builds. `bare`: each frame is followed by the bare Bullet steps
+// of the same frame time, as the bare-step benchmark times them.
+void profileFrames(long frames, World world, bool bare = false);
 
 // Runs `script` on `session`; throws with the runner's message when it does not succeed.
 void runOrThrow(Session& session, const std::string& script, const std::string& name);

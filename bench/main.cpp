@@ -8,6 +8,8 @@
 //   valgrind --tool=callgrind --collect-atstart=no --toggle-collect='*measuredFrame*'
 //       build/stuntway-bench --profile-frames=1000
 // (add --toggle-collect='*driverTurn*' to count the autopilot's turns as well).
+// `--profile-bare-frames=N` follows each stress frame with the bare Bullet steps of the same
+// time, for --toggle-collect='*measuredBareSteps*' (and '*measuredFrame*' for the frames).
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -98,9 +100,15 @@ std::string fixed(const std::optional<double>& v, int digits) {
 int main(int argc, char** argv) {
     // --profile-frames=N: N measured gameplay frames and nothing else, for a profiler.
     using sw::bench::World;
-    for (const auto& [flag, world] :
-         {std::pair{std::string_view("--profile-frames="), World::Stress},
-          std::pair{std::string_view("--profile-level-frames="), World::Level}}) {
+    struct ProfileFlag {
+        std::string_view flag;
+        World world;
+        bool bare;
+    };
+    for (const auto& [flag, world, bare] :
+         {ProfileFlag{"--profile-frames=", World::Stress, false},
+          ProfileFlag{"--profile-level-frames=", World::Level, false},
+          ProfileFlag{"--profile-bare-frames=", World::Stress, true}}) {
         if (argc != 2 || !std::string_view(argv[1]).starts_with(flag)) continue;
         const long frames = std::strtol(argv[1] + flag.size(), nullptr, 10);
         if (frames <= 0) {
@@ -109,7 +117,7 @@ int main(int argc, char** argv) {
             return 2;
         }
         try {
-            sw::bench::profileFrames(frames, world);
+            sw::bench::profileFrames(frames, world, bare);
         } catch (const std::exception& e) {
             std::fprintf(stderr, "%s\n", e.what());
             return 1;

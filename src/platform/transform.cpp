@@ -61,17 +61,29 @@ void Transform::touch() {
 
 const Transform::World& Transform::world() const {
     if (!stale_) return world_;
-    const glm::mat4 local = glm::translate(glm::mat4(1.0f), localPos_) *
-                            glm::mat4_cast(localRot_) * glm::scale(glm::mat4(1.0f), localScale_);
+    // Translation * rotation * scale: the rotation's columns, the position as the last one.
+    glm::mat4 local = glm::mat4_cast(localRot_);
+    local[3] = glm::vec4(localPos_, 1.0f);
+    local = glm::scale(local, localScale_);
+    const bool unscaled = localScale_ == glm::vec3(1.0f);
     if (const Transform* p = parentTransform()) {
         const World& up = p->world();
         world_ = {up.matrix * local, glm::vec3(up.matrix * glm::vec4(localPos_, 1.0f)),
-                  up.rotation * localRot_, up.scale * localScale_};
+                  up.rotation * localRot_, up.scale * localScale_, up.rigid && unscaled};
     } else {
-        world_ = {local, localPos_, localRot_, localScale_};
+        world_ = {local, localPos_, localRot_, localScale_, unscaled};
     }
     stale_ = false;
     return world_;
+}
+
+glm::vec3 Transform::toParentSpace(glm::vec3 world) const {
+    const Transform* p = parentTransform();
+    if (!p) return world;
+    const World& up = p->world();
+    // A rigid parent undoes with its rotation's conjugate; only scale needs the full inverse.
+    if (up.rigid) return glm::conjugate(up.rotation) * (world - up.position);
+    return glm::vec3(glm::inverse(up.matrix) * glm::vec4(world, 1.0f));
 }
 
 void Transform::setLocalPosition(glm::vec3 p) {
@@ -97,8 +109,7 @@ void Transform::setLocalEulerAngles(glm::vec3 d) { setLocalRotation(quatFromEule
 glm::vec3 Transform::eulerAngles() const { return eulerFromQuat(rotation()); }
 
 void Transform::setPosition(glm::vec3 world) {
-    const Transform* p = parentTransform();
-    localPos_ = p ? glm::vec3(glm::inverse(p->world().matrix) * glm::vec4(world, 1.0f)) : world;
+    localPos_ = toParentSpace(world);
     touch();
 }
 
@@ -111,13 +122,9 @@ void Transform::setRotation(glm::quat world) {
 void Transform::setEulerAngles(glm::vec3 d) { setRotation(quatFromEuler(d)); }
 
 void Transform::setPositionAndRotation(glm::vec3 world, glm::quat worldRotation) {
-    if (const Transform* p = parentTransform()) {
-        localPos_ = glm::vec3(glm::inverse(p->world().matrix) * glm::vec4(world, 1.0f));
-        localRot_ = glm::normalize(glm::inverse(p->rotation()) * worldRotation);
-    } else {
-        localPos_ = world;
-        localRot_ = glm::normalize(worldRotation);
-    }
+    const Transform* p = parentTransform();
+    localPos_ = toParentSpace(world);
+    localRot_ = glm::normalize(p ? glm::inverse(p->rotation()) * worldRotation : worldRotation);
     touch();
 }
 

@@ -67,8 +67,12 @@ private:
         glm::vec3 position{0.0f};
         glm::quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
         glm::vec3 scale{1.0f};
+        // No scale here or above: the matrix is a rotation and a translation only.
+        bool rigid = true;
     };
     const World& world() const;
+    // A world point in the parent's space (the world itself without a parent).
+    glm::vec3 toParentSpace(glm::vec3 world) const;
     // A change here: the world pose goes stale on this transform and everything below it.
     void touch();
     Transform* parentTransform() const;
