@@ -35,21 +35,20 @@ std::uint32_t BulletWorld::Impl::colliderOf(const btCollisionObject* o, int inde
 // Collision starts go to the object of the body, or of a static collider (see deliver).
 bool BulletWorld::Impl::heard(const btCollisionObject* o) const {
     auto id = static_cast<std::uint32_t>(o->getUserIndex2());
-    const RigidBody* rb = nullptr;
-    const Collider* c = nullptr;
+    // A record in use holds a live component, and a component lives on its object.
+    const Component* owner = nullptr;
     if (o->getUserIndex() & kBodyObject) {
         if (id == 0 || id > bodies.size() || !bodies[id - 1]->used) return false;
-        rb = bodies[id - 1]->rb;
+        owner = bodies[id - 1]->rb;
     } else {
         if (id == 0 || id > colliders.size() || !colliders[id - 1]->used) return false;
         const ColliderRec& r = *colliders[id - 1];
         if (r.body && r.body <= bodies.size() && bodies[r.body - 1]->used)
-            rb = bodies[r.body - 1]->rb;
+            owner = bodies[r.body - 1]->rb;
         else
-            c = r.c;
+            owner = r.c;
     }
-    const GameObject* g = rb ? rb->obj().get() : c ? c->obj().get() : nullptr;
-    return g && g->hearsCollisions();
+    return owner && owner->gameObject().hearsCollisions();
 }
 
 void BulletWorld::Impl::gatherContacts() {

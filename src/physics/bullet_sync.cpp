@@ -57,22 +57,21 @@ void BulletWorld::Impl::preSync(float dt) {
             r.version = t.version();
         }
         if (r.kinematic) continue;
-        btVector3 v = body.getLinearVelocity(), w = body.getAngularVelocity();
-        bool wake = false;
-        if (rb.velocity != r.velOut) {
-            v = toBt(rb.velocity);
-            wake = true;
-        }
-        if (rb.angularVelocity != r.angOut) {
-            w = toBt(rb.angularVelocity);
-            wake = true;
-        }
+        const bool newVelocity = rb.velocity != r.velOut;
+        const bool newSpin = rb.angularVelocity != r.angOut;
+        const bool pushed = rb.pendingForce != glm::vec3(0) || rb.pendingTorque != glm::vec3(0) ||
+                            rb.pendingImpulse != glm::vec3(0) ||
+                            rb.pendingAngularImpulse != glm::vec3(0);
+        // A resting body the game left alone keeps what Bullet holds (cars never rest).
+        if (!newVelocity && !newSpin && !pushed && !body.isActive() && !r.car) continue;
+        btVector3 v = newVelocity ? toBt(rb.velocity) : body.getLinearVelocity();
+        btVector3 w = newSpin ? toBt(rb.angularVelocity) : body.getAngularVelocity();
+        bool wake = newVelocity || newSpin;
         if (any(r.constraints)) {
             v *= body.getLinearFactor();
             w *= body.getAngularFactor();
         }
-        if (rb.pendingForce != glm::vec3(0) || rb.pendingTorque != glm::vec3(0) ||
-            rb.pendingImpulse != glm::vec3(0) || rb.pendingAngularImpulse != glm::vec3(0)) {
+        if (pushed) {
             body.applyCentralForce(toBt(rb.pendingForce));
             body.applyTorque(toBt(rb.pendingTorque));
             v += toBt(rb.pendingImpulse) * body.getInvMass() * body.getLinearFactor();
