@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -48,6 +49,40 @@ TEST(Bodies, FrozenThenReleasedBodyStandsAtItsNewPoseAtRest) {
     EXPECT_NEAR(crate.transform.eulerAngles().y, 30, 0.2);
     EXPECT_LT(glm::length(rb.velocity), 0.05f);
     EXPECT_LT(glm::length(rb.angularVelocity), 0.05f);
+}
+
+// A crate asleep on the ground wakes for whatever the game gives it, and only then.
+TEST(Bodies, RestingBodyWakesForEveryKindOfPush) {
+    struct Push {
+        const char* name;
+        void (*apply)(RigidBody& rb);
+        bool moves;  // else it turns
+    };
+    const Push pushes[] = {
+        {"velocity", [](RigidBody& rb) { rb.velocity = {3, 0, 0}; }, true},
+        {"spin", [](RigidBody& rb) { rb.angularVelocity = {0, 4, 0}; }, false},
+        {"force", [](RigidBody& rb) { rb.addForce({0, 0, 4000}); }, true},
+        {"impulse", [](RigidBody& rb) { rb.addForce({40, 0, 0}, ForceMode::Impulse); }, true},
+        {"torque", [](RigidBody& rb) { rb.addTorque({0, 400, 0}, ForceMode::Impulse); }, false},
+    };
+    for (const Push& p : pushes) {
+        SCOPED_TRACE(p.name);
+        World w;
+        w.ground();
+        GameObject& crate = w.dynamicBox("crate", {0, 0.5f, 0}, {1, 1, 1}, 10);
+        auto& rb = *crate.get<RigidBody>();
+        w.seconds(4);  // long past the time a still body takes to fall asleep
+        const glm::vec3 at = crate.transform.position();
+        const glm::quat facing = crate.transform.rotation();
+        w.seconds(1);
+        EXPECT_EQ(crate.transform.position(), at) << "a body left alone stays put";
+        p.apply(rb);
+        w.seconds(0.25);
+        if (p.moves)
+            EXPECT_GT(glm::length(crate.transform.position() - at), 0.2f);
+        else
+            EXPECT_LT(std::abs(glm::dot(crate.transform.rotation(), facing)), 0.999f);
+    }
 }
 
 TEST(Bodies, ConstraintsFreezeTheirAxes) {

@@ -291,6 +291,48 @@ TEST_F(EngineTest, OwnTurnOrRescaleKeepsTheWorldPositionAndMovesTheChildren) {
     }
 }
 
+// A world pose set on a child reads back as set under every kind of family: moved and turned
+// parents undo by their rotation alone, any scale above (even two levels up) needs the whole
+// inverse, and a scale set later reaches the children.
+TEST_F(EngineTest, WorldPoseSetOnAChildReadsBackUnderAnyParents) {
+    struct Family {
+        const char* name;
+        glm::vec3 rootScale, parentScale;
+        bool rescaleRootAfterRead;
+    };
+    const Family families[] = {
+        {"moved and turned", {1, 1, 1}, {1, 1, 1}, false},
+        {"scaled parent", {1, 1, 1}, {2, 2, 2}, false},
+        {"scaled grandparent", {3, 3, 3}, {1, 1, 1}, false},
+        {"uneven scale under a turn", {1, 2, 3}, {1, 1, 1}, false},
+        {"grandparent scaled after a read", {1, 1, 1}, {1, 1, 1}, true},
+    };
+    const glm::vec3 want{4, -2, 7};
+    const glm::quat turn = axisDeg(30, glm::normalize(glm::vec3(1, 2, 0)));
+    for (const Family& f : families) {
+        SCOPED_TRACE(f.name);
+        GameObject& root = e.create("Root");
+        root.transform.setPosition({1, 2, 3});
+        root.transform.setRotation(axisDeg(40, {0, 1, 0}));
+        root.transform.setLocalScale(f.rootScale);
+        GameObject& parent = e.create("Parent", root.id());
+        parent.transform.setLocalPosition({0, 1, -2});
+        parent.transform.setLocalRotation(axisDeg(70, {1, 0, 0}));
+        parent.transform.setLocalScale(f.parentScale);
+        GameObject& child = e.create("Child", parent.id());
+        if (f.rescaleRootAfterRead) {
+            (void)child.transform.position();
+            root.transform.setLocalScale({2, 0.5f, 1});
+        }
+        child.transform.setPosition(want);
+        expectVec(child.transform.position(), want);
+        child.transform.setPositionAndRotation(want + glm::vec3(1), turn);
+        expectVec(child.transform.position(), want + glm::vec3(1));
+        expectSameRotation(child.transform.rotation(), turn);
+        expectVec(glm::vec3(child.transform.localToWorld()[3]), want + glm::vec3(1));
+    }
+}
+
 // A transform that goes leaves its parent's children, and the parent moves the rest on.
 TEST_F(EngineTest, DestroyedChildLeavesItsParentAndTheParentMovesOn) {
     GameObject& parent = e.create("P");
