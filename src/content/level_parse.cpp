@@ -9,6 +9,7 @@
 
 #include "content/json_reader.h"
 #include "content/level_loader.h"
+#include "content/level_road.h"
 #include "play/ghost_file.h"
 
 namespace sw {
@@ -163,21 +164,37 @@ class Parser : public data::JsonReader {
     void prop(const json& j, const std::string& path, int parent, const std::string& suffix) {
         keys(j, path,
              {"name", "type", "position", "rotation", "size", "triangles", "material", "solid",
-              "trigger", "visible", "active", "tag", "body", "children", "behaviours"});
+              "trigger", "visible", "active", "tag", "body", "children", "behaviours", "points",
+              "width", "thickness", "step", "pipe", "kerbs", "rails", "tunnel", "kerbMaterial",
+              "wallMaterial"});
         std::string type = "box";
         if (const json* t = opt(j, "type")) type = text(*t, at(path, "type"));
         ObjectDef s = placed(j, path, parent, type + "_" + suffix);
         bool empty = type == "empty";
+        bool road = type == "road";
         if (type == "box")
             s.shape = MeshShape::Box;
         else if (type == "ramp")
             s.shape = MeshShape::Ramp;
-        else if (type == "mesh")
+        else if (type == "mesh" || road)
             s.shape = MeshShape::Mesh;
         else if (!empty)
-            fail(at(path, "type"), "unknown type \"" + type + "\" (box, ramp, mesh or empty)");
+            fail(at(path, "type"),
+                 "unknown type \"" + type + "\" (box, ramp, mesh, road or empty)");
+        if (!road)
+            for (const char* k : {"points", "width", "thickness", "step", "pipe", "kerbs", "rails",
+                                  "tunnel", "kerbMaterial", "wallMaterial"})
+                if (opt(j, k)) fail(at(path, k), std::string("only a road has ") + k);
 
-        if (s.shape == MeshShape::Mesh && !empty) {
+        RoadMesh sides;
+        if (road) {
+            if (opt(j, "size")) fail(at(path, "size"), "a road takes its size from its points");
+            if (opt(j, "triangles")) fail(at(path, "triangles"), "a road makes its own triangles");
+            if (opt(j, "body")) fail(at(path, "body"), "a road cannot have a body");
+            RoadMesh m = sweepRoad(roadShape(j, path));
+            s.triangles = std::move(m.road);
+            sides = std::move(m);
+        } else if (s.shape == MeshShape::Mesh && !empty) {
             if (opt(j, "size")) fail(at(path, "size"), "a mesh takes its size from its triangles");
             const json& t = need(j, path, "triangles");
             std::string tp = at(path, "triangles");
@@ -211,10 +228,111 @@ class Parser : public data::JsonReader {
         if (const json* b = opt(j, "body")) s.body = body(*b, at(path, "body"));
 
         int index = finishPlaced(std::move(s), j, path, opt(j, "name") != nullptr);
+        if (road) roadParts(index, std::move(sides), j, path);
         if (const json* c = opt(j, "children"))
             each(*c, at(path, "children"), [&](const json& k, const std::string& p, std::size_t i) {
                 prop(k, p, index, suffix + "_" + std::to_string(i));
             });
+    }
+
+    // ------------------------------------------------------------ roads
+
+    RoadShape roadShape(const json& j, const std::string& path) {
+        RoadShape r;
+        float width = 8;
+        if (const json* v = opt(j, "width")) width = positive(*v, at(path, "width"));
+        if (const json* v = opt(j, "thickness")) r.thickness = positive(*v, at(path, "thickness"));
+        if (const json* v = opt(j, "step")) r.step = within(*v, at(path, "step"), 0.1f, 20);
+        const json& pts = need(j, path, "points");
+        std::string pp = at(path, "points");
+        if (!pts.is_array() || pts.size() < 2)
+            fail(pp, "expected an array of at least two points, found " + shown(pts));
+        each(pts, pp, [&](const json& e, const std::string& p, std::size_t i) {
+            keys(e, p, {"at", "bank", "width"});
+            RoadPoint rp;
+            rp.at = vec3(need(e, p, "at"), at(p, "at"));
+            rp.bank = r.points.empty() ? 0 : r.points.back().bank;
+            rp.width = r.points.empty() ? width : r.points.back().width;
+            if (const json* v = opt(e, "bank")) rp.bank = number(*v, at(p, "bank"));
+            if (const json* v = opt(e, "width")) rp.width = positive(*v, at(p, "width"));
+            if (i > 0 && glm::length(rp.at - r.points.back().at) < 1e-3f)
+                fail(at(p, "at"), "the same place as the point before");
+            r.points.push_back(rp);
+        });
+        if (const json* v = opt(j, "pipe")) {
+            std::string p = at(path, "pipe");
+            keys(*v, p, {"radius", "left", "right"});
+            if (const json* x = opt(*v, "radius")) r.pipeRadius = positive(*x, at(p, "radius"));
+            if (const json* x = opt(*v, "left")) r.left.pipe = within(*x, at(p, "left"), 0, 180);
+            if (const json* x = opt(*v, "right")) r.right.pipe = within(*x, at(p, "right"), 0, 180);
+        }
+        sidesOf(j, path, "kerbs", r, &RoadSide::kerb);
+        sidesOf(j, path, "rails", r, &RoadSide::rail);
+        if (const json* v = opt(j, "tunnel")) {
+            r.tunnel = positive(*v, at(path, "tunnel"));
+            if (r.left.pipe > 0 || r.right.pipe > 0)
+                fail(at(path, "tunnel"), "a pipe cannot also be a tunnel");
+        }
+        if (roadSlices(r) >= kMaxRoadSlices)
+            fail(pp, "too long for its step (" + std::to_string(kMaxRoadSlices) + " slices at most)");
+        return r;
+    }
+    float positive(const json& v, const std::string& path) const {
+        float x = number(v, path);
+        if (!(x > 0)) fail(path, "must be above 0");
+        return x;
+    }
+    // "left", "right", "both" or "none": where a road has kerbs or rails.
+    void sidesOf(const json& j, const std::string& path, const char* key, RoadShape& r,
+                 bool RoadSide::*part) {
+        const json* v = opt(j, key);
+        if (!v) return;
+        std::string p = at(path, key);
+        std::string w = text(*v, p);
+        bool l = w == "left" || w == "both", rt = w == "right" || w == "both";
+        if (!l && !rt && w != "none") fail(p, "expected \"left\", \"right\", \"both\" or \"none\"");
+        if ((l && r.left.pipe > 0) || (rt && r.right.pipe > 0))
+            fail(p, std::string("a pipe wall has no ") + key);
+        r.left.*part = l;
+        r.right.*part = rt;
+    }
+    // Kerbs, rails and tunnel: children of the road with their own material, colliding and
+    // showing as the road does.
+    void roadParts(int index, RoadMesh m, const json& j, const std::string& path) {
+        const ObjectDef& road = d_.objects[static_cast<std::size_t>(index)];
+        const std::string base = road.name;
+        const bool render = road.render;
+        const Collide collide = road.collide;
+        auto part = [&](const char* what, std::vector<glm::vec3> tris, int material) {
+            if (tris.empty()) return;
+            ObjectDef o;
+            o.name = base + "_" + what;
+            o.path = path;
+            o.parent = index;
+            o.shape = MeshShape::Mesh;
+            o.triangles = std::move(tris);
+            o.render = render;
+            o.collide = collide;
+            o.material = material;
+            int i = add(std::move(o));
+            name(i, path, false);
+        };
+        auto materialAt = [&](const char* key, int dflt) {
+            const json* v = opt(j, key);
+            if (!v) return dflt;
+            std::string n = text(*v, at(path, key));
+            int i = materialIndex(n);
+            if (i < 0) fail(at(path, key), "no material named \"" + n + "\"");
+            return i;
+        };
+        int kerb = materialAt("kerbMaterial", -1);
+        int wall = materialAt("wallMaterial", -1);
+        if (kerb < 0 && !m.kerbs.empty()) kerb = builtin("kerb", {0.85f, 0.12f, 0.1f, 1}, "stripes");
+        if (wall < 0 && !(m.rails.empty() && m.tunnel.empty()))
+            wall = builtin("rail", {0.72f, 0.74f, 0.78f, 1}, "metal");
+        part("Kerbs", std::move(m.kerbs), kerb);
+        part("Rails", std::move(m.rails), wall);
+        part("Tunnel", std::move(m.tunnel), wall);
     }
 
     BodyDef body(const json& j, const std::string& path) {

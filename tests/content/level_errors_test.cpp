@@ -35,7 +35,7 @@ TEST_F(LevelErrorsTest, EachMistakeNamesItsPathAndReason) {
          },
          "t.json: objects[0].postion: unknown key"},
         {"unknown shape", [](json& l) { l["objects"][1]["type"] = "cone"; },
-         "t.json: objects[1].type: unknown type \"cone\" (box, ramp, mesh or empty)"},
+         "t.json: objects[1].type: unknown type \"cone\" (box, ramp, mesh, road or empty)"},
         {"undefined material", [](json& l) { l["objects"][0]["material"] = "gravel"; },
          "t.json: objects[0].material: no material named \"gravel\""},
         {"short vector",
