@@ -13,7 +13,8 @@ constexpr float kBrakeDecel = 5.0f;   // m/s^2 the autopilot plans with
 constexpr float kStopShort = 1.5f;    // metres before the end of the line
 constexpr int kSearchAhead = 8;       // segments past the current one a frame's search reaches
 constexpr float kGapMargin = 0.25f;   // metres kept off the measured gaps for rounding
-constexpr int kMaxGapSamples = 1000;  // per segment, so a stray huge one cannot stall loading
+constexpr int kMaxGapSamples = 1000;
+constexpr float kSteep = 0.5f;        // rise per run past which a stretch is not turned on  // per segment, so a stray huge one cannot stall loading
 
 glm::vec2 flat(glm::vec3 v) { return {v.x, v.z}; }
 }  // namespace
@@ -30,9 +31,13 @@ void Autopilot::setLine(std::vector<glm::vec3> points, std::vector<float> speeds
     // The line's bends do not change while driving it: measure them once.
     curv_.assign(pts_.size(), 0.0f);
     for (std::size_t i = 1; i + 1 < pts_.size(); ++i) {
-        glm::vec2 d1 = flat(pts_[i] - pts_[i - 1]), d2 = flat(pts_[i + 1] - pts_[i]);
+        glm::vec3 e1 = pts_[i] - pts_[i - 1], e2 = pts_[i + 1] - pts_[i];
+        glm::vec2 d1 = flat(e1), d2 = flat(e2);
         float l1 = glm::length(d1), l2 = glm::length(d2);
-        if (l1 > 1e-3f && l2 > 1e-3f) {
+        // Where the line climbs or falls steeply (up a loop, a pipe or a kicker's lip) the
+        // road holds the car, and what the line does seen from above is no turn.
+        bool steep = std::abs(e1.y) > kSteep * l1 || std::abs(e2.y) > kSteep * l2;
+        if (!steep && l1 > 1e-3f && l2 > 1e-3f) {
             float c = std::clamp(glm::dot(d1, d2) / (l1 * l2), -1.0f, 1.0f);
             float angle = std::acos(c);
             float curvature = angle / (0.5f * (l1 + l2));

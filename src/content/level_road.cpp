@@ -376,7 +376,8 @@ RoadMesh sweepRoad(const RoadShape& shape) {
 
     if (shape.tunnel > 0)
         sweep(frames, [&](float w) {
-            float l = left * w - edgeOut(L), r = right * w + edgeOut(R);
+            float l = left * w - edgeOut(L) - (L.rail ? kRailDepth : 0.0f);
+            float r = right * w + edgeOut(R) + (R.rail ? kRailDepth : 0.0f);
             return Profile{{r, 0}, {r, shape.tunnel}, {l, shape.tunnel}, {l, 0}};
         }, false, kTunnelDepth, mesh.tunnel);
     return mesh;
