@@ -16,6 +16,7 @@
 #include "platform/render.h"
 #include "platform/scene.h"
 #include "platform/ui.h"
+#include "play/set_pieces.h"
 
 namespace sw {
 
@@ -145,6 +146,9 @@ class GamePlay : public Behaviour {
     void Start() override;
     void Update() override;
     void FixedUpdate() override;
+
+    // The set pieces gone off since the last checkpoint taken; a respawn rearms them.
+    SetPieceLog setPieces;
 
     // Every change of `state` goes through here: the car may be driven only while Playing,
     // and the timeline records the change.

@@ -80,9 +80,15 @@ void GamePlay::failEvents() {
 }
 
 // Puts the player's car at the last checkpoint, at rest, facing the checkpoint's way; it
-// falls and drives freely from the next physics step.
+// falls and drives freely from the next physics step. What the car set off since that
+// checkpoint is put back first, so the second attempt meets the same course.
 void GamePlay::respawn() {
     CarController* car = vehicles::activePlayerVehicle().get();
+    // A platform that carried the car (a lift, a ferry) must not take it along to the
+    // checkpoint, nor hide it with itself when it is rearmed: its volume never sees the car
+    // leave once it is hidden.
+    if (car) car->transform().setParent({}, true);
+    setPieces.rearmAll();
     ChaseCamera* cam = vehicles::activePlayerCamera().get();
     if (cam && car) cam->target = Ref<CarController>{car->obj(), car};
     if (!car) return;

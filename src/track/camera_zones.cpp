@@ -102,7 +102,9 @@ void ChangeCameraAngle::describe(Describe<ChangeCameraAngle>& d) {
 }
 
 void CameraTrigger::OnTriggerEnter(Collider& other) {
-    if (isPlayer(other)) changePos = true;
+    if (!isPlayer(other)) return;
+    track_detail::noteFired(*this, *this);
+    changePos = true;
 }
 
 void CameraTrigger::Update() {

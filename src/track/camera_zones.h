@@ -9,6 +9,7 @@
 #include "platform/object.h"
 #include "platform/reflect.h"
 #include "platform/vehicle.h"
+#include "play/set_pieces.h"
 
 namespace sw {
 
@@ -45,14 +46,16 @@ class ChangeCameraAngle : public Behaviour {
     bool recorded_ = false;
 };
 
-// Once the car has been in, the camera is drawn to the "CamPos" spot for the rest of the scene.
-class CameraTrigger : public Behaviour {
+// Once the car has been in, the camera is drawn to the "CamPos" spot for the rest of the scene,
+// or until the car respawns at a checkpoint before the volume.
+class CameraTrigger : public Behaviour, public SetPiece {
   public:
     Ref<ChaseCamera> rccCam;  // none: the active player camera
     Obj rccCamera;            // kept for the layouts; the camera moved is rccCam's object
 
     void OnTriggerEnter(Collider& other) override;
     void Update() override;
+    void rearm() override { changePos = false; }
 
     static void describe(Describe<CameraTrigger>& d);
 

@@ -20,6 +20,7 @@ void CheckPoint::OnTriggerEnter(Collider& other) {
     gameObject().child(0).SetActive(true);
     gameObject().child(1).SetActive(false);
     if (gp) {
+        gp->setPieces.checkpointTaken();
         gp->TempPlayerPosition = transform().position();
         gp->TempPlayerRotation = transform().eulerAngles();
     }

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/time.h"
+#include "track/track_util.h"
 
 namespace sw {
 
@@ -34,7 +35,18 @@ void RotateObject::describe(Describe<RotateObject>& d) {
 void PlaneScript::Start() {
     axis_ = isZ ? 2 : isX ? 0 : isY ? 1 : -1;
     if (axis_ < 0) return;
-    tempPos = transform().position()[axis_] + distance;
+    start_ = transform().position();
+    tempPos = start_[axis_] + distance;
+    track_detail::noteFired(*this, *this);
+}
+
+// Shown again after a rearm, it glides again from where it started.
+void PlaneScript::OnEnable() {
+    if (axis_ >= 0) track_detail::noteFired(*this, *this);
+}
+
+void PlaneScript::rearm() {
+    if (axis_ >= 0) transform().setPosition(start_);
 }
 
 void PlaneScript::Update() {

@@ -4,6 +4,7 @@
 #include "platform/object.h"
 #include "platform/reflect.h"
 #include "platform/render.h"
+#include "play/set_pieces.h"
 
 namespace sw {
 
@@ -26,7 +27,8 @@ class RotateObject : public Behaviour {
 };
 
 // Glides along one world axis towards a goal fixed at start, ever more slowly; never returns.
-class PlaneScript : public Behaviour {
+// A lift shown by a switch starts when it is shown: rearmed, it is back where it started.
+class PlaneScript : public Behaviour, public SetPiece {
   public:
     float distance = 0;  // along the axis; negative goes backwards
     float speed = 0;     // easing rate, per second
@@ -36,11 +38,14 @@ class PlaneScript : public Behaviour {
     bool isZ = false;
 
     void Start() override;
+    void OnEnable() override;
     void Update() override;
+    void rearm() override;
     static void describe(Describe<PlaneScript>& d);
 
   private:
     int axis_ = -1;  // 0 = x, 1 = y, 2 = z; -1 = none chosen, the prop stays put
+    glm::vec3 start_{0};
 };
 
 // Scrolls the shared material, so every object drawn with it moves together. Never wrapped.

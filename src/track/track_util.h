@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "platform/physics.h"
+#include "play/gameplay.h"
 
 namespace sw::track_detail {
 
@@ -13,6 +14,15 @@ inline bool isPlayer(const Collider& c) { return c.gameObject().compareTag("Play
 // lands on the goal instead of overshooting it.
 inline float ease(float value, float goal, float k, float dt) {
     return value + (goal - value) * std::clamp(k * dt, 0.0f, 1.0f);
+}
+
+// Logs a set piece as gone off with the level controller, so a respawn behind it rearms it.
+// True the first time since the last checkpoint: the piece takes down what to put back.
+inline bool noteFired(Component& self, SetPiece& piece) {
+    GamePlay* gp = GamePlay::instance.get();
+    if (!gp || gp->setPieces.holds(piece)) return false;
+    gp->setPieces.fired(self.obj(), piece);
+    return true;
 }
 
 }  // namespace sw::track_detail

@@ -3,10 +3,15 @@
 // Each acts again on every entry.
 #pragma once
 
+#include <utility>
 #include <vector>
+
+#include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
 
 #include "platform/object.h"
 #include "platform/reflect.h"
+#include "play/set_pieces.h"
 
 namespace sw {
 
@@ -20,26 +25,50 @@ class MakeChild : public Behaviour {
     static void describe(Describe<MakeChild>& d);
 };
 
-class Activator : public Behaviour {
+// Shown and hidden flags as they were before a switch first went off since the last checkpoint.
+using ShownFlags = std::vector<std::pair<Obj, bool>>;
+
+class Activator : public Behaviour, public SetPiece {
   public:
     std::vector<Obj> objs;
     void OnTriggerEnter(Collider& other) override;
+    void rearm() override;
     static void describe(Describe<Activator>& d);
+
+  private:
+    ShownFlags before_;
 };
 
-class DeActivator : public Behaviour {
+class DeActivator : public Behaviour, public SetPiece {
   public:
     std::vector<Obj> objs;
     void OnTriggerEnter(Collider& other) override;
+    void rearm() override;
     static void describe(Describe<DeActivator>& d);
+
+  private:
+    ShownFlags before_;
 };
 
-// Bodies held kinematic by the layout until the car arrives.
-class StartRoll : public Behaviour {
+// Bodies held kinematic by the layout until the car arrives. Rearmed, they are held again
+// where they were; one that fell into a fail volume (and was removed) is replaced by the copy
+// taken as it was let go.
+class StartRoll : public Behaviour, public SetPiece {
   public:
     std::vector<Ref<RigidBody>> roll_objs;
     void OnTriggerEnter(Collider& other) override;
+    void rearm() override;
     static void describe(Describe<StartRoll>& d);
+
+  private:
+    struct Held {
+        std::size_t slot = 0;  // in roll_objs
+        Obj spare;             // hidden copy of the body as it was held
+        glm::vec3 position{0};
+        glm::quat rotation{1, 0, 0, 0};
+        bool kinematic = true;
+    };
+    std::vector<Held> held_;
 };
 
 }  // namespace sw
