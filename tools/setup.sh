@@ -5,7 +5,7 @@ set -euo pipefail
 packages=(cmake g++ make pkg-config git
   libbullet-dev libsqlite3-dev libglm-dev nlohmann-json3-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
-  libsdl2-dev libsdl2-mixer-dev libimgui-dev
+  libsdl2-dev libsdl2-mixer-dev libimgui-dev libtinygltf-dev
   xvfb xauth imagemagick clang-14 libclang-rt-14-dev
   desktop-file-utils appstream dpkg-dev python3)
 missing=()

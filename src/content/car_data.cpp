@@ -46,6 +46,23 @@ CarSpec readCar(const data::JsonReader& r, const Json& j, const std::string& p) 
     c.chassis = r.vec3(size, at(chp, "size"));
     for (std::size_t i = 0; i < 3; ++i) r.positive(size[i], at(at(chp, "size"), i));
     c.wheelRadius = positive(j, p, "wheelRadius");
+    c.model = r.text(r.need(j, p, "model"), at(p, "model"));
+    if (c.model.empty() || c.model.find('#') != std::string::npos)
+        r.fail(at(p, "model"), "expected a model file name");
+    const std::string wp = at(p, "wheels");
+    const Json& wheels = r.array(r.need(j, p, "wheels"), wp);
+    if (wheels.size() != c.wheels.size())
+        r.fail(wp, "expected 4 wheels (FL, FR, RR, RL), found " + std::to_string(wheels.size()));
+    for (std::size_t i = 0; i < c.wheels.size(); ++i) {
+        c.wheels[i] = r.vec3(wheels[i], at(wp, i));
+        r.positive(wheels[i][1], at(at(wp, i), 1));
+        // Left wheels on the left, front wheels ahead of the rear ones.
+        if ((i == 0 || i == 3) != (c.wheels[i].x < 0))
+            r.fail(at(wp, i), i == 0 || i == 3 ? "a left wheel must have x < 0"
+                                               : "a right wheel must have x > 0");
+    }
+    if (std::min(c.wheels[0].z, c.wheels[1].z) <= std::max(c.wheels[2].z, c.wheels[3].z))
+        r.fail(wp, "the front wheels (FL, FR) must be ahead of the rear ones (RR, RL)");
     // The springs must hold the car up within their travel.
     if (9.81f / (4 * c.stiffness) > 0.8f * c.restLength)
         r.fail(at(sp, "stiffness"), "too soft for the rest length: the car would sit on its stops");
@@ -92,6 +109,10 @@ std::vector<CarSpec> loadCars(const std::filesystem::path& file) {
     });
 }
 
+std::string modelNode(const CarSpec& car, const std::string& node) {
+    return car.model + "#" + node;
+}
+
 const std::vector<CarSpec>& shippedCars() {
     static const std::vector<CarSpec> cars = loadCars(paths::dataRoot() / "cars.json");
     return cars;
@@ -109,12 +130,9 @@ Obj buildCar(Engine& engine, const CarSpec& model, Obj parent) {
     root.tag = "Player";
     Obj id = root.id();
 
-    std::string prefix = "car" + std::to_string(model.index);
-    MaterialRef paint = render::addMaterial(Material{prefix + " paint", glm::vec4(model.color, 1)});
-    MaterialRef glass = render::findMaterial("car glass");
-    if (!glass) glass = render::addMaterial(Material{"car glass", {0.15f, 0.2f, 0.25f, 1}});
-    MaterialRef tyre = render::findMaterial("car tyre");
-    if (!tyre) tyre = render::addMaterial(Material{"car tyre", {0.08f, 0.08f, 0.08f, 1}});
+    // The model carries its own colours.
+    MaterialRef look = render::findMaterial("car model");
+    if (!look) look = render::addMaterial(Material{"car model", {1, 1, 1, 1}});
     MaterialRef light = render::findMaterial("brake light");
     if (!light) light = render::addMaterial(Material{"brake light", {1, 0.05f, 0.05f, 1}});
 
@@ -137,9 +155,8 @@ Obj buildCar(Engine& engine, const CarSpec& model, Obj parent) {
         mr.material = std::move(m);
         return o;
     };
-    part("body", {0, clearance + h / 2, 0}, MeshShape::Box, model.chassis, paint);
-    part("cabin", {0, clearance + h * 1.35f, -0.08f * len}, MeshShape::Box,
-         {w * 0.84f, h * 0.7f, len * 0.45f}, glass);
+    part("body", {0, 0, 0}, MeshShape::Model, {1, 1, 1}, look).get<MeshRenderer>()->model =
+        modelNode(model, "body");
 
     auto& car = root.add<CarController>();
     car.maxspeed = model.topSpeed;
@@ -154,16 +171,14 @@ Obj buildCar(Engine& engine, const CarSpec& model, Obj parent) {
     car.steerAngle = model.steerAngle;
     car.highSpeedSteerAngle = model.highSpeedSteerAngle;
 
-    const float x = w / 2 - 0.12f;
-    const float zf = len / 2 - r - 0.35f, zr = -(len / 2 - r - 0.3f);
-    const float y = r - sag;
-    const char* names[4] = {"wheel FL", "wheel FR", "wheel RR", "wheel RL"};
-    const glm::vec3 at[4] = {{-x, y, zf}, {x, y, zf}, {x, y, zr}, {-x, y, zr}};
-    for (int i = 0; i < 4; ++i) {
-        GameObject& wheel = part(names[i], at[i], MeshShape::Wheel, {0.26f, 2 * r, 2 * r}, tyre);
-        auto& slot = car.wheels[static_cast<std::size_t>(i)];
+    // The model shows the wheels at rest; fully extended they hang lower by the sag.
+    for (std::size_t i = 0; i < kWheelNodes.size(); ++i) {
+        const glm::vec3 at = model.wheels[i] - glm::vec3(0, sag, 0);
+        GameObject& wheel = part(kWheelNodes[i], at, MeshShape::Model, {1, 1, 1}, look);
+        wheel.get<MeshRenderer>()->model = modelNode(model, kWheelNodes[i]);
+        auto& slot = car.wheels[i];
         slot.model = wheel.id();
-        slot.position = at[i];
+        slot.position = at;
         slot.front = i == CarController::FL || i == CarController::FR;
     }
     for (int side = 0; side < 2; ++side) {

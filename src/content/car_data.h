@@ -1,8 +1,10 @@
 // The seven cars of the store, from data/cars.json, and the builder that turns one into a scene
 // object tree: a root tagged "Player" with its rigid body, chassis collider and car controller,
-// body and cabin boxes, four wheels and two brake lights (inactive until braking).
+// the body and four wheels drawn from the car's model, and two brake lights (inactive until
+// braking).
 #pragma once
 
+#include <array>
 #include <filesystem>
 #include <glm/glm.hpp>
 #include <stdexcept>
@@ -32,7 +34,18 @@ struct CarSpec {
     float highSpeedSteerAngle = 9;
     glm::vec3 chassis{1.8f, 0.6f, 4.0f};  // width, height, length
     float wheelRadius = 0.36f;
+    // The model file under the data folder ("models/hatchback.gltf") and its wheel nodes'
+    // centres at rest (FL, FR, RR, RL; car-local, the origin on the ground under the car): the
+    // physics wheels are these, so what is drawn is what drives.
+    std::string model;
+    std::array<glm::vec3, 4> wheels{};
 };
+
+// What a renderer draws for one node of a car's model: "models/hatchback.gltf#wheel FL".
+std::string modelNode(const CarSpec& car, const std::string& node);
+// The wheel nodes, in the car controller's order.
+inline constexpr std::array<const char*, 4> kWheelNodes = {"wheel FL", "wheel FR", "wheel RR",
+                                                           "wheel RL"};
 
 struct CarDataError : std::runtime_error {
     using std::runtime_error::runtime_error;

@@ -24,6 +24,8 @@ struct Showroom {
     glm::vec3 color;
     // Shares of the best car's top speed, grip and engine power; none without the cars file.
     std::optional<std::array<float, 3>> stats;
+    std::string model;  // empty: the cars file could not be read, a plain box stands in
+    std::array<glm::vec3, 4> wheels{};
 };
 
 // The store needs names, colours and stats; without a readable cars file it still opens.
@@ -48,7 +50,8 @@ std::array<Showroom, keys::kCars> showroomCars() {
             out[i] = {cars[i].name, cars[i].color,
                       std::array<float, 3>{share(cars[i].topSpeed, speed),
                                            share(cars[i].grip, grip),
-                                           share(cars[i].engineForce, power)}};
+                                           share(cars[i].engineForce, power)},
+                      cars[i].model, cars[i].wheels};
     } catch (const std::exception& ex) {
         logError(std::string("store: using the built-in car names: ") + ex.what());
     }
@@ -73,10 +76,28 @@ MaterialRef material(const std::string& name, glm::vec4 color) {
     return render::addMaterial(Material{name, color});
 }
 
-// A car model on its turntable spot, with its name over it.
-Obj buildDisplay(Engine& e, Obj parent, const Showroom& car, int index) {
-    GameObject& root = e.create(car.name, parent);
-    root.SetActive(false);
+// The car's own model, standing on the turntable as it stands on a road, turned to show its
+// face and flank to the camera.
+void modelDisplay(Engine& e, GameObject& root, const Showroom& car) {
+    MaterialRef look = material("car model", {1, 1, 1, 1});
+    auto& body = root.add<MeshRenderer>();
+    body.shape = MeshShape::Model;
+    body.model = car.model + "#body";
+    body.material = look;
+    root.transform.setLocalPosition({0, 0.05f, 0});
+    root.transform.setLocalEulerAngles({0, 145, 0});
+    for (std::size_t i = 0; i < kWheelNodes.size(); ++i) {
+        GameObject& w = e.create("wheel", root.id());
+        w.transform.setLocalPosition(car.wheels[i]);
+        auto& r = w.add<MeshRenderer>();
+        r.shape = MeshShape::Model;
+        r.model = car.model + "#" + kWheelNodes[i];
+        r.material = look;
+    }
+}
+
+// Without the cars file: a box car in the car's colour.
+void boxDisplay(Engine& e, GameObject& root, const Showroom& car, int index) {
     auto& body = root.add<MeshRenderer>();
     body.shape = MeshShape::Box;
     body.size = {1.8f, 0.6f, 4.0f};
@@ -100,6 +121,16 @@ Obj buildDisplay(Engine& e, Obj parent, const Showroom& car, int index) {
         r.size = {0.26f, 0.7f, 0.7f};
         r.material = material("showroom tyre", {0.08f, 0.08f, 0.08f, 1});
     }
+}
+
+// A car on its turntable spot, with its name over it.
+Obj buildDisplay(Engine& e, Obj parent, const Showroom& car, int index) {
+    GameObject& root = e.create(car.name, parent);
+    root.SetActive(false);
+    if (car.model.empty())
+        boxDisplay(e, root, car, index);
+    else
+        modelDisplay(e, root, car);
     label(e, "CarName", root.id(), {640, 185}, {520, 56}, car.name, "label heading");
     if (car.stats) statBars(e, root.id(), *car.stats);
     return root.id();

@@ -8,7 +8,9 @@
 #include <unordered_map>
 #include <vector>
 
+#include "content/paths.h"
 #include "front/gl_util.h"
+#include "front/model_library.h"
 #include "front/shaders.h"
 #include "front/shapes.h"
 #include "platform/engine.h"
@@ -27,6 +29,7 @@ struct GpuMesh {
     GLuint vao = 0, vbo = 0;
     GLsizei count = 0;
     int lastUsed = 0;
+    float radius = 0;  // about the origin, for a model; 0: a unit shape
 };
 
 GpuMesh upload(const shapes::Triangles& t) {
@@ -47,6 +50,9 @@ GpuMesh upload(const shapes::Triangles& t) {
     glEnableVertexAttribArray(2);
     glVertexAttribPointer(2, 1, GL_FLOAT, GL_FALSE, stride,
                           reinterpret_cast<void*>(offsetof(shapes::Vertex, tint)));
+    glEnableVertexAttribArray(3);
+    glVertexAttribPointer(3, 3, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<void*>(offsetof(shapes::Vertex, color)));
     glBindVertexArray(0);
     m.count = static_cast<GLsizei>(t.size());
     return m;
@@ -89,6 +95,14 @@ float boundingRadius(const glm::mat4& m) {
     return 0.5f * std::sqrt(glm::dot(glm::vec3(m[0]), glm::vec3(m[0])) +
                             glm::dot(glm::vec3(m[1]), glm::vec3(m[1])) +
                             glm::dot(glm::vec3(m[2]), glm::vec3(m[2])));
+}
+
+float boundingRadius(const Item& it) {
+    if (it.mesh->radius <= 0) return boundingRadius(it.model);
+    const glm::mat4& m = it.model;
+    float scale = std::max({glm::length(glm::vec3(m[0])), glm::length(glm::vec3(m[1])),
+                            glm::length(glm::vec3(m[2]))});
+    return it.mesh->radius * scale;
 }
 
 std::uint64_t fnv(const std::vector<glm::vec3>& v, glm::vec3 size) {
@@ -145,6 +159,8 @@ struct Renderer::Impl {
     GpuMesh box, ramp, sphere, cylinder, wheel, star;
     std::unordered_map<int, GpuMesh> capsules;          // by radius share in hundredths
     std::unordered_map<std::uint64_t, GpuMesh> meshes;  // by content hash
+    std::unordered_map<std::string, GpuMesh> models;    // by "FILE#NODE"
+    ModelLibrary library{paths::dataRoot()};
     GLuint emptyVao = 0;
     GLuint shadowFbo = 0, shadowTex = 0;
     int frame = 0;
@@ -196,6 +212,7 @@ struct Renderer::Impl {
         for (GpuMesh* m : {&box, &ramp, &sphere, &cylinder, &wheel, &star}) release(*m);
         for (auto& [k, m] : capsules) release(m);
         for (auto& [k, m] : meshes) release(m);
+        for (auto& [k, m] : models) release(m);
         if (emptyVao) glDeleteVertexArrays(1, &emptyVao);
         if (shadowFbo) glDeleteFramebuffers(1, &shadowFbo);
         if (shadowTex) glDeleteTextures(1, &shadowTex);
@@ -228,6 +245,20 @@ struct Renderer::Impl {
                              .first;
                 it->second.lastUsed = frame;
                 return &it->second;
+            }
+            case MeshShape::Model: {
+                auto it = models.find(r.model);
+                if (it == models.end()) {
+                    const ModelNode* node = library.node(r.model);
+                    GpuMesh gm;
+                    if (node && !node->triangles.empty()) {
+                        gm = upload(node->triangles);
+                        for (const shapes::Vertex& v : node->triangles)
+                            gm.radius = std::max(gm.radius, glm::length(v.position));
+                    }
+                    it = models.emplace(r.model, gm).first;  // an empty one is not asked again
+                }
+                return it->second.count > 0 ? &it->second : nullptr;
             }
             case MeshShape::Mesh: {
                 if (r.vertices.size() < 3) return nullptr;
@@ -330,6 +361,10 @@ struct Renderer::Impl {
     }
 };
 
+void Renderer::preloadModels(const std::vector<std::string>& files) {
+    impl_->library.preload(files);
+}
+
 Renderer::Renderer() : impl_(std::make_unique<Impl>()) {}
 Renderer::~Renderer() = default;
 
@@ -419,7 +454,7 @@ RenderStats Renderer::draw(const Engine& engine, int width, int height, double s
         glPolygonOffset(1.5f, 2.0f);
         m.depth.use();
         for (const Item& it : m.opaque) {
-            if (!it.castsShadow || !lf.sees(glm::vec3(it.model[3]), boundingRadius(it.model)))
+            if (!it.castsShadow || !lf.sees(glm::vec3(it.model[3]), boundingRadius(it)))
                 continue;
             gl::uniform(m.depthMVP, lightVP * it.model);
             glBindVertexArray(it.mesh->vao);
@@ -468,7 +503,7 @@ RenderStats Renderer::draw(const Engine& engine, int width, int height, double s
     glCullFace(GL_BACK);
     glFrontFace(GL_CW);
     for (const Item& it : m.opaque) {
-        if (!frustum.sees(glm::vec3(it.model[3]), boundingRadius(it.model))) {
+        if (!frustum.sees(glm::vec3(it.model[3]), boundingRadius(it))) {
             ++st.culled;
             continue;
         }
@@ -482,7 +517,7 @@ RenderStats Renderer::draw(const Engine& engine, int width, int height, double s
         glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
         glDepthMask(GL_FALSE);
         for (const Item& it : m.blended) {
-            if (!frustum.sees(glm::vec3(it.model[3]), boundingRadius(it.model))) {
+            if (!frustum.sees(glm::vec3(it.model[3]), boundingRadius(it))) {
                 ++st.culled;
                 continue;
             }

@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <glm/glm.hpp>
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace sw {
 
@@ -36,6 +38,10 @@ class Renderer {
     // Draws into the bound framebuffer of `width` x `height` pixels. `seconds` animates
     // particles and the backdrop.
     RenderStats draw(const Engine& engine, int width, int height, double seconds);
+
+    // Reads these model files now (paths under the data folder); throws ModelError naming the
+    // first missing or damaged one.
+    void preloadModels(const std::vector<std::string>& files);
 
     void setShadows(bool on) { shadows_ = on; }
     bool shadows() const { return shadows_; }

@@ -8,6 +8,7 @@ const char* const kSceneVertex = R"(#version 330 core
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in float aTint;
+layout(location = 3) in vec3 aColor;
 uniform mat4 uModel;
 uniform mat3 uNormalMat;
 uniform mat4 uViewProj;
@@ -18,6 +19,7 @@ out vec3 vNormal;
 out vec3 vLocal;
 out vec3 vLocalN;
 out float vTint;
+out vec3 vColor;
 out vec4 vLight;
 void main() {
     vec4 w = uModel * vec4(aPos, 1.0);
@@ -26,6 +28,7 @@ void main() {
     vLocal = aPos * uMeters;
     vLocalN = aNormal;
     vTint = aTint;
+    vColor = aColor;
     vLight = uLightVP * w;
     gl_Position = uViewProj * w;
 }
@@ -37,6 +40,7 @@ in vec3 vNormal;
 in vec3 vLocal;
 in vec3 vLocalN;
 in float vTint;
+in vec3 vColor;
 in vec4 vLight;
 uniform vec4 uColor;
 uniform int uPattern;
@@ -166,7 +170,7 @@ void main() {
     vec3 n = normalize(vNormal);
     if (uTwoSided == 1 && !gl_FrontFacing) n = -n;
     float emissive;
-    vec3 base = pattern(uColor.rgb * vTint, emissive);
+    vec3 base = pattern(uColor.rgb * vTint * vColor, emissive);
     float sh = shadowAt(n);
     float ndl = max(dot(n, uSunDir), 0.0);
     vec3 ambient = mix(uGround, uSkyZenith, n.y * 0.5 + 0.5) * 0.45 + uSkyHorizon * 0.15;

@@ -20,6 +20,7 @@ struct Vertex {
     glm::vec3 position;
     glm::vec3 normal;
     float tint = 1;  // multiplies the material colour (a wheel's dark rubber, a hub's spokes)
+    glm::vec3 color{1, 1, 1};  // a model's own colour, times the material's
 };
 
 using Triangles = std::vector<Vertex>;

@@ -21,6 +21,7 @@
 #include "front/audio_mixer.h"
 #include "front/gl_util.h"
 #include "front/input_feed.h"
+#include "front/model_library.h"
 #include "front/renderer.h"
 #include "front/shots.h"
 #include "front/showcase_scene.h"
@@ -169,6 +170,7 @@ class WindowApp {
         imgui_ = true;
 
         renderer_ = std::make_unique<Renderer>();
+        renderer_->preloadModels(shippedCarModels());
         if (const char* s = std::getenv("STUNTWAY_SHADOWS"); s && std::string(s) == "0")
             renderer_->setShadows(false);
         ui_ = std::make_unique<UiDrawer>(fonts_);

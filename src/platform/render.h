@@ -20,7 +20,9 @@ struct Material {
 };
 using MaterialRef = std::shared_ptr<Material>;
 
-enum class MeshShape { Box, Ramp, Sphere, Cylinder, Capsule, Mesh, Wheel, Star, Particles };
+// Model: a node of a model file the window loads, named by `model`; drawn in its own colours
+// (times the material's) at its own size.
+enum class MeshShape { Box, Ramp, Sphere, Cylinder, Capsule, Mesh, Wheel, Star, Particles, Model };
 
 class MeshRenderer : public Component {
 public:
@@ -28,6 +30,7 @@ public:
     glm::vec3 size{1, 1, 1};  // local extents before the transform's scale
     MaterialRef material;
     std::vector<glm::vec3> vertices;  // for MeshShape::Mesh: triangles, three at a time
+    std::string model;                // for MeshShape::Model: "models/pickup.gltf#body"
     std::unique_ptr<Component> clone() const override {
         return std::make_unique<MeshRenderer>(*this);
     }

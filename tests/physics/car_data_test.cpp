@@ -76,7 +76,27 @@ INSTANTIATE_TEST_SUITE_P(
                "cars.json: cars[4].suspension.stiffness: too soft for the rest length: the car "
                "would sit on its stops"},
         Broken{"unnamed", [](json& j) { j["cars"][5]["name"] = ""; },
-               "cars.json: cars[5].name: empty name"}),
+               "cars.json: cars[5].name: empty name"},
+        Broken{"no_model", [](json& j) { j["cars"][1].erase("model"); },
+               "cars.json: cars[1].model: missing"},
+        Broken{"model_names_a_node", [](json& j) { j["cars"][1]["model"] = "models/a.gltf#body"; },
+               "cars.json: cars[1].model: expected a model file name"},
+        Broken{"three_wheels", [](json& j) { j["cars"][3]["wheels"].erase(3); },
+               "cars.json: cars[3].wheels: expected 4 wheels (FL, FR, RR, RL), found 3"},
+        Broken{"wheel_not_a_point", [](json& j) { j["cars"][3]["wheels"][2] = "round"; },
+               "cars.json: cars[3].wheels[2]: expected [x, y, z], found \"round\""},
+        Broken{"wheel_under_the_ground", [](json& j) { j["cars"][0]["wheels"][1][1] = -0.3; },
+               "cars.json: cars[0].wheels[1][1]: expected a positive number, found -0.3"},
+        Broken{"left_wheel_on_the_right",
+               [](json& j) { j["cars"][0]["wheels"][0][0] = 0.7; },
+               "cars.json: cars[0].wheels[0]: a left wheel must have x < 0"},
+        Broken{"rear_wheels_ahead",
+               [](json& j) {
+                   std::swap(j["cars"][2]["wheels"][0], j["cars"][2]["wheels"][3]);
+                   std::swap(j["cars"][2]["wheels"][1], j["cars"][2]["wheels"][2]);
+               },
+               "cars.json: cars[2].wheels: the front wheels (FL, FR) must be ahead of the rear "
+               "ones (RR, RL)"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(CarData, UnreadableOrMalformedFiles) {
@@ -108,7 +128,8 @@ TEST(BuildCar, MakesTheObjectTreeTheGameUses) {
         GameObject* wheel = ctl->wheels[static_cast<std::size_t>(i)].model.get();
         ASSERT_NE(wheel, nullptr);
         EXPECT_EQ(wheel->name, wheels[i]);
-        EXPECT_EQ(wheel->get<MeshRenderer>()->shape, MeshShape::Wheel);
+        EXPECT_EQ(wheel->get<MeshRenderer>()->shape, MeshShape::Model);
+        EXPECT_EQ(wheel->get<MeshRenderer>()->model, model.model + "#" + wheels[i]);
         EXPECT_EQ(ctl->wheels[static_cast<std::size_t>(i)].front, i < 2);
     }
     int lights = 0;
@@ -119,9 +140,15 @@ TEST(BuildCar, MakesTheObjectTreeTheGameUses) {
         }
     }
     EXPECT_EQ(lights, 2);
-    auto paint = render::findMaterial("car2 paint");
-    ASSERT_TRUE(paint);
-    EXPECT_EQ(glm::vec3(paint->color), model.color);
+    // The body is drawn from the car's own model, in the model's colours.
+    bool body = false;
+    for (Obj c : car.transform.children())
+        if (c->name == "body") {
+            body = true;
+            EXPECT_EQ(c->get<MeshRenderer>()->shape, MeshShape::Model);
+            EXPECT_EQ(c->get<MeshRenderer>()->model, model.model + "#body");
+        }
+    EXPECT_TRUE(body);
     EXPECT_TRUE(car.activeSelf());
     EXPECT_EQ(vehicles::activePlayerVehicle().get(), ctl);
 }
