@@ -29,10 +29,26 @@ void buildGhost(Engine& e, GhostRun& run, GamePlay& gp) {
     for (glm::vec3 at : wheels) part("GhostWheel", at, MeshShape::Wheel, {0.26f, 0.72f, 0.72f}, tyre);
     run.ghostCar = car.id();
 
-    if (!gp.gamePlayPanel) return;
-    GameObject& gap = widgets::label(e, "GhostGap", gp.gamePlayPanel, {640, 150}, {260, 64}, "", "title");
-    gap.SetActive(false);
-    run.gapLabel = gap.ref<Text>();
+    if (gp.gamePlayPanel) {
+        GameObject& gap =
+            widgets::label(e, "GhostGap", gp.gamePlayPanel, {640, 150}, {260, 64}, "", "title");
+        gap.SetActive(false);
+        run.gapLabel = gap.ref<Text>();
+    }
+
+    // The result panel's right-hand column: the medal, the next target and the replay's save.
+    if (!gp.completePanel) return;
+    const Obj result = gp.completePanel;
+    run.medalIcon = widgets::image(e, "MedalIcon", result, {960, 250}, {56, 56}, "icon",
+                                   {1, 1, 1, 1}, "trophy")
+                        .ref<Image>();
+    run.medalTxt =
+        widgets::label(e, "MedalTxt", result, {960, 300}, {320, 44}, "", "heading").ref<Text>();
+    run.nextTargetTxt =
+        widgets::label(e, "NextTargetTxt", result, {960, 340}, {320, 40}, "", "label").ref<Text>();
+    widgets::button(e, "SaveReplayBtn", result, {960, 460}, {260, 64}, "Save replay",
+                    "button blue", widgets::call(run.gameObject().ref<GhostRun>(),
+                                                 &GhostRun::OnSaveReplay));
 }
 
 }  // namespace sw::gameplay_scene

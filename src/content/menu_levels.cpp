@@ -51,6 +51,8 @@ GameObject& buildLevelPanel(Context& c, const char* name, const char* title, int
     const Ref<Panel> panelRef = root.ref<Panel>();
 
     label(e, "Title", root.id(), {640, 130}, {700, 70}, title, "title");
+    p.medalsTxt =
+        label(e, "MedalsTotal", root.id(), {640, 190}, {700, 36}, "", "small").ref<Text>();
     cashLabel(c, root.id(), {1110, 130});
 
     GameObject& viewport = rect(e, "Viewport", root.id(), {640, 360}, {1040, 260}, "scroll");
@@ -78,6 +80,10 @@ GameObject& buildLevelPanel(Context& c, const char* name, const char* title, int
         p.starsTxt.push_back(
             label(e, "Stars", level.id(), {at.x + 12, at.y + 80}, {50, 26}, "", "small left")
                 .ref<Text>());
+        GameObject& medal = image(e, "Medal", level.id(), {at.x + 42, at.y - 82}, {30, 30}, "icon",
+                                  {1, 1, 1, 1}, "trophy");
+        medal.SetActive(false);
+        p.medalImg.push_back(medal.ref<Image>());
         GameObject& shine = image(e, "Shine", level.id(), at, kTile + glm::vec2{10, 10}, "shine");
         shine.SetActive(false);
         p.shines.push_back(shine.id());

@@ -1,6 +1,7 @@
 #include "menus/level_panels.h"
 
 #include <algorithm>
+#include <array>
 #include <optional>
 #include <string>
 
@@ -8,6 +9,7 @@
 #include "platform/input.h"
 #include "platform/prefs.h"
 #include "progress/keys.h"
+#include "play/level_targets.h"
 #include "progress/records.h"
 
 namespace sw {
@@ -75,6 +77,30 @@ void LevelsPanelBase::ShowRecords() {
             if (Text* t = starsTxt[i].get())
                 t->setText(std::to_string(records::bestStars(mode, level)));
     }
+    ShowMedals(mode);
+}
+
+// A stored medal outside the known ones counts as none.
+void LevelsPanelBase::ShowMedals(std::string_view mode) {
+    std::array<int, 5> won{};
+    const int levels = static_cast<int>(std::max(medalImg.size(), bestTxt.size()));
+    for (int level = 0; level < levels; ++level) {
+        int m = prefs::getInt(keys::medalKey(mode, level));
+        if (m < 0 || m > static_cast<int>(Medal::Author)) m = 0;
+        ++won[static_cast<std::size_t>(m)];
+        if (static_cast<std::size_t>(level) >= medalImg.size()) continue;
+        if (Image* icon = medalImg[static_cast<std::size_t>(level)].get()) {
+            icon->color = medalColor(static_cast<Medal>(m));
+            icon->gameObject().SetActive(m > 0);
+        }
+    }
+    if (Text* t = medalsTxt.get()) {
+        // Author medals are gold ones too; the total counts each level's best once.
+        const int any = won[1] + won[2] + won[3] + won[4];
+        t->setText("Medals " + std::to_string(any) + " of " + std::to_string(levels) + ": " +
+                   std::to_string(won[3] + won[4]) + " gold, " + std::to_string(won[2]) +
+                   " silver, " + std::to_string(won[1]) + " bronze");
+    }
 }
 
 // A step never pushes the row further out than it is: the automatic offsets may stand past
@@ -133,6 +159,8 @@ void LevelsPanelBase::describeCommon(Describe<C>& d) {
         .handler("ContentPosition", &C::ContentPosition)
         .field("bestTxt", static_cast<std::vector<Ref<Text>> C::*>(&C::bestTxt))
         .field("starsTxt", static_cast<std::vector<Ref<Text>> C::*>(&C::starsTxt))
+        .field("medalImg", static_cast<std::vector<Ref<Image>> C::*>(&C::medalImg))
+        .field("medalsTxt", static_cast<Ref<Text> C::*>(&C::medalsTxt))
         .handler("ShowRecords", &C::ShowRecords)
         .slot("instance", &C::instance);
 }

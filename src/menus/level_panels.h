@@ -2,6 +2,7 @@
 // highest level index and the menu handler their buttons are bound to.
 #pragma once
 
+#include <string_view>
 #include <vector>
 
 #include "platform/object.h"
@@ -21,6 +22,9 @@ class LevelsPanelBase : public Behaviour {
     // Each tile's record labels: the best time and the most stars of the level.
     std::vector<Ref<Text>> bestTxt;
     std::vector<Ref<Text>> starsTxt;
+    // Each tile's best medal (hidden until one is won) and the panel's count of medals won.
+    std::vector<Ref<Image>> medalImg;
+    Ref<Text> medalsTxt;
     // The row scrolls by a tile with the arrow keys, between scrollMin and 0 (content x).
     float scrollStep = 150;
     float scrollMin = -1400;
@@ -30,6 +34,7 @@ class LevelsPanelBase : public Behaviour {
     Routine HideLoading();
     void ContentPosition();
     void ShowRecords();
+    void ShowMedals(std::string_view mode);
     void ScrollBy(float dx);
 
     void OnEnable() override;

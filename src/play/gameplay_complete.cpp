@@ -11,6 +11,7 @@
 #include "platform/vehicle.h"
 #include "play/gameplay.h"
 #include "play/gameplay_util.h"
+#include "play/ghost_run.h"
 #include "progress/keys.h"
 #include "progress/records.h"
 #include "progress/scene_names.h"
@@ -83,6 +84,7 @@ void GamePlay::storeRecords() {
         t->setText(std::to_string(starsCollected) + " of " + std::to_string(starsTotal));
     if (auto* t = resultBestTxt.get()) t->setText("Best " + records::formatTime(best.bestMs));
     newRecordTxt.SetActive(newRecord);
+    if (auto* run = GhostRun::instance.get()) run->storeMedal();
 }
 
 void GamePlay::completed() {

@@ -27,6 +27,13 @@ std::string lastReplayPath(const std::string& level) {
     return "replays/last_" + level + ".replay";
 }
 
+// "Gold" for Medal::Gold.
+std::string titled(Medal m) {
+    std::string s(medalName(m));
+    if (!s.empty()) s[0] = static_cast<char>(s[0] - 'a' + 'A');
+    return s;
+}
+
 }  // namespace
 
 std::string GhostRun::gapString(int ms) {
@@ -95,22 +102,27 @@ void GhostRun::loadGhost() {
 void GhostRun::FixedUpdate() {
     GamePlay* gp = GamePlay::instance.get();
     if (!gp || finished_ || gp->state != GamePlay::game_state::Playing) return;
-    if (CarController* car = gp->_rcc.get()) {
-        if (run_.samples.size() < run_.samples.capacity()) {
-            ghost::Pose p;
-            p.position = car->transform().position();
-            p.rotation = car->transform().rotation();
-            for (std::size_t i = 0; i < 4; ++i) {
-                p.spinDegrees[i] = car->wheels[i].spinDegrees;
-                p.steerDegrees[i] = car->wheels[i].steerDegrees;
-            }
-            run_.samples.push_back(ghost::pack(p));
-        } else {
-            overflowed_ = true;
-        }
+    runMs = elapsedMs();
+    CarController* car = gp->_rcc.get();
+    if (!car) return;
+    if (run_.samples.size() == run_.samples.capacity()) {
+        overflowed_ = true;
+        return;
     }
-    ++steps_;
-    runMs = static_cast<int>(steps_ * ghost::kStepMs);
+    ghost::Pose p;
+    p.position = car->transform().position();
+    p.rotation = car->transform().rotation();
+    for (std::size_t i = 0; i < 4; ++i) {
+        p.spinDegrees[i] = car->wheels[i].spinDegrees;
+        p.steerDegrees[i] = car->wheels[i].steerDegrees;
+    }
+    run_.samples.push_back(ghost::pack(p));
+}
+
+// The level's own clock: its fixed steps in play.
+int GhostRun::elapsedMs() const {
+    const GamePlay* gp = GamePlay::instance.get();
+    return gp ? gp->runSteps * static_cast<int>(ghost::kStepMs) : 0;
 }
 
 void GhostRun::Update() {
@@ -139,7 +151,7 @@ void GhostRun::placeGhost() {
 void GhostRun::checkpointTaken() {
     GamePlay* gp = GamePlay::instance.get();
     if (!gp || gp->state != GamePlay::game_state::Playing || finished_) return;
-    auto at = static_cast<std::uint32_t>(steps_ * ghost::kStepMs);
+    auto at = static_cast<std::uint32_t>(elapsedMs());
     std::size_t n = run_.checkpointMs.size();
     if (n < ghost::kMaxCheckpoints) run_.checkpointMs.push_back(at);
     checkpoints = static_cast<int>(run_.checkpointMs.size());
@@ -158,16 +170,10 @@ void GhostRun::checkpointTaken() {
 void GhostRun::finishCrossed() {
     if (finished_ || run_.level.empty()) return;
     finished_ = true;
-    run_.finishMs = static_cast<std::uint32_t>(steps_ * ghost::kStepMs);
-    runMs = static_cast<int>(run_.finishMs);
+    runMs = elapsedMs();
+    run_.finishMs = static_cast<std::uint32_t>(runMs);
     ghostCar.SetActive(false);
-    Medal won = medals_.medalFor(run_.finishMs);
-    medal = static_cast<int>(won);
-    const std::string medalKey = keys::medalKey(mode_, index_);
-    Medal best = std::max(won, static_cast<Medal>(std::clamp(prefs::getInt(medalKey), 0, 4)));
-    nextTargetMs = static_cast<int>(medals_.nextTarget(best));
-    if (won > Medal::None && static_cast<int>(won) > prefs::getInt(medalKey))
-        prefs::setInt(medalKey, medal);
+    medal = static_cast<int>(medals_.medalFor(run_.finishMs));
     if (ghostLoaded) {
         gapMs = runMs - ghostMs;
         gapText = gapString(gapMs);
@@ -179,6 +185,27 @@ void GhostRun::finishCrossed() {
     // A ghost that could not be used is replaced by this run, as if there were none.
     if (!ghostLoaded || run_.finishMs < ghost_.finishMs)
         newGhost = save(ghostPath(run_.level), bytes);
+}
+
+void GhostRun::storeMedal() {
+    if (!finished_) return;
+    const std::string key = keys::medalKey(mode_, index_);
+    const int stored = std::clamp(prefs::getInt(key), 0, static_cast<int>(Medal::Author));
+    if (medal > stored) prefs::setInt(key, medal);
+    const auto won = static_cast<Medal>(medal);
+    const Medal next = medals_.nextMedal(std::max(won, static_cast<Medal>(stored)));
+    nextTargetMs = static_cast<int>(medals_.timeOf(next));
+    if (Image* icon = medalIcon.get()) {
+        icon->color = medalColor(won);
+        icon->gameObject().SetActive(won != Medal::None);
+    }
+    if (Text* t = medalTxt.get()) t->setText(won == Medal::None ? "No medal" : titled(won) + " medal");
+    if (Text* t = nextTargetTxt.get()) {
+        char buf[64];
+        std::snprintf(buf, sizeof buf, "Next: %s in %.2f s", std::string(medalName(next)).c_str(),
+                      static_cast<double>(nextTargetMs) / 1000.0);
+        t->setText(next == Medal::None ? "Every medal won" : buf);
+    }
 }
 
 bool GhostRun::save(const std::string& relative, const std::string& bytes) {
@@ -205,6 +232,9 @@ void GhostRun::OnSaveReplay() {
 void GhostRun::describe(Describe<GhostRun>& d) {
     d.field("ghostCar", &GhostRun::ghostCar)
         .field("gapLabel", &GhostRun::gapLabel)
+        .field("medalIcon", &GhostRun::medalIcon)
+        .field("medalTxt", &GhostRun::medalTxt)
+        .field("nextTargetTxt", &GhostRun::nextTargetTxt)
         .field("ghostLoaded", &GhostRun::ghostLoaded)
         .field("ghostMs", &GhostRun::ghostMs)
         .field("gapMs", &GhostRun::gapMs)

@@ -21,6 +21,10 @@ class GhostRun : public Behaviour {
 
     Obj ghostCar;       // drawn at the ghost's pose; it has no collider and no body
     Ref<Text> gapLabel;  // "+1.2 s" for a while after each checkpoint
+    // On the result panel: "Gold medal", "Next: author 46.04".
+    Ref<Image> medalIcon;  // tinted with the medal's colour, hidden without one
+    Ref<Text> medalTxt;
+    Ref<Text> nextTargetTxt;
 
     // Read by scripts and the completion panel.
     bool ghostLoaded = false;  // a ghost of this level and content is being raced
@@ -41,6 +45,9 @@ class GhostRun : public Behaviour {
     // From the checkpoints and the finish, while the level is played.
     void checkpointTaken();
     void finishCrossed();
+    // The medal the finish earned, kept where it beats the stored one, and shown on the result
+    // panel; in the completion's save.
+    void storeMedal();
     // The completion panel's "save replay": the run under a free name in replays/.
     void OnSaveReplay();
 
@@ -55,6 +62,7 @@ class GhostRun : public Behaviour {
   private:
     void loadGhost();
     void placeGhost();
+    int elapsedMs() const;
     bool save(const std::string& relative, const std::string& bytes);
 
     ghost::Recording run_;
@@ -64,7 +72,6 @@ class GhostRun : public Behaviour {
     int index_ = 0;
     bool finished_ = false;
     bool overflowed_ = false;
-    std::uint32_t steps_ = 0;
     double playedMs_ = 0;  // scaled time in play, for the ghost's smooth pose between steps
     float gapShownFor_ = 0;
 };

@@ -1,5 +1,6 @@
 #include "play/level_targets.h"
 
+#include <algorithm>
 #include <array>
 
 namespace sw {
@@ -11,6 +12,16 @@ std::string_view medalName(Medal m) {
     return i < kNames.size() ? kNames[i] : "none";
 }
 
+glm::vec4 medalColor(Medal m) {
+    switch (m) {
+        case Medal::Bronze: return {0.8f, 0.5f, 0.25f, 1};
+        case Medal::Silver: return {0.8f, 0.82f, 0.88f, 1};
+        case Medal::Gold: return {1, 0.8f, 0.2f, 1};
+        case Medal::Author: return {0.6f, 0.45f, 1, 1};
+        default: return {0.5f, 0.5f, 0.5f, 1};
+    }
+}
+
 Medal MedalTimes::medalFor(std::uint32_t ms) const {
     const std::array<std::pair<std::uint32_t, Medal>, 4> best{
         {{author, Medal::Author}, {gold, Medal::Gold}, {silver, Medal::Silver},
@@ -20,11 +31,22 @@ Medal MedalTimes::medalFor(std::uint32_t ms) const {
     return Medal::None;
 }
 
-std::uint32_t MedalTimes::nextTarget(Medal m) const {
-    const std::array<std::uint32_t, 4> up{bronze, silver, gold, author};
-    for (auto i = static_cast<std::size_t>(m); i < up.size(); ++i)
-        if (up[i] > 0) return up[i];
-    return 0;
+std::uint32_t MedalTimes::timeOf(Medal m) const {
+    switch (m) {
+        case Medal::Bronze: return bronze;
+        case Medal::Silver: return silver;
+        case Medal::Gold: return gold;
+        case Medal::Author: return author;
+        default: return 0;
+    }
 }
+
+Medal MedalTimes::nextMedal(Medal m) const {
+    for (int i = std::max(0, static_cast<int>(m)) + 1; i <= static_cast<int>(Medal::Author); ++i)
+        if (timeOf(static_cast<Medal>(i)) > 0) return static_cast<Medal>(i);
+    return Medal::None;
+}
+
+std::uint32_t MedalTimes::nextTarget(Medal m) const { return timeOf(nextMedal(m)); }
 
 }  // namespace sw

@@ -15,6 +15,7 @@
 #include "app/session.h"
 #include "platform/prefs.h"
 #include "platform/timeline.h"
+#include "platform/ui.h"
 #include "play/ghost_file.h"
 #include "play/ghost_run.h"
 #include "progress/keys.h"
@@ -42,7 +43,7 @@ struct Played {
     std::string message;
     int runMs = 0, medal = 0, gapMs = 0, ghostMs = 0;
     bool ghostLoaded = false, newGhost = false;
-    std::string gapText;
+    std::string gapText, medalText, nextText;
 };
 
 class GhostRuns : public ::testing::Test {
@@ -63,7 +64,8 @@ class GhostRuns : public ::testing::Test {
             "set MainMenu.levelNum " + std::to_string(kLevel) + "\nload \"gameplay 1\"\n"
             "wait until state Playing timeout 20\n"
             "wait " + std::to_string(waitAtStart) + "\n"
-            "drive autopilot\nwait until state Complete timeout 300\n";
+            "drive autopilot\nwait until state Complete timeout 300\n"
+            "wait until active GamePlay.completeEffect timeout 10\n";
         RunResult r = runScript(parseScript(text, "ghost_run.txt"), *session_);
         Played out{r.exitCode, r.message};
         if (GhostRun* g = GhostRun::instance.get()) {
@@ -74,8 +76,28 @@ class GhostRuns : public ::testing::Test {
             out.ghostLoaded = g->ghostLoaded;
             out.newGhost = g->newGhost;
             out.gapText = g->gapText;
+            if (Text* t = g->medalTxt.get()) out.medalText = t->text;
+            if (Text* t = g->nextTargetTxt.get()) out.nextText = t->text;
         }
         return out;
+    }
+
+    // The classic level select after a relaunch: its medals total, and level 3's tile showing
+    // a medal. Empty when it shows both; else what the script found.
+    std::string levelSelectShows(const std::string& total) {
+        session_.reset();
+        SessionOptions o;
+        o.dataDir = dir_.path();
+        session_ = std::make_unique<Session>(o);
+        RunResult r = runScript(
+            parseScript("seed 4\nlaunch\nwait until scene \"mainmenu\" timeout 30\nframes 1\n"
+                        "press MainMenu.OnPlayBtnClick\npress MainMenu.Select_Mode1\nframes 1\n"
+                        "expect text Classic_LevelsPanel.medalsTxt == \"" + total + "\"\n"
+                        "expect active Classic_LevelsPanel.medalImg[2]\n"
+                        "expect inactive Classic_LevelsPanel.medalImg[1]\n",
+                        "level_select.txt"),
+            *session_);
+        return r.exitCode == 0 ? std::string() : r.message;
     }
 
     ghost::Recording storedGhost() const {
@@ -98,6 +120,12 @@ TEST_F(GhostRuns, TheGhostAndTheMedalFollowTheBestRun) {
     EXPECT_EQ(readBytes(lastReplay()), readBytes(ghostFile()));
     EXPECT_EQ(first.medal, static_cast<int>(Medal::Silver));
     EXPECT_EQ(storedMedal(), first.medal);
+    EXPECT_EQ(first.medalText, "Silver medal");
+    EXPECT_EQ(first.nextText, "Next: gold in 48.00 s");
+    // Saved from the result panel: a replay of its own, beside the last one.
+    GhostRun::instance->OnSaveReplay();
+    EXPECT_EQ(readBytes(dir_.path() / "replays" / "classic_3_1.replay"), readBytes(lastReplay()));
+    EXPECT_EQ(levelSelectShows("Medals 1 of 15: 0 gold, 1 silver, 0 bronze"), "");
 
     // Three seconds more at the start: behind the ghost by about that at each checkpoint.
     const std::string firstGhost = readBytes(ghostFile());
@@ -112,6 +140,7 @@ TEST_F(GhostRuns, TheGhostAndTheMedalFollowTheBestRun) {
     EXPECT_EQ(readBytes(ghostFile()), firstGhost);
     EXPECT_NE(readBytes(lastReplay()), firstGhost) << "the last replay is the last run's";
     EXPECT_EQ(storedMedal(), static_cast<int>(Medal::Silver));
+    EXPECT_EQ(levelSelectShows("Medals 1 of 15: 0 gold, 1 silver, 0 bronze"), "");
 
     Played faster = play(0);
     ASSERT_EQ(faster.exitCode, 0) << faster.message;
@@ -121,6 +150,8 @@ TEST_F(GhostRuns, TheGhostAndTheMedalFollowTheBestRun) {
     EXPECT_EQ(storedGhost().finishMs, static_cast<std::uint32_t>(faster.runMs));
     EXPECT_EQ(faster.medal, static_cast<int>(Medal::Gold));
     EXPECT_EQ(storedMedal(), faster.medal);
+    EXPECT_EQ(faster.nextText, "Next: author in 46.04 s");
+    EXPECT_EQ(levelSelectShows("Medals 1 of 15: 1 gold, 0 silver, 0 bronze"), "");
 
     // A slower run never takes a medal away.
     ASSERT_EQ(play(6).exitCode, 0);
