@@ -21,6 +21,9 @@ import math
 import os
 import sys
 
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import level_roads  # noqa: E402
+
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 OUT = os.path.join(ROOT, "data", "levels")
 
@@ -283,6 +286,130 @@ class Course:
         return self
 
 
+
+    # ------------------------------------------------------------------ swept roads
+
+    def sweep_road(self, pts, speed, name=None, material="road", line_step=4.0, level_end=True, **opts):
+        """A swept road laid from the turtle. `pts`: (ahead, side, up[, bank[, width]]) in the
+        turtle's frame. The racing line runs along its centre; the turtle ends at the last point,
+        turned the way the road runs there."""
+        w = opts.pop("width", self.width)
+        o = {"name": name or self.uid("Road"), "type": "road", "position": vec(*self.here()),
+             "rotation": vec(0, self.h, 0), "material": self.mat(material)}
+        if w != 8.0:
+            o["width"] = r2(w)
+        points = []
+        for p in pts:
+            e = {"at": vec(p[1], p[2], p[0])}
+            if len(p) > 3 and p[3] != (points[-1]["bank"] if points and "bank" in points[-1] else 0):
+                e["bank"] = r2(p[3])
+            if len(p) > 4:
+                e["width"] = r2(p[4])
+            points.append(e)
+        o["points"] = points
+        o.update(opts)
+        self.add(o)
+        frames = level_roads.world_frames(o)
+        self.slow_to(speed)
+        travelled, since = 0.0, 0.0
+        chunk = [frames[0]]
+        extra = 1.2 if opts.get("kerbs") else 0.0
+        for a, b in zip(frames, frames[1:]):
+            d = level_roads.norm([b["at"][i] - a["at"][i] for i in range(3)])
+            travelled += d
+            since += d
+            chunk.append(b)
+            if since >= line_step or b is frames[-1]:
+                p = [b["at"][i] + b["up"][i] * LINE_Y for i in range(3)]
+                if math.dist(self.line[-1][:3], p) < 0.5:
+                    self.line[-1][3] = speed
+                else:
+                    self.line.append(p + [speed])
+                c0, c1 = chunk[0]["at"], chunk[-1]["at"]
+                mid = [(c0[i] + c1[i]) / 2 for i in range(3)]
+                heading = math.degrees(math.atan2(c1[0] - c0[0], c1[2] - c0[2]))
+                ys = [f["at"][1] for f in chunk]
+                width = max(f["width"] for f in chunk) + extra
+                self.road.append({"c": mid, "l": since + 0.5, "w": width, "top": max(ys) + 1, "bottom": min(ys) - 1,
+                                  "h": heading, "at": self.distance + travelled - since})
+                since = 0.0
+                chunk = [b]
+        end = frames[-1]
+        if level_end and (abs(end["forward"][1]) > 1e-3 or abs(end["up"][1] - 1) > 1e-3):
+            raise ValueError("%s: %s does not end level" % (self.name, o["name"]))
+        self.x, self.y, self.z = end["at"]
+        self.h = math.degrees(math.atan2(end["forward"][0], end["forward"][2])) % 360
+        self.distance += travelled
+        return o
+
+    def road_straight(self, length, speed, **opts):
+        self.sweep_road([(0, 0, 0), (length, 0, 0)], speed, **opts)
+        return self
+
+    def banked_turn(self, angle, radius, bank, speed, lead=10.0, **opts):
+        """A bend of `angle` degrees (positive: right) banked up to `bank` at its middle, with
+        `lead` metres of straight either side to roll in and out."""
+        n = max(2, int(math.ceil(abs(angle) / 15.0)))
+        side = 1 if angle > 0 else -1
+        pts = [(0, 0, 0, 0)]
+        for k in range(n + 1):
+            a = math.radians(abs(angle) * k / n)
+            b = bank * math.sin(math.pi * k / n) if 0 < k < n else bank * 0.35
+            pts.append((lead + radius * math.sin(a), side * radius * (1 - math.cos(a)), 0, side * b))
+        a = math.radians(abs(angle))
+        ex, ez = pts[-1][0], pts[-1][1]
+        pts.append((ex + lead * math.cos(a), ez + side * lead * math.sin(a), 0, 0))
+        self.sweep_road(pts, speed, **opts)
+        return self
+
+    def beam(self, length, width, speed):
+        """A narrow beam across a pit."""
+        base = self.uid("Beam")
+        self.pit(base, length)
+        self.sweep_road([(0, 0, 0), (length, 0, 0)], speed, name=base, material="bridge", width=width, thickness=0.6)
+        return self
+
+    def half_pipe(self, length, speed, radius=4.0, sides=(90, 90)):
+        self.sweep_road([(0, 0, 0), (length, 0, 0)], speed, name=self.uid("Pipe"), material="ramp",
+                  pipe={"radius": radius, "left": sides[0], "right": sides[1]})
+        return self
+
+    def tunnel(self, length, speed, height=5.0):
+        self.sweep_road([(0, 0, 0), (length, 0, 0)], speed, name=self.uid("Tunnel"), kerbs="both", tunnel=height)
+        return self
+
+    def kicker_jump(self, speed, lip=20.0, radius=40.0, gap=None, landing=30.0):
+        """A kicker curving up to a `lip` degree lip, a pit, and a landing ramp the car comes down
+        on at the lip's height, sloping down to the road. The curve's `radius` is wide enough
+        that the car's nose clears it at speed."""
+        v = speed / 3.6
+        th = math.radians(lip)
+        h = radius * (1 - math.cos(th))
+        length = radius * math.sin(th)
+
+        def above(vv, x):
+            return x * math.tan(th) - G * x * x / (2 * vv * vv * math.cos(th) ** 2)
+
+        if gap is None:
+            # The landing's top edge passes under the car with a metre to spare at 90 % speed.
+            gap, x = 3.0, 3.0
+            while above(0.9 * v, x + 0.5) > 1.0:
+                x += 0.5
+            gap = math.floor(x * 0.8)
+        base = self.uid("Kicker")
+        y0 = self.y
+        n = max(2, int(math.ceil(lip / 5.0)))
+        pts = [(-4, 0, 0)] + [(radius * math.sin(th * k / n), 0, radius * (1 - math.cos(th * k / n))) for k in range(n + 1)]
+        self.sweep_road(pts, speed, name=base + "_Lip", material="ramp", level_end=False)
+        self.features.append(self.here(ahead=gap / 2, up=h))
+        self.h = round(self.h, 6)
+        self.y = y0
+        self.pit(base, gap)
+        self.advance(gap, speed)
+        self.line[-1][1] = y0 + h + LINE_Y  # on the landing's top edge
+        self.sweep_road([(0, 0, h), (3, 0, h), (landing * 0.5, 0, h * 0.5), (landing, 0, 0), (landing + 8, 0, 0)], speed,
+                  name=base + "_Landing", material="ramp")
+        return self
 
     # ------------------------------------------------------------------ stunt pieces
 
@@ -702,25 +829,32 @@ def verify(level):
     the course ends in a fail volume."""
     name = level["name"]
 
-    def yaw_only(o):
-        r = o.get("rotation", [0, 0, 0])
-        if abs(r[0]) > 1e-6 or abs(r[2]) > 1e-6:
-            raise ValueError("%s: %s is tilted" % (name, o["name"]))
-        return r[1]
+    turns = {}
 
     def over(o, p, size=None):
+        """Whether `p` lies over (or under) the object's box, tilted as the object is."""
         size = size or o["size"]
-        a = math.radians(yaw_only(o))
-        dx, dz = p[0] - o["position"][0], p[2] - o["position"][2]
-        lx = dx * math.cos(a) - dz * math.sin(a)
-        lz = dx * math.sin(a) + dz * math.cos(a)
-        return abs(lx) <= size[0] / 2 and abs(lz) <= size[2] / 2
+        key = id(o)
+        if key not in turns:
+            turns[key] = level_roads.rotation_matrix(o.get("rotation", [0, 0, 0]))
+        m = turns[key]
+        local = level_roads.apply_t(m, [p[i] - o["position"][i] for i in range(3)])
+        return abs(local[0]) <= size[0] / 2 and abs(local[2]) <= size[2] / 2
 
     solids = [o for o in level["objects"] if o.get("type", "box") in ("box", "ramp") and o.get("solid", True)
               and not o.get("trigger", False)]
+    roads = [(o, level_roads.world_frames(o)) for o in level["objects"] if o.get("type") == "road"]
+
+    def on_swept(frames, p):
+        for f in frames:
+            d = [p[i] - f["at"][i] for i in range(3)]
+            if (abs(level_roads.dot(d, f["forward"])) <= 1.0 and abs(level_roads.dot(d, f["right"])) <= f["width"] / 2
+                    and -0.5 <= level_roads.dot(d, f["up"]) <= 2.5):
+                return True
+        return False
 
     def on_road(p):
-        return any(over(o, p) for o in solids)
+        return any(over(o, p) for o in solids) or any(on_swept(fr, p) for _, fr in roads)
 
     line = [e["point"] for e in level["racingLine"]]
     samples = []
@@ -742,17 +876,23 @@ def verify(level):
     for st in level["stars"]:
         if min(math.hypot(p[0] - st["position"][0], p[2] - st["position"][2]) for p in samples) > 1.2:
             raise ValueError("%s: a star at %s is off the racing line" % (name, st["position"]))
+    def caught(o, corner, bottom):
+        if not any(over(f, corner) and f["position"][1] + f["size"][1] / 2 < bottom for f in level["fails"]):
+            raise ValueError("%s: nothing catches a fall from %s" % (name, o["name"]))
+
     for o in solids:
-        a = math.radians(yaw_only(o))
-        bottom = o["position"][1] - o["size"][1] / 2
-        for sx in (-0.5, 0.5):
-            for sz in (-0.5, 0.5):
-                lx, lz = sx * o["size"][0], sz * o["size"][2]
-                corner = [o["position"][0] + lx * math.cos(a) + lz * math.sin(a), 0,
-                          o["position"][2] - lx * math.sin(a) + lz * math.cos(a)]
-                if not any(over(f, corner) and f["position"][1] + f["size"][1] / 2 < bottom
-                           for f in level["fails"]):
-                    raise ValueError("%s: nothing catches a fall from %s" % (name, o["name"]))
+        m = level_roads.rotation_matrix(o.get("rotation", [0, 0, 0]))
+        h = [v / 2 for v in o["size"]]
+        corners = [level_roads.apply(m, [sx * h[0], sy * h[1], sz * h[2]])
+                   for sx in (-1, 1) for sy in (-1, 1) for sz in (-1, 1)]
+        bottom = o["position"][1] + min(c[1] for c in corners)
+        for c in corners:
+            caught(o, [o["position"][i] + c[i] for i in range(3)], bottom)
+    for o, frames in roads:
+        for f in frames[::4] + [frames[-1]]:
+            for side in (-1, 1):
+                edge = [f["at"][i] + f["right"][i] * side * (f["width"] / 2 + 1) for i in range(3)]
+                caught(o, edge, edge[1] - 1)
 
 
 def dump(level):
@@ -1500,6 +1640,32 @@ CHALLENGING = [challenging_01, challenging_02, challenging_03, challenging_04, c
 
 # Every track behaviour a level file can place; the loader adds the checkpoint, fail, finish and
 # star ones itself.
+def kit_showcase():
+    """Not a level slot: the stunt kit's pieces in one course, for tests and for the window's
+    shots (tests reach it by its file name)."""
+    c = Course("Stunt Kit", "classic", "Every piece of the stunt kit: kerbed and railed road, banked bends up to a wall "
+               "ride, a tunnel, a beam, a half pipe, and a kicker to a landing ramp.", width=10)
+    start_area(c)
+    c.road_straight(40, 70, kerbs="both")
+    c.banked_turn(90, 40, 18, 50, kerbs="both", rails="left")
+    c.checkpoint()
+    c.tunnel(50, 60)
+    c.road_straight(20, 45)
+    c.beam(30, 2.5, 35)
+    c.road_straight(30, 50)
+    c.checkpoint()
+    c.half_pipe(50, 55)
+    c.road_straight(40, 75)
+    c.kicker_jump(75)
+    c.checkpoint()
+    c.banked_turn(-120, 40, 65, 50, name="WallRide")
+    c.road_straight(30, 50)
+    c.finish_line()
+    return c
+
+
+SHOWCASES = {"kit_showcase.json": kit_showcase}
+
 TRACK_BEHAVIOURS = {"BoostTrigger", "TimeTrigger", "StarCalculator", "ChangeCameraAngle", "CameraTrigger",
                     "LookAtObj", "MakeChild", "Activator", "DeActivator", "StartRoll", "RotateObject",
                     "PlaneScript", "ChangeOffset", "Trigger", "ScaleHandler", "Lights_Handler",
@@ -1534,6 +1700,10 @@ def main():
             if name in medals:
                 level["medals"] = {k: medals[name][k] for k in ("bronze", "silver", "gold", "author")}
             written[name] = dump(level)
+    for name, recipe in SHOWCASES.items():
+        level = recipe().build()
+        verify(level)
+        written[name] = dump(level)
     missing = TRACK_BEHAVIOURS - used
     if missing:
         raise ValueError("no level uses " + ", ".join(sorted(missing)))
