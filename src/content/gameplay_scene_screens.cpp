@@ -179,10 +179,10 @@ void effects(Engine& e, GamePlay& gp, Obj canvas) {
     gp.boostEffect = boost.id();
 
     // Behind the ads; the ad manager hides them when a banner fails to load.
-    GameObject& banner = panel(e, "BannerBg", canvas, {640, 45}, {728, 90}, "banner");
+    GameObject& banner = panel(e, "BannerBg", canvas, {640, 45}, {728, 90}, "bannerspot");
     banner.add<Image>(glm::vec4{0, 0, 0, 0.6f});
     gp.BannerBg = banner.id();
-    GameObject& rectBg = panel(e, "RectBG", canvas, {125, 615}, {250, 210}, "banner");
+    GameObject& rectBg = panel(e, "RectBG", canvas, {125, 615}, {250, 210}, "rectspot");
     rectBg.add<Image>(glm::vec4{0, 0, 0, 0.6f});
     gp.RectBG = rectBg.id();
 }

@@ -108,7 +108,7 @@ GameObject& buildLevelPanel(Context& c, const char* name, const char* title, int
     p.nextBtn = next.ref<Button>();
 
     const std::string cover = std::string(name) + "Loading";
-    GameObject& loading = panel(e, cover, root.id(), {640, 385}, {1200, 610}, "overlay");
+    GameObject& loading = panel(e, cover, root.id(), {640, 385}, {1200, 610}, "overlay loading");
     label(e, "LoadingText", loading.id(), {640, 385}, {500, 70}, "Loading...", "label heading");
     p.loading = loading.id();
     return root;

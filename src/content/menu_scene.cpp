@@ -141,7 +141,7 @@ void buildModePanel(Context& c) {
 
 void buildLoadingPanel(Context& c) {
     Engine& e = c.e;
-    GameObject& p = panel(e, "loadingPanel", c.canvas, {640, 360}, {1280, 720});
+    GameObject& p = panel(e, "loadingPanel", c.canvas, {640, 360}, {1280, 720}, "panel loading");
     label(e, "LoadingText", p.id(), {640, 320}, {600, 80}, "Loading...", "title");
     GameObject& bar =
         image(e, "loadingImg", p.id(), {640, 430}, {640, 32}, "bar", {0.35f, 0.85f, 0.45f, 1});
@@ -235,10 +235,11 @@ void buildMainMenuScene(Engine& e) {
     buildRewardPanel(c);
     buildDailyReward(c);
 
-    GameObject& bannerBg = widgets::image(e, "BannerBg", canvas, bannerCenter(s.bannerPosition),
-                                          {1280, 56}, "backdrop", {0.02f, 0.03f, 0.08f, 0.85f});
-    GameObject& rectBg = widgets::image(e, "RectBG", canvas, {125, 615}, {250, 210}, "backdrop",
-                                        {0.02f, 0.03f, 0.08f, 0.85f});
+    GameObject& bannerBg =
+        widgets::image(e, "BannerBg", canvas, bannerCenter(s.bannerPosition), {1280, 56},
+                       "backdrop bannerspot", {0.02f, 0.03f, 0.08f, 0.85f});
+    GameObject& rectBg = widgets::image(e, "RectBG", canvas, {125, 615}, {250, 210},
+                                        "backdrop rectspot", {0.02f, 0.03f, 0.08f, 0.85f});
     // The menu's start switches them on and off with their ads.
     for (GameObject* o : {&bannerBg, &rectBg}) {
         o->SetActive(false);

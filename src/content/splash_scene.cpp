@@ -25,7 +25,7 @@ void buildAdsManager(Engine& e, const GameSettings& s) {
     ads.ShowDebugLogs = s.debugLogs;
 
     // Covers every scene while an interstitial is about to show.
-    GameObject& cover = canvas(e, "AdLoadingCanvas", o.id(), 100, "overlay");
+    GameObject& cover = canvas(e, "AdLoadingCanvas", o.id(), 100, "overlay loading");
     label(e, "AdLoadingText", cover.id(), {640, 360}, {600, 80}, "Loading ad...", "label heading");
     cover.SetActive(false);
     cover.traced = true;

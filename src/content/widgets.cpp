@@ -26,7 +26,7 @@ GameObject& panel(Engine& e, std::string_view name, Obj parent, glm::vec2 center
 
 GameObject& overlayPanel(Engine& e, std::string_view name, Obj parent, glm::vec2 center,
                          glm::vec2 size) {
-    GameObject& o = panel(e, name, parent, center, size, "panel", false);
+    GameObject& o = panel(e, name, parent, center, size, "panel modal", false);
     o.add<Image>(glm::vec4{0.09f, 0.11f, 0.2f, 1});
     return o;
 }

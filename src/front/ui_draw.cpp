@@ -306,6 +306,7 @@ void UiDrawer::frame(Engine& engine, double realNow) {
     }
 
     layout(engine);
+    applyScreens();
     // Fades start when first seen; forget those no longer shown so a later show starts over.
     std::map<std::uint64_t, double> fades;
     for (const Item& it : items_) {
@@ -387,6 +388,7 @@ void UiDrawer::frame(Engine& engine, double realNow) {
     // Clicks: down and up on the same button, as a player presses one.
     Obj clicked;
     if (io.MouseClicked[0]) pressed_ = hoverLive ? hoverTarget : Obj{};
+    if (scrollViewports()) pressed_ = Obj{};
     if (io.MouseReleased[0]) {
         if (pressed_ && hoverLive && hoverTarget == pressed_) clicked = pressed_;
         pressed_ = Obj{};
@@ -441,6 +443,11 @@ void UiDrawer::drawItem(ImDrawList* dl, const Item& it, bool hovered, bool held)
     if (look.effect) {
         drawEffect(dl, it);
         return;
+    }
+    if (look.loading) {
+        dl->AddRectFilled({0, 0}, display_, IM_COL32(8, 10, 22, 255));
+    } else if (look.modal && !it.full) {
+        dl->AddRectFilled({0, 0}, display_, IM_COL32(4, 6, 14, 150));
     }
     if (look.panel && it.full) {
         // A screen-sized panel: shade the game and frame what it holds.
@@ -549,7 +556,8 @@ void UiDrawer::drawItem(ImDrawList* dl, const Item& it, bool hovered, bool held)
             dl->AddRect(mn, mx, IM_COL32(255, 255, 255, 50), r, 0, std::max(1.0f, px(1.5f)));
         } else if (look.lock || img->sprite == "lock") {
             if (look.lock)
-                dl->AddRectFilled(mn, mx, IM_COL32(5, 8, 20, 150),
+                // Opaque enough that the tile's number does not show through.
+                dl->AddRectFilled(mn, mx, IM_COL32(12, 16, 32, 240),
                                   std::min(px(14), shortSide * 0.3f));
             float is = shortSide * (look.lock ? 0.28f : 0.45f);
             icons::draw(dl, "lock", {c.x - is, c.y - is}, {c.x + is, c.y + is},
@@ -689,39 +697,8 @@ bool UiDrawer::drawAds(ImDrawList* dl, double realNow) {
     const float t = static_cast<float>(std::fmod(realNow, 1000.0));
 
     for (const VisibleBanner& b : sdk.visibleBanners()) {
-        ImVec2 s = b.size.standardBanner ? ImVec2(px(728), px(90))
-                                         : ImVec2(px(static_cast<float>(b.size.width) * kDp),
-                                                  px(static_cast<float>(b.size.height) * kDp));
-        s.x = std::min(s.x, display_.x);
-        s.y = std::min(s.y, display_.y);
-        float l = (display_.x - s.x) / 2, top = (display_.y - s.y) / 2;
-        switch (b.position) {
-            case AdPosition::Top:
-                top = 0;
-                break;
-            case AdPosition::Bottom:
-                top = display_.y - s.y;
-                break;
-            case AdPosition::TopLeft:
-                l = 0;
-                top = 0;
-                break;
-            case AdPosition::TopRight:
-                l = display_.x - s.x;
-                top = 0;
-                break;
-            case AdPosition::BottomLeft:
-                l = 0;
-                top = display_.y - s.y;
-                break;
-            case AdPosition::BottomRight:
-                l = display_.x - s.x;
-                top = display_.y - s.y;
-                break;
-            case AdPosition::Center:
-                break;
-        }
-        ImVec2 mn(l, top), mx(l + s.x, top + s.y);
+        const auto [mn, mx] = bannerRect(b);
+        const ImVec2 s(mx.x - mn.x, mx.y - mn.y);
         dl->PushClipRect(mn, mx, true);
         dl->AddRectFilled(mn, mx, IM_COL32(250, 250, 252, 255));
         dl->AddRect(mn, mx, IM_COL32(160, 160, 170, 255));

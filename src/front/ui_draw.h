@@ -24,6 +24,12 @@
 //   effect       a full-screen effect: speed streaks for UiRole::SpeedStreaks, else sparkles
 //   icon         an Image drawn as an icon: its sprite, else a disc of its colour
 //   hidden       layout only, nothing drawn
+//   modal        a card that dims the whole window behind it
+//   loading      a loading screen: drawn opaque over the whole window; only the last one shown
+//                draws, and nothing but its own contents draws over it
+//   bannerspot, rectspot   a backdrop put where the standard or the rectangle banner shows
+// A viewport's content scrolls sideways with the mouse wheel and by dragging (a drag is not a
+// click), never further out than its contents reach.
 // The words are read once per widget (ui_style.h), and again only when its style changes.
 // A Canvas whose render mode is not ScreenSpaceOverlay is not drawn, nor is anything under it.
 // An Image with a known sprite name draws that icon (see icons.h); otherwise an Image is a
@@ -38,9 +44,11 @@
 #include <optional>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "front/ui_style.h"
+#include "platform/ads.h"
 #include "platform/handle.h"
 #include "platform/ui.h"
 
@@ -125,6 +133,12 @@ class UiDrawer {
     void drawToasts(ImDrawList* dl, double realNow);
     bool drawAds(ImDrawList* dl, double realNow);  // true when a full-screen ad covers the game
     void drawEffect(ImDrawList* dl, const Item& it);
+    // Loading screens hide what would draw over them; ad backdrops move to their ads.
+    void applyScreens();
+    // The wheel and drags over a viewport; true when the mouse is dragging, not clicking.
+    bool scrollViewports();
+    // Where the window shows a banner, in window pixels (min, max).
+    std::pair<ImVec2, ImVec2> bannerRect(const VisibleBanner& b) const;
 
     ImVec2 toScreen(ImVec2 ref) const {
         return {origin_.x + ref.x * scale_, origin_.y + ref.y * scale_};
@@ -149,6 +163,10 @@ class UiDrawer {
     const void* camera_ = nullptr;
     std::uint64_t cameraSerial_ = 0;
     double cutAt_ = -1e9;
+    // A drag over a viewport: the content it moves, and whether it has gone past a click.
+    Obj dragContent_;
+    float dragLastX_ = 0, dragFromX_ = 0;
+    bool dragging_ = false;
     // The full-screen ad being shown: its length, to draw a video's progress.
     std::string adShowing_;
     double adLength_ = 0;

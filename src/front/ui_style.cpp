@@ -56,6 +56,12 @@ UiLook readStyle(std::string_view style) {
     l.effect = w.has("effect");
     l.control = w.has("control");
     l.hidden = w.has("hidden");
+    l.modal = w.has("modal");
+    l.loading = w.has("loading");
+    if (w.has("bannerspot"))
+        l.adSpot = UiLook::AdSpot::Banner;
+    else if (w.has("rectspot"))
+        l.adSpot = UiLook::AdSpot::Rect;
     if (w.has("title"))
         l.text = UiLook::TextSize::Title;
     else if (w.has("heading"))

@@ -20,6 +20,11 @@ struct UiLook {
     bool bar = false, ring = false, lock = false, shine = false, icon = false;
     bool clips = false;  // viewport, mask, scroll
     bool fade = false, effect = false, control = false, hidden = false;
+    bool modal = false;    // a card that dims the whole window behind it
+    bool loading = false;  // a loading screen: opaque, and nothing else shows over it
+    // A backdrop drawn where that ad shows, at any window size.
+    enum class AdSpot { None, Banner, Rect };
+    AdSpot adSpot = AdSpot::None;
     TextSize text = TextSize::Body;
     bool big = false, small = false;
     bool outlined = false;  // hud, title

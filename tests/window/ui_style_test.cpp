@@ -62,6 +62,29 @@ TEST(UiStyle, WordsAndSynonyms) {
     }
 }
 
+TEST(UiStyle, ScreenRulesAndAdSpots) {
+    using Spot = UiLook::AdSpot;
+    struct Case {
+        const char* style;
+        bool modal, loading;
+        Spot spot;
+    };
+    const Case cases[] = {
+        {"panel modal", true, false, Spot::None},
+        {"overlay loading", false, true, Spot::None},
+        {"backdrop bannerspot", false, false, Spot::Banner},
+        {"rectspot", false, false, Spot::Rect},
+        {"banner", false, false, Spot::None},
+        {"panel", false, false, Spot::None},
+    };
+    for (const Case& c : cases) {
+        const UiLook l = readStyle(c.style);
+        EXPECT_EQ(l.modal, c.modal) << c.style;
+        EXPECT_EQ(l.loading, c.loading) << c.style;
+        EXPECT_EQ(l.adSpot, c.spot) << c.style;
+    }
+}
+
 TEST(UiStyle, TextSizeOutlineAndAlignment) {
     struct Case {
         const char* style;
