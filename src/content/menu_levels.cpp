@@ -74,11 +74,11 @@ GameObject& buildLevelPanel(Context& c, const char* name, const char* title, int
             static_cast<std::size_t>(i) < names.size() ? names[static_cast<std::size_t>(i)] : "";
         label(e, "Name", level.id(), {at.x, at.y + 6}, {120, 48}, levelName, "small");
         p.bestTxt.push_back(
-            label(e, "Best", level.id(), {at.x, at.y + 50}, {120, 26}, "", "small").ref<Text>());
-        image(e, "StarIcon", level.id(), {at.x - 22, at.y + 80}, {22, 22}, "icon",
+            label(e, "Best", level.id(), {at.x, at.y + 48}, {120, 30}, "", "label").ref<Text>());
+        image(e, "StarIcon", level.id(), {at.x - 18, at.y + 80}, {26, 26}, "icon",
               {1, 0.82f, 0.3f, 1}, "star");
         p.starsTxt.push_back(
-            label(e, "Stars", level.id(), {at.x + 12, at.y + 80}, {50, 26}, "", "small left")
+            label(e, "Stars", level.id(), {at.x + 20, at.y + 80}, {40, 30}, "", "label left")
                 .ref<Text>());
         GameObject& medal = image(e, "Medal", level.id(), {at.x + 42, at.y - 82}, {30, 30}, "icon",
                                   {1, 1, 1, 1}, "trophy");

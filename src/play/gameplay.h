@@ -103,7 +103,7 @@ class GamePlay : public Behaviour {
     };
     std::function<LevelFacts(Obj levelRoot)> levelFacts;
 
-    double runSeconds() const;
+    int runMs() const;  // the run's time so far, in whole milliseconds
     // The level played, as the records key it: the clamped index of the selection.
     std::string_view recordMode() const;
     int playedLevel() const { return playedLevel_; }

@@ -72,16 +72,13 @@ Routine GamePlay::ShowCompletePanel() {
 // The run's time and stars, kept where they beat the level's records, in the completion's save.
 void GamePlay::storeRecords() {
     starsCollected = starsTotal - countStars(true);
-    const records::Outcome best =
-        records::store({.mode = recordMode(),
-                        .levelIndex = playedLevel_,
-                        .timeMs = static_cast<int>(std::lround(runSeconds() * 1000)),
-                        .stars = starsCollected});
+    const int ms = runMs();
+    const records::Outcome best = records::store(
+        {.mode = recordMode(), .levelIndex = playedLevel_, .timeMs = ms, .stars = starsCollected});
     newRecord = best.newBestTime;
-    if (auto* t = resultTimeTxt.get())
-        t->setText(records::formatTime(static_cast<int>(std::lround(runSeconds() * 1000))));
+    if (auto* t = resultTimeTxt.get()) t->setText("Time " + records::formatTime(ms));
     if (auto* t = resultStarsTxt.get())
-        t->setText(std::to_string(starsCollected) + " of " + std::to_string(starsTotal));
+        t->setText("Stars " + std::to_string(starsCollected) + " of " + std::to_string(starsTotal));
     if (auto* t = resultBestTxt.get()) t->setText("Best " + records::formatTime(best.bestMs));
     newRecordTxt.SetActive(newRecord);
     if (auto* run = GhostRun::instance.get()) run->storeMedal();

@@ -1,7 +1,8 @@
 // The driving screen's readouts beyond speed and lives: the level's name, the progress bar
 // along the course, the elapsed time of classic levels and the split time at each checkpoint,
 // all placed clear of the banner ad.
-#include <cstdio>
+#include <algorithm>
+#include <cmath>
 
 #include "menus/main_menu.h"
 #include "platform/physics.h"
@@ -33,8 +34,9 @@ int countIn(const GameObject& o, bool stillOnCourse) {
 
 }  // namespace
 
-double GamePlay::runSeconds() const {
-    return static_cast<double>(runSteps) * static_cast<double>(gametime::fixedDeltaTime());
+int GamePlay::runMs() const {
+    return static_cast<int>(std::lround(static_cast<double>(runSteps) *
+                                        static_cast<double>(gametime::fixedDeltaTime()) * 1000));
 }
 
 std::string_view GamePlay::recordMode() const {
@@ -71,7 +73,7 @@ void GamePlay::showHud(const CarController* car) {
     }
     if (Image* bar = progressBar.get()) bar->fillAmount = courseProgress;
     if (Text* t = runTimeTxt.get())
-        t->setText(records::formatTime(static_cast<int>(runSeconds() * 1000)));
+        t->setText(records::formatTime(runMs()));
     placeHud();
 }
 

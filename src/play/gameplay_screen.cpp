@@ -97,7 +97,7 @@ void GamePlay::PlayCheckPointClip() {
         if (auto* s = BtnClickSource.get()) s->PlayOneShot(SavePosClip);
     if (state == game_state::Playing && runSteps > 0)
         ShowToast::showToastMessage("Checkpoint " +
-                                    records::formatTime(static_cast<int>(runSeconds() * 1000)));
+                                    records::formatTime(runMs()));
 }
 
 void GamePlay::ShowInterstitial() {

@@ -204,15 +204,21 @@ bool WindowedGame::waitForShot(const std::string& name, double seconds) {
 }
 
 std::optional<std::array<int, 2>> WindowedGame::centreOf(const std::string& object) const {
+    auto r = rectOf(object);
+    if (!r) return std::nullopt;
+    return std::array<int, 2>{static_cast<int>(((*r)[0] + (*r)[2]) / 2), static_cast<int>(((*r)[1] + (*r)[3]) / 2)};
+}
+
+std::optional<std::array<double, 4>> WindowedGame::rectOf(const std::string& object) const {
     std::istringstream report(readText(folder_ / "shots_report.txt"));
     std::string line;
-    std::optional<std::array<int, 2>> found;
+    std::optional<std::array<double, 4>> found;
     while (std::getline(report, line)) {
         std::istringstream w(line);
         std::string kind, name;
         double l = 0, t = 0, r = 0, b = 0;
         if (w >> kind >> name >> l >> t >> r >> b && kind == "where" && name == object)
-            found = std::array<int, 2>{static_cast<int>((l + r) / 2), static_cast<int>((t + b) / 2)};
+            found = std::array<double, 4>{l, t, r, b};
     }
     return found;
 }

@@ -62,6 +62,8 @@ public:
     bool waitForShot(const std::string& name, double seconds);
     // The centre of OBJECT as last reported, in window (and, full screen, screen) pixels.
     std::optional<std::array<int, 2>> centreOf(const std::string& object) const;
+    // Its rect (left, top, right, bottom) as last reported.
+    std::optional<std::array<double, 4>> rectOf(const std::string& object) const;
     // Waits for the game to end (killing it after `timeoutSeconds`) and collects what it said.
     GameRun finish(int timeoutSeconds);
 

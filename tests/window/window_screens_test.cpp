@@ -359,6 +359,65 @@ wait until value CarController.speed > 20 timeout 60
     EXPECT_EQ(run.exitCode, 0) << run.end << "\n" << run.err;
 }
 
+// A player's records where they show: a timed level with its banner and the countdown clear
+// of it, the result panel with time and stars, the level tiles with names and best times, and
+// the store with a car's stats.
+TEST_F(WindowScreens, RecordsAndStatsWhereTheyShow) {
+    std::vector<Screen> screens = {
+        {"challenging", 1.0, "state Playing"},
+        {"result", 0.8, "active GamePlay.completePanel"},
+        {"tiles", 4.5, "active MainMenu.levelsPanel"},
+        {"stats", 1.0, "value Store_Script.num == 1"},
+    };
+    fs::path s = script("records", R"(prefs set once 1
+prefs set policy 1
+prefs set levels 3
+prefs set best_ms_classic_0 48210
+prefs set best_stars_classic_0 3
+prefs set best_ms_classic_1 65300
+prefs set best_stars_classic_1 2
+launch
+set MainMenu.mode2 true
+set MainMenu.mode1 false
+set MainMenu.levelNum2 0
+load "gameplay 1"
+wait until state Playing timeout 60
+wait 1.5
+drive autopilot
+wait 4
+# The finish as the finish volume makes it, a few seconds in.
+set GamePlay.state 3
+press GamePlay.OnComplete
+wait until active GamePlay.completeEffect timeout 30
+press GamePlay.completed
+wait 1.5
+launch
+frames 2
+wait until scene "mainmenu" timeout 30
+wait 1.5
+press MainMenu.OnPlayBtnClick
+press MainMenu.Select_Mode1
+wait 5
+press MainMenu.SelectLevel 1
+press MainMenu.OnLevelNextBtnClick
+wait 3
+press Store_Script.onNext
+wait 1.5
+)");
+    WindowedGame game(display, folder, {"--script", s.string(), "--data", (folder / "data").string()}, screens, {},
+                      {"TimerDisplay", "BannerBg", "ResultTimeTxt", "Level 2"});
+    ASSERT_EQ(game.startError(), "");
+    ASSERT_TRUE(game.waitForShot("challenging", 180)) << "the timed level never started";
+    auto timer = game.rectOf("TimerDisplay");
+    auto banner = game.rectOf("BannerBg");
+    ASSERT_TRUE(timer && banner) << "the countdown and the banner's backdrop are drawn";
+    const bool apart = (*timer)[1] >= (*banner)[3] || (*timer)[3] <= (*banner)[1] || (*timer)[0] >= (*banner)[2] ||
+                       (*timer)[2] <= (*banner)[0];
+    EXPECT_TRUE(apart) << "the countdown sits under the banner";
+    GameRun run = game.finish(kTimeout);
+    expectScreens(run, screens, {"gameplay 1", "gameplay 1", "mainmenu", "mainmenu"});
+}
+
 // A script that fails in the window fails the run, as it does headless.
 TEST_F(WindowScreens, FailedExpectationEndsTheRunWithExitOne) {
     fs::path s = script("failing", "launch\nwait 0.5\nexpect scene \"nowhere\"\n");
