@@ -79,8 +79,8 @@ class GamePlay : public Behaviour {
     Obj RectBG;
 
     // The run as the driving screen and the result panels show it. The time counts fixed
-    // steps while Playing, so it follows the level's clock (slow motion and pauses included)
-    // and a replay of the run measures the same.
+    // steps while Playing: it runs on the level's clock (a pause adds nothing, slow motion
+    // counts at its own pace) and a replay of the run measures the same.
     int runSteps = 0;
     int starsTotal = 0;      // on the level when it started
     int starsCollected = 0;  // counted at the finish
@@ -104,7 +104,8 @@ class GamePlay : public Behaviour {
     std::function<LevelFacts(Obj levelRoot)> levelFacts;
 
     int runMs() const;  // the run's time so far, in whole milliseconds
-    // The level played, as the records key it: the clamped index of the selection.
+    // The level played, as the records key it: its mode, and the selection's index clamped
+    // to the levels the scene has.
     std::string_view recordMode() const;
     int playedLevel() const { return playedLevel_; }
 

@@ -7,7 +7,6 @@
 #include "menus/main_menu.h"
 #include "platform/physics.h"
 #include "platform/time.h"
-#include "platform/toast.h"
 #include "platform/vehicle.h"
 #include "play/course_progress.h"
 #include "play/gameplay.h"

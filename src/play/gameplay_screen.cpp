@@ -3,10 +3,10 @@
 #include "menus/main_menu.h"
 #include "platform/scene.h"
 #include "platform/time.h"
+#include "platform/toast.h"
 #include "platform/vehicle.h"
 #include "play/gameplay.h"
 #include "play/gameplay_util.h"
-#include "platform/toast.h"
 #include "progress/keys.h"
 #include "progress/records.h"
 
