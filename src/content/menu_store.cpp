@@ -166,8 +166,8 @@ void buildStore(Context& c) {
     GameObject& buy = button(e, "BuyBtn", root.id(), {640, 600}, {280, 74}, "Buy", "button gold",
                              call(ref, &Store_Script::onPurchase), "cart");
     // The wallet's coin beside the number, as on every cash label.
-    image(e, "PriceIcon", buy.id(), {560, 540}, {34, 34}, "icon", {1, 0.82f, 0.3f, 1}, "cash");
-    GameObject& price = label(e, "Price", buy.id(), {650, 540}, {160, 46}, "", "label heading left");
+    image(e, "PriceIcon", buy.id(), {552, 540}, {34, 34}, "icon", {1, 0.82f, 0.3f, 1}, "cash");
+    GameObject& price = label(e, "Price", buy.id(), {662, 540}, {160, 46}, "", "label heading left");
     store.buyBtn = buy.id();
     store.price = price.ref<Text>();
 
