@@ -574,13 +574,15 @@ float unitFloat(const Ctx& c, std::size_t i, float lo, float hi) {
 
 int driveCmd(const Ctx& c, std::string&) {
     Session& s = c.session;
-    const std::string& w = c.word(1, "autopilot, off, offtrack or throttle");
+    const std::string& w = c.word(1, "autopilot, keys, off, offtrack or throttle");
     if (w == "autopilot")
         s.setDrive(DriveMode::Autopilot);
     else if (w == "off")
         s.setDrive(DriveMode::Off);
     else if (w == "offtrack")
         s.setDrive(DriveMode::Offtrack);
+    else if (w == "keys")
+        s.setDrive(DriveMode::Keys);
     else if (w == "throttle") {
         if (c.word(3, "steer") != "steer" || c.word(5, "brake") != "brake")
             c.misuse("expected throttle T steer S brake B");
@@ -656,7 +658,7 @@ constexpr Command kCommands[] = {
     {"key", "key escape", keyCmd},
     {"wait", "wait S\nwait until CONDITION [timeout S]", waitCmd},
     {"frames", "frames N", framesCmd},
-    {"drive", "drive autopilot|off|offtrack\ndrive throttle T steer S brake B", driveCmd},
+    {"drive", "drive autopilot|keys|off|offtrack\ndrive throttle T steer S brake B", driveCmd},
     {"ads", "ads UNIT fill|nofill|fail\nads rewarded watch|skip", adsCmd},
     {"clock", "clock advance D", clockCmd},
     {"expect", "expect CONDITION", expectCmd},

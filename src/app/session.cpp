@@ -1,6 +1,7 @@
 #include "app/session.h"
 
 #include "app/autopilot.h"
+#include "app/key_driver.h"
 #include "content/racing_line.h"
 #include "content/register.h"
 #include "content/scenes.h"
@@ -52,6 +53,7 @@ void Session::shutdown() {
     engine_.reset();
     physics_.reset();
     autopilot_.reset();
+    keys_.reset();
     line_ = {};
     ads::install(nullptr);
     analytics::installApp(nullptr);
@@ -105,6 +107,10 @@ void Session::launch() {
 }
 
 void Session::setDrive(DriveMode mode, float throttle, float steer, float brake) {
+    if (keys_ && mode != DriveMode::Keys) {
+        keys_->release();
+        keys_.reset();
+    }
     drive_ = mode;
     throttle_ = throttle;
     steer_ = steer;
@@ -136,6 +142,7 @@ void Session::drive(double dt) {
         case DriveMode::Manual:
             car->setExternalInput(throttle_, steer_, brake_);
             return;
+        case DriveMode::Keys:
         case DriveMode::Autopilot:
         case DriveMode::Offtrack: {
             if (!autopilot_) {
@@ -145,7 +152,13 @@ void Session::drive(double dt) {
             if (!activeLine()) return;
             autopilot_->setMode(drive_ == DriveMode::Offtrack ? Autopilot::Mode::Offtrack
                                                               : Autopilot::Mode::Follow);
-            autopilot_->drive(*car, static_cast<float>(dt) * engine_->timeScale());
+            const float gameDt = static_cast<float>(dt) * engine_->timeScale();
+            if (drive_ == DriveMode::Keys) {
+                if (!keys_) keys_ = std::make_unique<KeyDriver>();
+                keys_->drive(*autopilot_, *car, gameDt);
+            } else {
+                autopilot_->drive(*car, gameDt);
+            }
             return;
         }
     }

@@ -18,6 +18,7 @@
 namespace sw {
 
 class Autopilot;
+class KeyDriver;
 class CarController;
 class DataLock;
 class RacingLine;
@@ -30,7 +31,7 @@ struct SessionOptions {
     bool playerClosesAds = false;  // the window: the player closes full-screen ads
 };
 
-enum class DriveMode { Off, Autopilot, Offtrack, Manual };
+enum class DriveMode { Off, Autopilot, Offtrack, Manual, Keys };
 
 class Session {
 public:
@@ -77,6 +78,7 @@ private:
     std::unique_ptr<Engine> engine_;
     std::unique_ptr<PhysicsBackend> physics_;
     std::unique_ptr<Autopilot> autopilot_;
+    std::unique_ptr<KeyDriver> keys_;  // DriveMode::Keys: the autopilot on keys
     Ref<RacingLine> line_;  // the active level's racing line, as handed to the autopilot
     SimAdsSdk* ads_ = nullptr;               // owned by the ads installation
     SimAppAnalytics* analytics_ = nullptr;   // owned by the analytics installation

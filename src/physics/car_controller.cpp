@@ -162,44 +162,83 @@ void CarController::inputStep() {
     boostStep();
 }
 
+// How far a held key turns the wheels, as a share of the lock at this speed: the angle that asks
+// the tyres for a steady share of their grip in a kinematic turn (a = v^2 tan(angle) / wheelbase),
+// so a key takes a hairpin at a crawl and a wide bend at speed instead of spinning the car.
+float CarController::keySteerReach(float speedKmh) const {
+    const float v = std::abs(speedKmh) / 3.6f;
+    const float top = std::max(1.0f, maxspeed);
+    const float lock = steerAngle + (highSpeedSteerAngle - steerAngle) *
+                                        std::clamp(std::abs(speedKmh) / top, 0.0f, 1.0f);
+    if (lock <= 0 || v < 1.0f) return 1.0f;
+    float wheelbase = std::abs(wheels[FL].position.z - wheels[RL].position.z) *
+                      std::abs(transform().lossyScale().z);
+    wheelbase = std::max(wheelbase, 1.0f);
+    const float sens = std::clamp(vehicles::settings().steerSensitivity, 0.25f, 2.0f);
+    const float lateral = vehicles::kKeyGripShare * std::max(0.1f, grip) * kGravity * sens;
+    const float angle = std::atan(lateral * wheelbase / (v * v)) / kDeg;
+    return std::clamp(angle / lock, 0.0f, 1.0f);
+}
+
 void CarController::playerInput() {
     const float dt = gametime::deltaTime();
     const auto& s = vehicles::settings();
     const auto& a = input::axes();
-    bool up = input::held(Key::Up) || input::held(Key::W);
-    bool down = input::held(Key::Down) || input::held(Key::S);
-    bool left = input::held(Key::Left) || input::held(Key::A);
-    bool right = input::held(Key::Right) || input::held(Key::D);
+    // Keys arrive here already mapped from the player's bindings (and the on-screen buttons).
+    bool up = input::held(Key::Up);
+    bool down = input::held(Key::Down);
+    bool left = input::held(Key::Left);
+    bool right = input::held(Key::Right);
 
+    // Pedals press in over a moment and let go quicker; a trigger is followed at the same rates.
+    auto pedal = [dt](float v, float target, float in, float out) {
+        return moveTowards(v, target, (target > v ? in : out) * dt);
+    };
     float throttle = std::max(up ? 1.0f : 0.0f, std::clamp(a.throttle, 0.0f, 1.0f));
     float brake = std::max(down ? 1.0f : 0.0f, std::clamp(a.brake, 0.0f, 1.0f));
-    throttleInput = moveTowards(throttleInput, throttle, s.pedalRate * dt);
-    brakeInput = moveTowards(brakeInput, brake, s.pedalRate * dt);
+    throttleInput = pedal(throttleInput, throttle, s.throttleRate, s.pedalReleaseRate);
+    brakeInput = pedal(brakeInput, brake, s.brakeRate, s.pedalReleaseRate);
 
     float hb = input::held(Key::Space) || a.handbrake ? 1.0f : 0.0f;
     if (hb > 0 || hb != lastPlayerHandbrake_) handbrakeInput = hb;
     lastPlayerHandbrake_ = hb;
 
-    float keys = (right ? 1.0f : 0.0f) - (left ? 1.0f : 0.0f);
-    float target = 0;
-    switch (s.mobileController) {
-        case vehicles::MobileController::TouchScreen:
-            // On-screen buttons arrive as keys or as a full-scale axis.
-            target = keys != 0 ? keys : std::clamp(a.steer, -1.0f, 1.0f);
-            steerInput = moveTowards(steerInput, target, s.buttonSteerRate * dt);
-            break;
-        case vehicles::MobileController::Gyro:
-            target = keys != 0 ? keys : std::clamp(a.tilt * s.gyroSensitivity, -1.0f, 1.0f);
-            steerInput = smooth(steerInput, target, 10.0f, dt);
-            break;
-        case vehicles::MobileController::SteeringWheel:
-            target = keys != 0 ? keys : std::clamp(a.steer, -1.0f, 1.0f);
-            steerInput = smooth(steerInput, target, s.wheelSmoothing, dt);
-            break;
-        case vehicles::MobileController::Joystick:
-            target = keys != 0 ? keys : std::clamp(a.steer, -1.0f, 1.0f);
-            steerInput = smooth(steerInput, target, s.joystickSmoothing, dt);
-            break;
+    const float reach = keySteerReach(forwardSpeed_);
+    const float keys = (right ? 1.0f : 0.0f) - (left ? 1.0f : 0.0f);
+    if (keys != 0) {
+        // Keys (and the on-screen arrows, which press them) under every scheme: in gently,
+        // slower at speed, and back towards the middle quicker, so a tap corrects the line.
+        const float sens = std::clamp(s.steerSensitivity, 0.25f, 2.0f);
+        const float top = std::max(1.0f, maxspeed);
+        const float slow = std::clamp(std::abs(forwardSpeed_) / top, 0.0f, 1.0f);
+        const float inTime = s.keySteerInTime * (1.0f + slow) / sens;
+        const float target = keys * reach;
+        const bool turningIn = steerInput * keys >= 0 && std::abs(steerInput) < reach;
+        const float rate = turningIn ? reach / inTime : reach / s.keySteerOutTime;
+        steerInput = moveTowards(steerInput, target, rate * dt);
+        keySteered_ = true;
+    } else if (keySteered_ && steerInput != 0) {
+        steerInput = moveTowards(steerInput, 0, std::max(reach, 0.2f) / s.keySteerOutTime * dt);
+    } else {
+        keySteered_ = false;
+        // A stick or tilt: the scheme's own response, towards a target narrowed with speed
+        // as the keys' is.
+        const float stick = std::clamp(a.steer, -1.0f, 1.0f) * reach;
+        switch (s.mobileController) {
+            case vehicles::MobileController::TouchScreen:
+                steerInput = moveTowards(steerInput, stick, s.buttonSteerRate * dt);
+                break;
+            case vehicles::MobileController::Gyro:
+                steerInput = smooth(steerInput, std::clamp(a.tilt * s.gyroSensitivity, -1.0f, 1.0f),
+                                    10.0f, dt);
+                break;
+            case vehicles::MobileController::SteeringWheel:
+                steerInput = smooth(steerInput, stick, s.wheelSmoothing, dt);
+                break;
+            case vehicles::MobileController::Joystick:
+                steerInput = smooth(steerInput, stick, s.joystickSmoothing, dt);
+                break;
+        }
     }
     steerInput = std::clamp(steerInput, -1.0f, 1.0f);
 }

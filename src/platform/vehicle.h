@@ -31,8 +31,17 @@ struct Settings {
     float gyroSensitivity = 2.0f;  // tilt times this gives steering
     float wheelSmoothing = 8.0f;   // steering wheel: 1/s response
     float joystickSmoothing = 20.0f;
-    float pedalRate = 6.0f;        // throttle and brake keys: per second towards 0..1
+    float pedalRate = 6.0f;        // the package's pedal rate; the keys use the rates below
+    // Keyboard and pad feed.
+    float throttleRate = 4.0f;       // per second towards a held pedal
+    float brakeRate = 3.0f;
+    float pedalReleaseRate = 8.0f;   // per second back to 0 once let go
+    float keySteerInTime = 0.28f;    // seconds from straight to a key's reach, standing
+    float keySteerOutTime = 0.18f;   // seconds from the reach back to straight
+    float steerSensitivity = 1.0f;   // the player's setting: 0.5 calm .. 1.5 quick
 };
+// The share of the tyres' grip a held key asks for in a steady turn.
+inline constexpr float kKeyGripShare = 0.55f;
 Settings& settings();
 
 // Filled by the gameplay controller; empty functions are skipped.
@@ -130,6 +139,9 @@ public:
     void setExternalInput(float throttle, float steer, float brake, float handbrake = 0);
     void clearExternalInput() { external_ = false; }
     bool hasExternalInput() const { return external_; }
+    float externalThrottle() const { return extThrottle_; }
+    float externalSteer() const { return extSteer_; }
+    float externalBrake() const { return extBrake_; }
 
     // Drag tuning of the player's car, while the game asks for it (hooks().dragTuning); public
     // for tests.
@@ -149,7 +161,9 @@ private:
     void inputStep();
     void playerInput();
     void boostStep();
+    float keySteerReach(float speedKmh) const;
 
+    bool keySteered_ = false;  // the last steering came from keys: it returns to the middle
     float baseMaxspeed_ = 0;
     bool boostArmed_ = true;
     float boostInput_ = 0;  // the package's own nitro input; unused by this game

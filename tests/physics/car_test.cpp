@@ -391,8 +391,10 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         SchemeCase{"buttons_ramp", vehicles::MobileController::TouchScreen,
                    [] { input::setHeld(Key::Right, true); }, 1, 30},
+        // Keys ramp in rather than jump to full lock.
         SchemeCase{"buttons_halfway", vehicles::MobileController::TouchScreen,
-                   [] { input::setHeld(Key::Left, true); }, -3.5f * 5 / 60, 5},
+                   [] { input::setHeld(Key::Left, true); },
+                   -5.0f / 60 / vehicles::Settings{}.keySteerInTime, 5},
         SchemeCase{"gyro_tilt", vehicles::MobileController::Gyro,
                    [] { input::axes().tilt = 0.2f; }, 0.4f, 60},
         SchemeCase{"wheel", vehicles::MobileController::SteeringWheel,
@@ -415,6 +417,68 @@ TEST(Car, KeysDriveTheCar) {
     w.frames(2);
     EXPECT_FLOAT_EQ(w.ctl->handbrakeInput, 0);
 }
+
+}  // namespace
+}  // namespace sw::test
+
+namespace sw::test {
+namespace {
+
+// The keyboard on every car: a short tap corrects the line, a held key takes a bend, at the
+// speeds of the first levels.
+class KeySteering : public ::testing::TestWithParam<int> {
+  protected:
+    // Up held until the car reaches `kmh`, then let go: the car coasts straight.
+    static void reach(CarWorld& w, float kmh) {
+        input::setHeld(Key::Up, true);
+        for (int i = 0; i < 60 * 20 && w.ctl->speed < kmh; ++i) w.frames(1);
+        input::setHeld(Key::Up, false);
+        w.frames(6);
+    }
+    // Holds Up while slower than `kmh` and lets go above it, for one frame.
+    static void cruise(CarWorld& w, float kmh) {
+        input::setHeld(Key::Up, w.ctl->speed < kmh);
+        w.frames(1);
+    }
+};
+
+TEST_P(KeySteering, ATapAtFortyTurnsTheCarAFewDegrees) {
+    CarWorld w(GetParam());
+    reach(w, 40);
+    ASSERT_NEAR(w.ctl->speed, 40, 3);
+    const float before = w.tr().eulerAngles().y;
+    input::setHeld(Key::Right, true);
+    w.seconds(0.3);
+    input::setHeld(Key::Right, false);
+    w.seconds(1.5);
+    EXPECT_NEAR(w.ctl->steerInput, 0, 1e-4) << "the wheels come back to straight";
+    const float turned = angleDiff(w.tr().eulerAngles().y, before);
+    EXPECT_GE(turned, 5) << "a tap should correct the line";
+    EXPECT_LE(turned, 20) << "a tap should not throw the car off the course";
+}
+
+TEST_P(KeySteering, AHeldKeyTakesAThirtyMetreBend) {
+    CarWorld w(GetParam());
+    reach(w, 40);
+    input::setHeld(Key::Left, true);
+    for (int i = 0; i < 60; ++i) cruise(w, 40);  // into the turn
+    const float before = w.tr().eulerAngles().y;
+    float path = 0;
+    glm::vec3 last = w.pos();
+    for (int i = 0; i < 120; ++i) {
+        cruise(w, 40);
+        path += glm::length(w.pos() - last);
+        last = w.pos();
+    }
+    const float turned = std::abs(angleDiff(w.tr().eulerAngles().y, before)) * 3.14159265f / 180;
+    ASSERT_GT(turned, 0.1f);
+    const float radius = path / turned;
+    EXPECT_LE(radius, 30) << "a held key should take a 30 m bend at 40 km/h";
+    EXPECT_GE(radius, 6) << "and drive it rather than spin";
+    EXPECT_GT(w.ctl->speed, 30) << "without scrubbing the speed away";
+}
+
+INSTANTIATE_TEST_SUITE_P(Cars, KeySteering, ::testing::Range(0, 7));
 
 }  // namespace
 }  // namespace sw::test
