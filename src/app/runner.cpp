@@ -511,9 +511,9 @@ int appCmd(const Ctx& c, std::string&) {
 
 int keyCmd(const Ctx& c, std::string&) {
     const std::string& w = c.word(1, "a key");
-    if (w != "escape") c.misuse("unknown key \"" + w + "\"");
+    if (w != "escape" && w != "pause") c.misuse("unknown key \"" + w + "\"");
     c.engine();
-    input::tap(Key::Escape);
+    input::tap(w == "pause" ? Key::Pause : Key::Escape);
     c.session.frame();
     return -1;
 }
@@ -655,7 +655,7 @@ constexpr Command kCommands[] = {
     {"load", "load \"SCENE\"", loadCmd},
     {"set", "set Class.field VALUE", setCmd},
     {"app", "app pause|resume", appCmd},
-    {"key", "key escape", keyCmd},
+    {"key", "key escape|pause", keyCmd},
     {"wait", "wait S\nwait until CONDITION [timeout S]", waitCmd},
     {"frames", "frames N", framesCmd},
     {"drive", "drive autopilot|keys|off|offtrack\ndrive throttle T steer S brake B", driveCmd},

@@ -77,10 +77,11 @@ bool ScriptStepper::begin(const ScriptLine& line) {
         return true;
     }
     if (cmd == "key") {
-        if (word(1, "a key") != "escape")
-            error(line, "unknown key \"" + line.words[1] + "\" (escape)");
+        const std::string& k = word(1, "a key");
+        if (k != "escape" && k != "pause")
+            error(line, "unknown key \"" + line.words[1] + "\" (escape or pause)");
         if (!session_.launched()) error(line, "the game is not running: `launch` first");
-        input::tap(Key::Escape);
+        input::tap(k == "pause" ? Key::Pause : Key::Escape);
         wait_ = Wait::Frames;
         frames_ = 1;
         return true;

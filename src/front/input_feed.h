@@ -1,4 +1,5 @@
 // Keyboard, game pad, mouse and the touch buttons into the game's input state, once a frame.
+// Driving keys and pad buttons go through the player's bindings (progress/bindings.h).
 #pragma once
 
 #include <SDL.h>
@@ -6,6 +7,7 @@
 #include <array>
 
 #include "front/ui_draw.h"
+#include "platform/input.h"
 
 namespace sw {
 
@@ -30,17 +32,28 @@ class InputFeed {
     bool takeBack() { return take(back_); }
     void releaseAll();
 
+    // The last driving input was a touch or a press on the on-screen buttons, not a key or pad.
+    bool touchInUse() const { return touchInUse_; }
+
   private:
     static bool take(bool& b) {
         bool v = b;
         b = false;
         return v;
     }
-    std::array<bool, 16> keys_{};      // by Key
-    std::array<bool, 16> wentDown_{};  // since the last apply: a tap shorter than a frame counts
-    bool padBack_ = false, padEnter_ = false, padHandbrake_ = false;
+    bool bound(Key k) const;
+    bool padButton(const SDL_ControllerButtonEvent& b, bool down);
+
+    std::array<bool, SDL_NUM_SCANCODES> scan_{};      // held, by scancode
+    std::array<bool, SDL_NUM_SCANCODES> scanDown_{};  // went down since the last apply
+    static constexpr std::size_t kKeys = static_cast<std::size_t>(Key::Count);
+    std::array<bool, kKeys> keys_{};      // fixed keys (back, enter, F3, F11, letters), by Key
+    std::array<bool, kKeys> wentDown_{};  // since the last apply: a tap shorter than a frame counts
+    bool padBack_ = false, padEnter_ = false, padHandbrake_ = false, padPause_ = false;
+    bool padPauseDown_ = false;
     bool padUp_ = false, padDown_ = false, padLeft_ = false, padRight_ = false;
     bool f3_ = false, f11_ = false, back_ = false;
+    bool touchInUse_ = false;
     SDL_GameController* pad_ = nullptr;
 };
 

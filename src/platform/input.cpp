@@ -9,6 +9,8 @@ std::array<bool, kKeys> g_held{};
 std::array<bool, kKeys> g_pressed{};
 std::array<bool, kKeys> g_tapped{};
 Axes g_axes;
+Listen g_listen = Listen::None;
+std::optional<std::string> g_heard;
 int idx(Key k) { return static_cast<int>(k); }
 }  // namespace
 
@@ -35,7 +37,25 @@ void reset() {
     g_pressed.fill(false);
     g_tapped.fill(false);
     g_axes = {};
+    g_listen = Listen::None;
+    g_heard.reset();
 }
 Axes& axes() { return g_axes; }
+
+void listen(Listen what) {
+    g_listen = what;
+    g_heard.reset();
+}
+Listen listening() { return g_listen; }
+void hear(std::string name) {
+    if (g_listen == Listen::None) return;
+    g_listen = Listen::None;
+    g_heard = std::move(name);
+}
+std::optional<std::string> takeHeard() {
+    std::optional<std::string> h = std::move(g_heard);
+    g_heard.reset();
+    return h;
+}
 
 }  // namespace sw::input

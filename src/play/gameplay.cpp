@@ -160,6 +160,8 @@ void GamePlay::Update() {
     // found here stays good all frame: objects are destroyed at its end.
     CarController* car = _rcc.get();
     syncControl(car);
+    pauseKeys();
+    car = _rcc.get();
 
     if (auto* ring = continueImg.get();
         ring && ring->fillAmount <= kRingEmpty && state == game_state::Playing)

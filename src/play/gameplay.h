@@ -163,6 +163,7 @@ class GamePlay : public Behaviour {
     void activateLevel(const std::vector<Obj>& roots, int index, const char* what);
     void activateCar();
     void syncControl(CarController* car);
+    void pauseKeys();
     void showSpeed(const CarController* car);
     void showTime();
     // The driving screen's level name, progress and elapsed time.

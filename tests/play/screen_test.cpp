@@ -1,5 +1,6 @@
 // The gameplay screen: pause, resume, home, restart, the control switch, sounds, the speed label
 // and who may drive the car in which state.
+#include "platform/input.h"
 #include "platform/scene.h"
 #include "play_fixture.h"
 
@@ -39,6 +40,55 @@ TEST_F(Screen, PauseAndResume) {
     EXPECT_TRUE(car().canControl);
     EXPECT_EQ(count("audio", "BtnClickSource plays click"), 2u);
 }
+
+// Escape and the pause key go through the pause button's handler, and again through Resume's;
+// in any other state of the level they leave it alone.
+struct PauseKeyCase {
+    const char* name;
+    Key key;
+};
+class PauseKeys : public Screen, public ::testing::WithParamInterface<PauseKeyCase> {};
+
+TEST_P(PauseKeys, PauseAndResumeTheLevel) {
+    const Key key = GetParam().key;
+    input::tap(key);
+    frame();
+    EXPECT_EQ(gp().state, GamePlay::game_state::Pause);
+    EXPECT_FLOAT_EQ(gametime::timeScale(), 0);
+    EXPECT_TRUE(gp().pausePanel.activeSelf());
+    run(1.6);
+    EXPECT_TRUE(gp().RectBG.activeSelf()) << "the pause panel's rectangle banner";
+
+    input::tap(key);
+    frame();
+    EXPECT_EQ(gp().state, GamePlay::game_state::Playing);
+    EXPECT_FLOAT_EQ(gametime::timeScale(), 1);
+    EXPECT_TRUE(gp().gamePlayPanel.activeSelf());
+    EXPECT_FALSE(gp().RectBG.activeSelf());
+    EXPECT_EQ(count("audio", "BtnClickSource plays click"), 2u);
+}
+
+TEST_P(PauseKeys, LeaveOtherStatesAlone) {
+    // The continue offer also reads as paused, without the pause panel.
+    gp().setState(GamePlay::game_state::Pause);
+    gp().HidePanels();
+    gp().continuePanel.SetActive(true);
+    input::tap(GetParam().key);
+    frame();
+    EXPECT_EQ(gp().state, GamePlay::game_state::Pause);
+    EXPECT_TRUE(gp().continuePanel.activeSelf());
+    EXPECT_FALSE(gp().pausePanel.activeSelf());
+
+    gp().setState(GamePlay::game_state::Complete);
+    input::tap(GetParam().key);
+    frame();
+    EXPECT_EQ(gp().state, GamePlay::game_state::Complete);
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, PauseKeys,
+                         ::testing::Values(PauseKeyCase{"escape", Key::Escape},
+                                           PauseKeyCase{"pause", Key::Pause}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(Screen, HomeFromThePausedLevelStillLoadsTheMenu) {
     gp().OnPause();
