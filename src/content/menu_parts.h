@@ -19,5 +19,6 @@ void cashLabel(Context& c, Obj parent, glm::vec2 center);
 void buildLevelPanels(Context& c);  // levelsPanel and levelsPanel2
 void buildStore(Context& c);        // storePanel with the seven car displays
 void buildDailyReward(Context& c);  // the daily-reward calendar
+void buildSettingsPanel(Context& c);  // settingPanel with its page of key bindings
 
 }  // namespace sw::menuscene

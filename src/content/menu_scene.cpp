@@ -93,38 +93,6 @@ void buildMainPanel(Context& c) {
     c.menu.mainPanel = id;
 }
 
-void buildSettingsPanel(Context& c) {
-    Engine& e = c.e;
-    GameObject& p = panel(e, "settingPanel", c.canvas, {640, 385}, {720, 480});
-    Setting_Script& s = p.add<Setting_Script>();
-    const Ref<Setting_Script> ref = p.ref<Setting_Script>();
-    const Obj id = p.id();
-    label(e, "Title", id, {640, 200}, {500, 70}, "Settings", "title");
-
-    GameObject& sound = button(e, "SoundBtn", id, {590, 300}, {340, 72}, "Sound", "button blue",
-                               call(ref, &Setting_Script::Sound_ON_OFF), "sound");
-    GameObject& on =
-        label(e, "soundOnBtn", sound.id(), {850, 300}, {120, 60}, "ON", "label heading");
-    GameObject& off =
-        label(e, "soundOffBtn", sound.id(), {850, 300}, {120, 60}, "OFF", "label heading");
-    off.SetActive(false);
-    s.soundOnBtn = on.id();
-    s.soundOffBtn = off.id();
-
-    GameObject& steer = button(e, "SteeringBtn", id, {590, 400}, {340, 72}, "Steering",
-                               "button blue", call(ref, &Setting_Script::ChangeControl), "gear");
-    GameObject& btns =
-        label(e, "btnsCtrlON", steer.id(), {850, 400}, {140, 60}, "Buttons", "label");
-    GameObject& tilt = label(e, "tiltCtrlON", steer.id(), {850, 400}, {140, 60}, "Tilt", "label");
-    tilt.SetActive(false);
-    s.btnsCtrlON = btns.id();
-    s.tiltCtrlON = tilt.id();
-
-    button(e, "BackBtn", id, {640, 540}, {220, 68}, "Back", "button danger",
-           call(c.ref, &MainMenu::Back_From_settings_and_rate), "back");
-    c.menu.settingPanel = id;
-}
-
 void buildModePanel(Context& c) {
     Engine& e = c.e;
     GameObject& p = panel(e, "modePanel", c.canvas, {640, 385}, {1000, 520});

@@ -39,7 +39,7 @@ MixerBackend::MixerBackend(std::filesystem::path folder) : folder_(std::move(fol
     const char* d = SDL_GetCurrentAudioDriver();
     driver_ = d ? d : "?";
     Mix_AllocateChannels(32);
-    Mix_MasterVolume(mixVolume(audio::masterVolume()));
+    Mix_MasterVolume(mixVolume(audio::masterVolume() * audio::levels().master));
 }
 
 MixerBackend::~MixerBackend() {
@@ -72,7 +72,7 @@ void MixerBackend::playOnce(const AudioClip& clip, float volume) {
     Mix_Chunk* c = chunk(clip.name);
     if (!c) return;
     int ch = Mix_PlayChannel(-1, c, 0);
-    if (ch >= 0) Mix_Volume(ch, mixVolume(volume));
+    if (ch >= 0) Mix_Volume(ch, mixVolume(volume * audio::levels().effects));
 }
 
 void MixerBackend::startLoop(const AudioSource& source) {
@@ -82,24 +82,33 @@ void MixerBackend::startLoop(const AudioSource& source) {
     if (!c) return;
     int ch = Mix_PlayChannel(-1, c, -1);
     if (ch < 0) return;
-    Mix_Volume(ch, mixVolume(source.volume));
-    loops_[&source] = ch;
+    Mix_Volume(ch, mixVolume(source.volume * audio::levels().music));
+    loops_[&source] = {ch, source.volume};
 }
 
 void MixerBackend::stopLoop(const AudioSource& source) {
     auto it = loops_.find(&source);
     if (it == loops_.end()) return;
-    Mix_HaltChannel(it->second);
+    Mix_HaltChannel(it->second.channel);
     loops_.erase(it);
 }
 
 void MixerBackend::setLoopVolume(const AudioSource& source, float volume) {
     auto it = loops_.find(&source);
-    if (it != loops_.end()) Mix_Volume(it->second, mixVolume(volume));
+    if (it == loops_.end()) return;
+    it->second.volume = volume;
+    Mix_Volume(it->second.channel, mixVolume(volume * audio::levels().music));
 }
 
 void MixerBackend::setMasterVolume(float volume) {
-    if (open_) Mix_MasterVolume(mixVolume(volume));
+    if (open_) Mix_MasterVolume(mixVolume(volume * audio::levels().master));
+}
+
+void MixerBackend::levelsChanged() {
+    if (!open_) return;
+    Mix_MasterVolume(mixVolume(audio::masterVolume() * audio::levels().master));
+    for (const auto& [source, loop] : loops_)
+        Mix_Volume(loop.channel, mixVolume(loop.volume * audio::levels().music));
 }
 
 void MixerBackend::stopAll() {

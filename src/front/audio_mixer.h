@@ -28,6 +28,7 @@ class MixerBackend final : public AudioBackend {
     void stopLoop(const AudioSource& source) override;
     void setLoopVolume(const AudioSource& source, float volume) override;
     void setMasterVolume(float volume) override;
+    void levelsChanged() override;
 
     // Silences every loop: a relaunch drops the sources without stopping them one by one.
     void stopAll();
@@ -39,7 +40,11 @@ class MixerBackend final : public AudioBackend {
     bool open_ = false;
     std::string driver_;
     std::map<std::string, Mix_Chunk*> chunks_;  // null: missing or unreadable, asked once
-    std::map<const AudioSource*, int> loops_;   // source -> channel
+    struct Loop {
+        int channel = -1;
+        float volume = 1;  // the source's own
+    };
+    std::map<const AudioSource*, Loop> loops_;
 };
 
 }  // namespace sw

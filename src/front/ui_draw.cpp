@@ -266,6 +266,10 @@ void UiDrawer::visit(GameObject& o, ImVec2 offset, ImVec4 clip, Obj button, bool
                 it.pedal = UiRole::None;
                 it.hidden = true;
             }
+            if (!pedalsLive_) {
+                it.pedal = UiRole::None;
+                it.hidden = true;
+            }
             it.blocks = it.pedal != UiRole::None;
         }
         items_.push_back(it);
@@ -350,6 +354,7 @@ void UiDrawer::frame(Engine& engine, double realNow) {
             isTarget = static_cast<int>(i) == hovered;
             held = isTarget && io.MouseDown[0];
         }
+        if (it.pedal != UiRole::None && !pedalsShown_) continue;
         dl->PushClipRect(ImVec2(it.clip.x, it.clip.y), ImVec2(it.clip.z, it.clip.w), true);
         drawItem(dl, it, isTarget, held);
         dl->PopClipRect();

@@ -89,6 +89,12 @@ class UiDrawer {
     std::optional<ImVec4> rectOf(const std::string& objectName) const;
 
     const TouchControls& touch() const { return touch_; }
+    // The on-screen driving buttons: `live` while a level is being driven (never under a panel
+    // or a result), `shown` when touch is in use; live but not shown, a press still finds them.
+    void setPedals(bool live, bool shown) {
+        pedalsLive_ = live;
+        pedalsShown_ = shown;
+    }
     // The mouse is over something the player can press (widgets, ads, touch buttons).
     bool pointerOverUi() const { return pointerOverUi_; }
     int widgetsDrawn() const { return drawn_; }
@@ -154,6 +160,7 @@ class UiDrawer {
     Obj pressed_;  // the button the mouse went down on
     bool closePressed_ = false;
     TouchControls touch_;
+    bool pedalsLive_ = true, pedalsShown_ = true;
     bool pointerOverUi_ = false;
     int drawn_ = 0;
     std::unordered_map<std::uint64_t, Widget> widgets_;  // by UiRect serial

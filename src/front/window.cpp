@@ -27,10 +27,14 @@
 #include "front/showcase_scene.h"
 #include "front/storage_warning.h"
 #include "front/ui_draw.h"
+#include "menus/settings_panel.h"
 #include "platform/ads.h"
 #include "platform/device.h"
 #include "platform/engine.h"
+#include "platform/prefs.h"
 #include "platform/timeline.h"
+#include "platform/vehicle.h"
+#include "progress/keys.h"
 
 namespace sw {
 namespace {
@@ -153,6 +157,7 @@ class WindowApp {
             throw std::runtime_error(std::string("OpenGL 3.3 context: ") + SDL_GetError());
         SDL_GL_MakeCurrent(window_, context_);
         if (fixedStep_ || SDL_GL_SetSwapInterval(1) != 0) SDL_GL_SetSwapInterval(0);
+        vsync_ = true;  // asked for; the stored choice may turn it off
         const char* r = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
         rendererName_ = r ? r : "?";
 
@@ -172,7 +177,8 @@ class WindowApp {
         renderer_ = std::make_unique<Renderer>();
         renderer_->preloadModels(shippedCarModels());
         if (const char* s = std::getenv("STUNTWAY_SHADOWS"); s && std::string(s) == "0")
-            renderer_->setShadows(false);
+            noShadows_ = true;
+        renderer_->setShadows(!noShadows_);
         ui_ = std::make_unique<UiDrawer>(fonts_);
         feed_ = std::make_unique<InputFeed>();
         mixer_ = std::make_unique<MixerBackend>(paths::dataRoot() / "audio");
@@ -231,6 +237,7 @@ class WindowApp {
                 game_.engine() && ads::installed() && ads::sdk().fullScreen().has_value();
             if (feed_->takeBack() && covered) ads::sdk().closeFullScreen();
             feed_->apply(ui_->touch(), mouseX_, mouseInside_ && !ui_->pointerOverUi(), covered);
+            applySettings();
 
             // The game's frame.
             Uint64 g0 = SDL_GetPerformanceCounter();
@@ -272,13 +279,57 @@ class WindowApp {
         ui_->reset();
     }
 
+    bool driving() {
+        if (!game_.engine()) return false;
+        if (!driving_) driving_ = game_.condition("state Playing", "window", 0);
+        return driving_();
+    }
+
     std::string screenName() {
         Engine* e = game_.engine();
         if (!e) return "(none)";
         std::string s = e->activeSceneName();
-        if (!driving_) driving_ = game_.condition("state Playing", "window", 0);
-        if (driving_()) s += " driving";
+        if (driving()) s += " driving";
         return s;
+    }
+
+    // The player's settings as stored, applied where the window can (the resolution scale is
+    // kept for the renderer); read every frame, as the game reads its preferences.
+    void applySettings() {
+        if (!game_.engine()) return;
+        applyStoredVolumes();
+        renderer_->setShadows(!noShadows_ && keys::setting(keys::kShadows, 1, 0, 1) != 0);
+        const bool vsync = keys::setting(keys::kVsync, 1, 0, 1) != 0;
+        if (!fixedStep_ && vsync != vsync_) {
+            // Asked once per change: a driver without vsync keeps swapping freely.
+            if (!vsync || SDL_GL_SetSwapInterval(1) != 0) SDL_GL_SetSwapInterval(0);
+            vsync_ = vsync;
+        }
+        const bool full = keys::setting(keys::kFullscreen, 0, 0, 1) != 0;
+        if (full != fullscreen_) setFullscreen(full);
+        // The on-screen driving buttons: only while driving, and seen only when touch is in use
+        // with the buttons scheme.
+        const bool touchScheme =
+            vehicles::settings().mobileController == vehicles::MobileController::TouchScreen;
+        const bool live = driving();
+        ui_->setPedals(live, live && touchScheme && feed_->touchInUse());
+    }
+
+    // Full screen on the desktop's mode; back, the window's own size and place again.
+    void setFullscreen(bool on) {
+        if (on == fullscreen_) return;
+        if (on) {
+            SDL_GetWindowSize(window_, &windowed_[0], &windowed_[1]);
+            SDL_GetWindowPosition(window_, &windowed_[2], &windowed_[3]);
+            SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP);
+        } else {
+            SDL_SetWindowFullscreen(window_, 0);
+            if (windowed_[0] > 0 && windowed_[1] > 0) {
+                SDL_SetWindowSize(window_, windowed_[0], windowed_[1]);
+                SDL_SetWindowPosition(window_, windowed_[2], windowed_[3]);
+            }
+        }
+        fullscreen_ = on;
     }
 
     void finishStats() {
@@ -313,8 +364,10 @@ class WindowApp {
         }
         if (feed_->takeF3()) readout_ = !readout_;
         if (feed_->takeF11()) {
-            fullscreen_ = !fullscreen_;
-            SDL_SetWindowFullscreen(window_, fullscreen_ ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+            // Kept as the player's choice, as the settings panel's switch is.
+            if (game_.engine() && prefs::store())
+                prefs::setInt(keys::kFullscreen, fullscreen_ ? 0 : 1);
+            setFullscreen(!fullscreen_);
         }
         return running;
     }
@@ -396,7 +449,8 @@ class WindowApp {
     std::unique_ptr<MixerBackend> mixer_;
     std::unique_ptr<Shots> shots_;
     FrameStats stats_;
-    bool readout_ = false, fullscreen_ = false;
+    bool readout_ = false, fullscreen_ = false, vsync_ = false, noShadows_ = false;
+    int windowed_[4] = {0, 0, 0, 0};  // size and place before full screen
     float mouseX_ = 0;
     bool mouseInside_ = false;
     double frameAvg_ = 1.0 / 60;

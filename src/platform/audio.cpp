@@ -1,5 +1,6 @@
 #include "platform/audio.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "platform/timeline.h"
@@ -7,6 +8,7 @@
 namespace sw {
 namespace {
 float g_master = 1;
+audio::Levels g_levels;
 AudioBackend* g_backend = nullptr;
 
 void note(const AudioSource& s, std::string_view what, const AudioClip& c) {
@@ -62,6 +64,19 @@ void AudioSource::onLiveChanged(bool live) {
 }
 
 namespace audio {
+const Levels& levels() { return g_levels; }
+void setLevels(const Levels& l) {
+    Levels clamped{std::clamp(l.master, 0.0f, 1.0f), std::clamp(l.music, 0.0f, 1.0f),
+                   std::clamp(l.effects, 0.0f, 1.0f)};
+    if (clamped == g_levels) return;
+    g_levels = clamped;
+    char buf[96];
+    std::snprintf(buf, sizeof buf, "levels master %g music %g effects %g",
+                  static_cast<double>(clamped.master), static_cast<double>(clamped.music),
+                  static_cast<double>(clamped.effects));
+    timeline().add("audio", buf);
+    if (g_backend) g_backend->levelsChanged();
+}
 float masterVolume() { return g_master; }
 void setMasterVolume(float v) {
     g_master = v;
@@ -73,7 +88,11 @@ void setMasterVolume(float v) {
 void setBackend(AudioBackend* b) { g_backend = b; }
 void reset() {
     g_master = 1;
-    if (g_backend) g_backend->setMasterVolume(1);
+    g_levels = {};
+    if (g_backend) {
+        g_backend->setMasterVolume(1);
+        g_backend->levelsChanged();
+    }
 }
 AudioBackend* backend() { return g_backend; }
 }  // namespace audio

@@ -48,13 +48,23 @@ public:
     virtual void stopLoop(const AudioSource& source) = 0;
     virtual void setLoopVolume(const AudioSource& source, float volume) = 0;
     virtual void setMasterVolume(float volume) = 0;
+    // The player's levels (audio::levels()) changed: sounds already playing follow them.
+    virtual void levelsChanged() {}
 };
 
 namespace audio {
+// The player's volume settings, 0..1, under the sound switch (the master volume): music is
+// what loops, effects are the sounds played once.
+struct Levels {
+    float master = 1, music = 1, effects = 1;
+    bool operator==(const Levels&) const = default;
+};
+const Levels& levels();
+void setLevels(const Levels& l);
 float masterVolume();
 void setMasterVolume(float v);
 void setBackend(AudioBackend* b);
-// Full volume, as at process start.
+// Full volume and levels, as at process start.
 void reset();
 AudioBackend* backend();
 }  // namespace audio

@@ -8,6 +8,7 @@
 #include <cstdio>
 
 #include "menus/main_menu.h"
+#include "menus/settings_panel.h"
 #include "menus/store.h"
 #include "platform/device.h"
 #include "platform/prefs.h"
@@ -92,6 +93,7 @@ void GamePlay::Start() {
         vehicles::settings().mobileController = vehicles::MobileController::TouchScreen;
     else if (control == "tilt")
         vehicles::settings().mobileController = vehicles::MobileController::Gyro;
+    applyStoredSteering();
 
     activateCar();
     startHud();

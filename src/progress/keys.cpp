@@ -29,6 +29,11 @@ std::string medalKey(std::string_view mode, int levelIndex) {
 
 bool soundOn() { return prefs::getInt(kSound) == 0; }
 
+int setting(const char* key, int fallback, int lo, int hi) {
+    if (!prefs::store() || !prefs::store()->hasKey(key)) return fallback;
+    return std::clamp(prefs::getInt(key), lo, hi);
+}
+
 // A stored balance near the int limit must not overflow into a negative one.
 void addCash(int amount) {
     std::int64_t sum = static_cast<std::int64_t>(prefs::getInt(kCash)) + amount;

@@ -20,6 +20,16 @@ inline constexpr const char* kLastReward = "LastReward";
 inline constexpr const char* kLastRewardTime = "LastRewardTime";
 inline constexpr const char* kDebugTime = "DebugTime";
 
+// The settings panel's choices; absent until changed. Whole numbers, percentages or 0/1.
+inline constexpr const char* kMasterVolume = "masterVolume";    // 0..100, absent 100
+inline constexpr const char* kMusicVolume = "musicVolume";      // 0..100, absent 100
+inline constexpr const char* kEffectsVolume = "effectsVolume";  // 0..100, absent 100
+inline constexpr const char* kShadows = "shadows";              // 0 off, 1 on; absent 1
+inline constexpr const char* kResolutionScale = "resolutionScale";  // 50..100 %, absent 100
+inline constexpr const char* kFullscreen = "fullscreen";        // 0/1, absent 0
+inline constexpr const char* kVsync = "vsync";                  // 0/1, absent 1
+inline constexpr const char* kSteerSensitivity = "steerSensitivity";  // 50..150 %, absent 100
+
 inline constexpr int kClassicLevels = 15;
 inline constexpr int kChallengingLevels = 10;
 inline constexpr int kCars = 7;
@@ -36,6 +46,9 @@ std::string bestStarsKey(std::string_view mode, int levelIndex);  // most stars 
 std::string medalKey(std::string_view mode, int levelIndex);      // 0 none, 1 bronze .. 3 gold, 4 author
 
 bool soundOn();  // "sound" reads 0
+
+// A setting as stored, `fallback` when absent; a stored value out of [lo, hi] is clamped.
+int setting(const char* key, int fallback, int lo, int hi);
 void addCash(int amount);  // read, add, write
 
 // Stored progress used as an index, checked: a value out of range is logged and clamped.
