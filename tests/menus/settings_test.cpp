@@ -1,8 +1,12 @@
 #include <string>
 
 #include "menu_fixture.h"
+#include "menus/settings_panel.h"
 #include "platform/audio.h"
+#include "platform/input.h"
 #include "platform/prefs.h"
+#include "platform/vehicle.h"
+#include "store/temp_dir.h"
 
 namespace sw::test {
 namespace {
@@ -98,6 +102,118 @@ expect inactive Setting_Script.btnsCtrlON
 press Setting_Script.ChangeControl
 expect pref control == "btn"
 )");
+}
+
+// The panel's object and the text one of its value labels shows.
+Setting_Script& panelOf(Session& session) {
+    GameObject* g = session.engine().findByName("settingPanel").get();
+    EXPECT_NE(g, nullptr);
+    return *g->get<Setting_Script>();
+}
+std::string shown(const Ref<Text>& t) { return t.get() ? t.get()->text : "(none)"; }
+
+// Clicks the menu's Settings button as the player does.
+bool openSettings(Session& session) {
+    GameObject* g = session.engine().findByName("SettingsBtn").get();
+    Button* b = g ? g->get<Button>() : nullptr;
+    return b && b->click();
+}
+
+// Every choice of the panel is in the data folder: a second run shows and applies it.
+TEST(SettingsStore, ChoicesAreKeptAcrossRuns) {
+    TempDir dir;
+    audio::Levels levels;
+    auto run = [&](const std::string& text) {
+        Session session({.dataDir = dir.path()});
+        RunResult r = runScript(parseScript(kReturningPlayer, "launch"), session);
+        EXPECT_EQ(r.exitCode, 0) << r.message;
+        EXPECT_TRUE(openSettings(session));
+        r = runScript(parseScript("frames 1\n" + text, "settings"), session);
+        EXPECT_EQ(r.exitCode, 0) << r.message;
+        applyStoredVolumes();
+        levels = audio::levels();
+        Setting_Script& p = panelOf(session);
+        return std::vector<std::string>{
+            shown(p.masterTxt),     shown(p.musicTxt),      shown(p.effectsTxt),
+            shown(p.sensitivityTxt), shown(p.shadowsTxt),   shown(p.resolutionTxt),
+            shown(p.fullscreenTxt), shown(p.vsyncTxt),      shown(p.bindTxt.at(0)),
+            shown(p.padTxt.at(2))};
+    };
+    EXPECT_EQ(run(""), (std::vector<std::string>{"100%", "100%", "100%", "100%", "ON", "100%",
+                                                  "OFF", "ON", "Up", "x"}));
+    run(R"(
+press Setting_Script.MasterVolume 40
+press Setting_Script.MusicVolume 0
+press Setting_Script.EffectsVolume 70
+press Setting_Script.SteeringSensitivity 130
+press Setting_Script.Shadows
+press Setting_Script.ResolutionScale
+press Setting_Script.Fullscreen
+press Setting_Script.Vsync
+press Setting_Script.Bind "throttle 1 I"
+press Setting_Script.Bind "pad handbrake y"
+expect pref masterVolume == 40
+)");
+    EXPECT_EQ(run(""), (std::vector<std::string>{"40%", "0%", "70%", "130%", "OFF", "75%", "ON",
+                                                  "OFF", "I", "y"}));
+    EXPECT_EQ(levels, (audio::Levels{0.4f, 0.0f, 0.7f}));
+}
+
+// Stored values come from outside the game: out of range they are clamped, never used as is.
+TEST_F(SettingsTest, StoredValuesOutOfRangeAreClamped) {
+    RUN_SCRIPT(std::string(R"(prefs set masterVolume 500
+prefs set musicVolume -20
+prefs set steerSensitivity 9000
+prefs set resolutionScale 3
+)") + kReturningPlayer);
+    ASSERT_TRUE(click("SettingsBtn"));
+    Setting_Script& p = panelOf(s);
+    EXPECT_EQ(shown(p.masterTxt), "100%");
+    EXPECT_EQ(shown(p.musicTxt), "0%");
+    EXPECT_EQ(shown(p.sensitivityTxt), "150%");
+    EXPECT_EQ(shown(p.resolutionTxt), "50%");
+    applyStoredSteering();
+    EXPECT_FLOAT_EQ(vehicles::settings().steerSensitivity, 1.5f);
+    RUN_SCRIPT("press Setting_Script.MasterVolume 250\nexpect pref masterVolume == 100\n");
+}
+
+// A key does one thing: binding it takes it off its old slot; the key page listens for the next
+// key, Escape keeps the old binding, and Defaults brings the arrows and WASD back.
+TEST_F(SettingsTest, KeyBindingsRebindAndReset) {
+    RUN_SCRIPT(kReturningPlayer);
+    ASSERT_TRUE(click("SettingsBtn"));
+    Setting_Script& p = panelOf(s);
+    auto slot = [&](int action, int n) { return shown(p.bindTxt.at(static_cast<std::size_t>(action * 2 + n))); };
+
+    RUN_SCRIPT("press Setting_Script.OpenKeys\nexpect active Setting_Script.keysPanel\n"
+               "press Setting_Script.Bind \"left 1 Up\"\n");
+    EXPECT_EQ(slot(2, 0), "Up");
+    EXPECT_EQ(slot(0, 0), "-") << "Up no longer drives forward";
+    EXPECT_EQ(slot(0, 1), "W");
+
+    RUN_SCRIPT("press Setting_Script.Rebind \"throttle 1\"\n");
+    EXPECT_EQ(input::listening(), input::Listen::Key);
+    input::hear("J");
+    RUN_SCRIPT("frames 1\n");
+    EXPECT_EQ(slot(0, 0), "J");
+    EXPECT_EQ(p.listening, "");
+
+    RUN_SCRIPT("press Setting_Script.Rebind \"throttle 2\"\n");
+    input::hear("Escape");
+    RUN_SCRIPT("frames 1\nexpect active MainMenu.settingPanel\n");
+    EXPECT_EQ(slot(0, 1), "W") << "Escape keeps the binding";
+
+    RUN_SCRIPT("press Setting_Script.Rebind \"pad pause\"\n");
+    EXPECT_EQ(input::listening(), input::Listen::PadButton);
+    input::hear("back");
+    RUN_SCRIPT("frames 1\n");
+    EXPECT_EQ(shown(p.padTxt.at(3)), "back");
+
+    RUN_SCRIPT("press Setting_Script.ResetBindings\n");
+    EXPECT_EQ(slot(0, 0), "Up");
+    EXPECT_EQ(slot(2, 0), "Left");
+    EXPECT_EQ(shown(p.padTxt.at(3)), "start");
+    EXPECT_FALSE(prefs::store()->hasKey("bind_throttle_1"));
 }
 
 }  // namespace
