@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cmath>
 #include <fstream>
+#include <iterator>
 #include <nlohmann/json.hpp>
 #include <sstream>
 
@@ -276,6 +277,37 @@ wait until active GamePlay.continuePanel timeout 200
 wait 1
 )");
     GameRun run = playScript(s, screens);
+    expectScreens(run, screens, {"gameplay 1"});
+}
+
+// A timed hazard as the player meets it: the pendulum swinging over the road ahead, on the
+// timed-hazards course played in classic slot 1 of a copy of the game's data.
+TEST_F(WindowScreens, PendulumSwingsOverTheRoadAhead) {
+    // Beside the run's folder, which the run empties first.
+    const fs::path data = folder.parent_path() / "pendulum_game_data";
+    fs::remove_all(data);
+    fs::create_directories(data.parent_path());
+    fs::copy(fs::canonical(gameBinary().parent_path() / "data"), data, fs::copy_options::recursive);
+    const fs::path indexFile = data / "levels" / "index.json";
+    std::string index;
+    {
+        std::ifstream in(indexFile);
+        index.assign(std::istreambuf_iterator<char>(in), {});
+    }
+    const std::size_t first = index.find("classic_01.json");
+    ASSERT_NE(first, std::string::npos);
+    index.replace(first, std::string("classic_01.json").size(), "hazards_test.json");
+    std::ofstream(indexFile, std::ios::trunc) << index;
+
+    std::vector<Screen> screens = {{"pendulum", 0.0, "value GamePlay.players[0].z > 118"}};
+    fs::path s = script("pendulum", std::string(kLevelStart) + R"(wait 0.5
+press StartingCams.Skip
+drive autopilot
+wait until value GamePlay.players[0].z > 118 timeout 120
+wait 1
+)");
+    GameRun run = play({"--script", s.string(), "--data", (folder / "data").string()}, screens,
+                       {"STUNTWAY_GAME_DATA=" + data.string()});
     expectScreens(run, screens, {"gameplay 1"});
 }
 
