@@ -264,8 +264,13 @@ struct Renderer::Impl {
                 if (r.vertices.size() < 3) return nullptr;
                 std::uint64_t key = fnv(r.vertices, r.size);
                 auto it = meshes.find(key);
-                if (it == meshes.end())
-                    it = meshes.emplace(key, upload(shapes::flat(r.vertices, r.size))).first;
+                if (it == meshes.end()) {
+                    // A road is far larger than a unit shape: cull it by its own extent.
+                    GpuMesh gm = upload(shapes::flat(r.vertices, r.size));
+                    for (glm::vec3 v : r.vertices)
+                        gm.radius = std::max(gm.radius, glm::length(v * r.size));
+                    it = meshes.emplace(key, gm).first;
+                }
                 it->second.lastUsed = frame;
                 return &it->second;
             }

@@ -268,6 +268,36 @@ wait 2
     expectScreens(run, screens, std::vector<std::string>(screens.size(), "mainmenu"));
 }
 
+// The stunt kit's showcase course driven by the autopilot, photographed in its half pipe, on
+// its kicker and on its wall ride. The course is not a level slot: a copy of the game's data
+// puts it in classic slot 1.
+TEST_F(WindowScreens, StuntKitPieces) {
+    // Beside the run's folder, which each run starts afresh.
+    const fs::path data = folder.parent_path() / "kit_gamedata";
+    fs::remove_all(data);
+    fs::create_directories(data);
+    fs::copy(fs::canonical(gameBinary().parent_path() / "data"), data, fs::copy_options::recursive);
+    {
+        std::ifstream in(data / "levels" / "index.json");
+        nlohmann::json index = nlohmann::json::parse(in);
+        index["classic"][0] = "kit_showcase.json";
+        std::ofstream(data / "levels" / "index.json", std::ios::trunc) << index.dump();
+    }
+    std::vector<Screen> screens = {
+        {"kit_pipe", 0.2, "value GamePlay._rcc.x > 200"},
+        {"kit_kicker", 0.1, "value GamePlay._rcc.x > 279"},
+        {"kit_wallride", 0.2, "value GamePlay._rcc.z > 112"},
+    };
+    fs::path s = script("kit", std::string(kLevelStart) + R"(wait 0.5
+press StartingCams.Skip
+drive autopilot
+wait until state Complete timeout 120
+)");
+    GameRun run = play({"--script", s.string(), "--data", (folder / "data").string()}, screens,
+                       {"STUNTWAY_GAME_DATA=" + data.string()});
+    expectScreens(run, screens, std::vector<std::string>(screens.size(), "gameplay 1"));
+}
+
 // Three falls off the course: the continue panel with its ring.
 TEST_F(WindowScreens, ContinuePanelAfterThreeFalls) {
     std::vector<Screen> screens = {{"continue", 0.5, "active GamePlay.continuePanel"}};
