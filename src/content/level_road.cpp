@@ -132,8 +132,8 @@ Profile roadProfile(const RoadShape& s, float w, bool& closed) {
     p.push_back({-h, 0});
     p.push_back({h, 0});
     if (s.right.pipe > 0) arc(p, h, r, 0, s.right.pipe, 1);
+    // Both walls over the top: the ring closes with a ceiling as wide as the floor.
     closed = s.left.pipe >= 180 && s.right.pipe >= 180;
-    if (closed) p.pop_back();  // the over-the-top end of the right wall meets the left one's
     return p;
 }
 
