@@ -57,8 +57,8 @@ void drivingScreen(Engine& e, GamePlay& gp, Ref<GamePlay> ref, Obj canvas) {
         action(e, "PauseBtn", hud, {1220, 56}, "II", ref, &GamePlay::OnPause, {80, 80});
 
     GameObject& course = rect(e, "CourseDisplay", hud, {240, 130}, {440, 64}, "hidden");
-    gp.levelTxt = label(e, "LevelTxt", course.id(), {240, 114}, {440, 34}, "", "label left hud")
-                      .ref<Text>();
+    gp.levelTxt =
+        label(e, "LevelTxt", course.id(), {240, 114}, {440, 34}, "", "label left hud").ref<Text>();
     GameObject& bar = rect(e, "ProgressBar", course.id(), {240, 148}, {420, 14}, "bar");
     bar.add<Image>(glm::vec4{0.3f, 0.85f, 0.4f, 1}).fillAmount = 0;
     gp.progressBar = bar.ref<Image>();

@@ -67,8 +67,8 @@ GameObject& buildLevelPanel(Context& c, const char* name, const char* title, int
     for (int i = 0; i < count; ++i) {
         const glm::vec2 at{kFirstX + kSpacing * static_cast<float>(i), kRowY};
         const std::string n = std::to_string(i + 1);
-        GameObject& level = button(e, "Level " + n, content.id(), at, kTile, "",
-                                   "button blue big", call(c.ref, select, i));
+        GameObject& level = button(e, "Level " + n, content.id(), at, kTile, "", "button blue big",
+                                   call(c.ref, select, i));
         label(e, "Number", level.id(), {at.x, at.y - 62}, {110, 70}, n, "title");
         const std::string levelName =
             static_cast<std::size_t>(i) < names.size() ? names[static_cast<std::size_t>(i)] : "";
@@ -94,7 +94,8 @@ GameObject& buildLevelPanel(Context& c, const char* name, const char* title, int
             shineId.SetActive(true);
         });
         if (i > 0) {
-            GameObject& lock = image(e, "Lock", level.id(), at, kTile, "lock", {1, 1, 1, 1}, "lock");
+            GameObject& lock =
+                image(e, "Lock", level.id(), at, kTile, "lock", {1, 1, 1, 1}, "lock");
             p.lockedImg.push_back(lock.id());
         }
         p.levels.push_back(level.id());

@@ -47,11 +47,11 @@ std::array<Showroom, keys::kCars> showroomCars() {
         }
         auto share = [](float v, float best) { return best > 0 ? v / best : 0.0f; };
         for (std::size_t i = 0; i < out.size() && i < cars.size(); ++i)
-            out[i] = {cars[i].name, cars[i].color,
-                      std::array<float, 3>{share(cars[i].topSpeed, speed),
-                                           share(cars[i].grip, grip),
-                                           share(cars[i].engineForce, power)},
-                      cars[i].model, cars[i].wheels};
+            out[i] = {
+                cars[i].name, cars[i].color,
+                std::array<float, 3>{share(cars[i].topSpeed, speed), share(cars[i].grip, grip),
+                                     share(cars[i].engineForce, power)},
+                cars[i].model, cars[i].wheels};
     } catch (const std::exception& ex) {
         logError(std::string("store: using the built-in car names: ") + ex.what());
     }
@@ -65,8 +65,8 @@ void statBars(Engine& e, Obj display, const std::array<float, 3>& stats) {
     for (int i = 0; i < 3; ++i) {
         const float y = 222 + 38 * static_cast<float>(i);
         label(e, kNames[i], card.id(), {960, y}, {120, 30}, kNames[i], "small left");
-        GameObject& bar = rect(e, std::string(kNames[i]) + " bar", card.id(), {1100, y},
-                               {150, 14}, "bar");
+        GameObject& bar =
+            rect(e, std::string(kNames[i]) + " bar", card.id(), {1100, y}, {150, 14}, "bar");
         bar.add<Image>(glm::vec4{0.3f, 0.8f, 1, 1}).fillAmount = stats[static_cast<std::size_t>(i)];
     }
 }
@@ -167,7 +167,8 @@ void buildStore(Context& c) {
                              call(ref, &Store_Script::onPurchase), "cart");
     // The wallet's coin beside the number, as on every cash label.
     image(e, "PriceIcon", buy.id(), {552, 540}, {34, 34}, "icon", {1, 0.82f, 0.3f, 1}, "cash");
-    GameObject& price = label(e, "Price", buy.id(), {662, 540}, {160, 46}, "", "label heading left");
+    GameObject& price =
+        label(e, "Price", buy.id(), {662, 540}, {160, 46}, "", "label heading left");
     store.buyBtn = buy.id();
     store.price = price.ref<Text>();
 

@@ -8,8 +8,8 @@
 #include "menus/main_menu.h"
 #include "platform/input.h"
 #include "platform/prefs.h"
-#include "progress/keys.h"
 #include "play/level_targets.h"
+#include "progress/keys.h"
 #include "progress/records.h"
 
 namespace sw {

@@ -82,9 +82,9 @@ class GamePlay : public Behaviour {
     // steps while Playing: it runs on the level's clock (a pause adds nothing, slow motion
     // counts at its own pace) and a replay of the run measures the same.
     int runSteps = 0;
-    int starsTotal = 0;      // on the level when it started
-    int starsCollected = 0;  // counted at the finish
-    bool newRecord = false;  // the finish beat the stored best time (or was the first)
+    int starsTotal = 0;        // on the level when it started
+    int starsCollected = 0;    // counted at the finish
+    bool newRecord = false;    // the finish beat the stored best time (or was the first)
     float courseProgress = 0;  // 0..1 along the course, where the car is now
     float bestProgress = 0;    // the furthest the car got
     Ref<Text> levelTxt;        // "3. Hairpin Hill"

@@ -65,8 +65,7 @@ void GamePlay::OnFail() {
     HidePanels();
     failPanel.SetActive(true);
     if (auto* t = failProgressTxt.get())
-        t->setText("You got " + std::to_string(std::lround(bestProgress * 100)) +
-                   "% of the way");
+        t->setText("You got " + std::to_string(std::lround(bestProgress * 100)) + "% of the way");
     failEvents();
     StartCoroutine(ShowRect());
     ShowInterstitial();

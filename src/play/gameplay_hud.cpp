@@ -71,8 +71,7 @@ void GamePlay::showHud(const CarController* car) {
         bestProgress = std::max(bestProgress, courseProgress);
     }
     if (Image* bar = progressBar.get()) bar->fillAmount = courseProgress;
-    if (Text* t = runTimeTxt.get())
-        t->setText(records::formatTime(runMs()));
+    if (Text* t = runTimeTxt.get()) t->setText(records::formatTime(runMs()));
     placeHud();
 }
 

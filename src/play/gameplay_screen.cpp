@@ -96,8 +96,7 @@ void GamePlay::PlayCheckPointClip() {
     if (keys::soundOn())
         if (auto* s = BtnClickSource.get()) s->PlayOneShot(SavePosClip);
     if (state == game_state::Playing && runSteps > 0)
-        ShowToast::showToastMessage("Checkpoint " +
-                                    records::formatTime(runMs()));
+        ShowToast::showToastMessage("Checkpoint " + records::formatTime(runMs()));
 }
 
 void GamePlay::ShowInterstitial() {

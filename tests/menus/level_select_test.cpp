@@ -122,9 +122,10 @@ TEST_F(LevelSelectTest, ArrowKeysScrollTheRowByATileWithinIt) {
             input::tap(k);
             RUN_SCRIPT("frames 1\n");
         }
-        LevelsPanelBase* panel = std::string(c.mode) == "Select_Mode1"
-                                     ? static_cast<LevelsPanelBase*>(Classic_LevelsPanel::instance.get())
-                                     : Challenging_LevelsPanel::instance.get();
+        LevelsPanelBase* panel =
+            std::string(c.mode) == "Select_Mode1"
+                ? static_cast<LevelsPanelBase*>(Classic_LevelsPanel::instance.get())
+                : Challenging_LevelsPanel::instance.get();
         ASSERT_TRUE(panel);
         EXPECT_FLOAT_EQ(panel->Content->transform.localPosition().x, c.x);
     }

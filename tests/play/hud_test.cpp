@@ -60,12 +60,11 @@ hud::Box bannerOnWindow(AdPosition position, glm::vec2 size, float w, float h) {
     return {(at - origin) / scale, (at + s - origin) / scale};
 }
 
-constexpr AdPosition kPositions[] = {AdPosition::Top,        AdPosition::Bottom,
-                                     AdPosition::TopLeft,    AdPosition::TopRight,
-                                     AdPosition::BottomLeft, AdPosition::BottomRight,
-                                     AdPosition::Center};
-constexpr glm::vec2 kWindows[] = {{1280, 720}, {1024, 768}, {800, 600}, {2560, 1080},
-                                  {3440, 1440}, {900, 500}, {720, 1280}, {640, 480}};
+constexpr AdPosition kPositions[] = {
+    AdPosition::Top,        AdPosition::Bottom,      AdPosition::TopLeft, AdPosition::TopRight,
+    AdPosition::BottomLeft, AdPosition::BottomRight, AdPosition::Center};
+constexpr glm::vec2 kWindows[] = {{1280, 720},  {1024, 768}, {800, 600},  {2560, 1080},
+                                  {3440, 1440}, {900, 500},  {720, 1280}, {640, 480}};
 
 class HudPlacement : public PlayTest {
   protected:

@@ -1,8 +1,9 @@
 // Level records: the best time only ever improves, stars only ever rise, and a finished run
 // stores them under its mode and the level actually played, timed by the level's own clock.
+#include "progress/records.h"
+
 #include "play_fixture.h"
 #include "progress/keys.h"
-#include "progress/records.h"
 #include "track/stars.h"
 
 namespace sw::test {
@@ -48,8 +49,8 @@ TEST_F(Records, KeepTheFastestTimeAndTheMostStars) {
 
 TEST(RecordTimes, ReadAsMinutesSecondsAndHundredths) {
     const std::pair<int, const char*> cases[] = {
-        {0, "0:00.00"}, {9, "0:00.00"}, {41230, "0:41.23"}, {65300, "1:05.30"},
-        {3599999, "59:59.99"}, {-5, "0:00.00"},
+        {0, "0:00.00"},     {9, "0:00.00"},        {41230, "0:41.23"},
+        {65300, "1:05.30"}, {3599999, "59:59.99"}, {-5, "0:00.00"},
     };
     for (auto [ms, text] : cases) EXPECT_EQ(records::formatTime(ms), text) << ms;
 }
