@@ -1,7 +1,9 @@
 #!/usr/bin/env python3
 """Makes the game's sound clips as small WAV files in data/audio/ (standard library only).
 
-Clips: click, three, two, one, go, nitro, collision, checkpoint, coin, victory, music.
+Clips: click, three, two, one, go, nitro, collision, checkpoint, coin, victory, music; and the
+car's: engine (a seamless loop the game plays faster with the revs), squeal, wind and scrape
+(loops) and thud (a landing).
 The countdown speaks through espeak-ng when it is installed, over a tone; without it the
 countdown is tones alone. The same run gives the same files (fixed random seed).
 
@@ -157,6 +159,76 @@ def music():
     return normalize(out, 0.7)
 
 
+def looped(samples, fade):
+    """A loop without a click: the last `fade` seconds are blended into the start."""
+    n = int(fade * RATE)
+    body = samples[:len(samples) - n]
+    for i in range(n):
+        k = i / n
+        body[i] = body[i] * k + samples[len(samples) - n + i] * (1 - k)
+    return body
+
+
+def engine():
+    """Half a second of engine at 60 firings a second, every part a whole number of times round
+    the loop so it repeats seamlessly; the game plays it faster or slower with the revs."""
+    seconds, f0 = 0.5, 60
+    n = int(seconds * RATE)
+    harmonics = [(1, 0.9), (2, 0.55), (3, 0.35), (4, 0.22), (6, 0.12), (8, 0.06)]
+    phases = [rng.uniform(0, 2 * math.pi) for _ in harmonics]
+    # Each firing a little louder or softer than the last: the loop's 30 firings repeat.
+    firing = [0.8 + 0.4 * rng.random() for _ in range(int(seconds * f0))]
+    out = []
+    for i in range(n):
+        t = i / RATE
+        cycle = t * f0
+        amp = firing[int(cycle) % len(firing)]
+        # A sharp pulse each firing, rounded by the harmonics below.
+        pulse = math.exp(-6 * (cycle % 1.0))
+        v = sum(a * math.sin(2 * math.pi * f0 * h * t + p) for (h, a), p in zip(harmonics, phases))
+        out.append((0.6 * v + 0.8 * pulse - 0.13) * amp)
+    return normalize(out, 0.8)
+
+
+def squeal():
+    """Tyres sliding: a bright whine with a wobble, 0.6 s round (every rate a multiple of 1/0.6 Hz)."""
+    n = int(0.6 * RATE)
+    out = []
+    for i in range(n):
+        t = i / RATE
+        wob = 6 * math.sin(2 * math.pi * 5 * t)
+        v = math.sin(2 * math.pi * 1100 * t + wob) * 0.6 + math.sin(2 * math.pi * 1650 * t + 1.5 * wob) * 0.3
+        v *= 0.75 + 0.25 * math.sin(2 * math.pi * 10 * t)
+        out.append(v)
+    return normalize(out, 0.6)
+
+
+def wind():
+    """Rushing air: low-passed noise swelling gently, looped."""
+    raw = noise(2.5, 1.0, decay=0.0, lowpass=0.93)
+    swell = [v * (0.75 + 0.25 * math.sin(2 * math.pi * i / RATE / 2.5)) for i, v in enumerate(raw)]
+    return normalize(looped(swell, 0.5), 0.7)
+
+
+def scrape():
+    """Metal dragged along a wall: gritty high noise in bursts, looped."""
+    raw = noise(1.3, 1.0, decay=0.0, lowpass=0.2)
+    grit = []
+    last = 0.0
+    for i, v in enumerate(raw):
+        hp = v - last  # brighter than plain noise
+        last = v
+        t = i / RATE
+        grit.append(hp * (0.55 + 0.45 * abs(math.sin(2 * math.pi * 7 * t + 3 * math.sin(2 * math.pi * 1.3 * t)))))
+    return normalize(looped(grit, 0.3), 0.6)
+
+
+def thud():
+    """A landing: a deep knock and a short rumble."""
+    return normalize(mix(tone(75, 0.35, "sine", 0.9, attack=0.002, release=0.3, slide=-90),
+                         noise(0.3, 0.6, decay=14, lowpass=0.92)))
+
+
 def main():
     root = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
     ap = argparse.ArgumentParser(description=__doc__.splitlines()[0])
@@ -177,9 +249,13 @@ def main():
         "victory": normalize(concat(*[tone(f, d, "square", 0.3, duty=0.25, release=0.04) for f, d in
                                       [(523, 0.15), (659, 0.15), (784, 0.15), (1047, 0.3), (784, 0.15), (1047, 0.9)]])),
     }
+    # The car's own sounds, after the clips above and the music so their random draws stay as
+    # they were.
+    tune = music()
+    clips.update({"engine": engine(), "squeal": squeal(), "wind": wind(), "scrape": scrape(), "thud": thud()})
     for name, samples in clips.items():
         write(os.path.join(args.out, name + ".wav"), samples)
-    write(os.path.join(args.out, "music.wav"), music(), bits=8)
+    write(os.path.join(args.out, "music.wav"), tune, bits=8)
     total = sum(os.path.getsize(os.path.join(args.out, n + ".wav")) for n in list(clips) + ["music"])
     print("make_sounds: %d clips, %d KB in %s" % (len(clips) + 1, total // 1024, args.out))
 

@@ -22,6 +22,7 @@ class MixerBackend final : public AudioBackend {
 
     bool open() const { return open_; }
     const std::string& driver() const { return driver_; }
+    const std::filesystem::path& folder() const { return folder_; }
 
     void playOnce(const AudioClip& clip, float volume) override;
     void startLoop(const AudioSource& source) override;

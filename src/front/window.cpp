@@ -19,6 +19,7 @@
 
 #include "content/paths.h"
 #include "front/audio_mixer.h"
+#include "front/car_sounds.h"
 #include "front/gl_util.h"
 #include "front/input_feed.h"
 #include "front/model_library.h"
@@ -32,6 +33,7 @@
 #include "platform/device.h"
 #include "platform/engine.h"
 #include "platform/prefs.h"
+#include "platform/time.h"
 #include "platform/timeline.h"
 #include "platform/vehicle.h"
 #include "progress/keys.h"
@@ -183,11 +185,13 @@ class WindowApp {
         feed_ = std::make_unique<InputFeed>();
         mixer_ = std::make_unique<MixerBackend>(paths::dataRoot() / "audio");
         audio::setBackend(mixer_.get());
+        carSounds_ = std::make_unique<CarSounds>(*mixer_);
     }
 
     ~WindowApp() {
         audio::setBackend(nullptr);
         game_.stop();  // the game's sources go before the mixer
+        carSounds_.reset();
         mixer_.reset();
         feed_.reset();
         ui_.reset();
@@ -252,6 +256,11 @@ class WindowApp {
                 }
             }
             double gameMs = static_cast<double>(SDL_GetPerformanceCounter() - g0) / freq * 1000;
+            if (carSounds_) {
+                const CarController* car =
+                    game_.engine() ? vehicles::activePlayerVehicle().get() : nullptr;
+                carSounds_->update(car, gametime::timeScale() == 0, static_cast<float>(dt));
+            }
             if (game_.engine() && game_.engine()->quitRequested()) running = false;
 
             std::optional<std::string> shot;
@@ -444,6 +453,7 @@ class WindowApp {
     UiFonts fonts_;
     float fontScale_ = 1;
     std::unique_ptr<Renderer> renderer_;
+    std::unique_ptr<CarSounds> carSounds_;
     std::unique_ptr<UiDrawer> ui_;
     std::unique_ptr<InputFeed> feed_;
     std::unique_ptr<MixerBackend> mixer_;
