@@ -705,6 +705,72 @@ class Course:
 
     # ------------------------------------------------------------------ places
 
+    # ------------------------------------------------------------------ timed hazards
+    # Beside or over one side of the road, clear of the racing line down its middle; each runs on
+    # its own cycle (period, rests at its two ends, phase), whatever the car does.
+
+    def hazard(self, cls, fields, period, rests=(0.0, 0.0), phase=0.0):
+        b = {"class": cls, "fields": dict(fields, period=period, pauseStart=rests[0], pauseEnd=rests[1])}
+        if phase:
+            b["fields"]["phase"] = phase
+        return [b]
+
+    def sliding_block(self, ahead, side, travel, period=5.0, rests=(1.0, 1.0)):
+        """A block sliding to and fro along the road's edge."""
+        self.add(self.box(self.uid("Slider"), self.here(ahead=ahead, side=side, up=0.75), [1.5, 1.5, 3], "wall",
+                          body={"mass": 1, "kinematic": True},
+                          behaviours=self.hazard("PathMover", {"offset": vec(*(a - b for a, b in zip(
+                              self.here(ahead=ahead + travel, side=side), self.here(ahead=ahead, side=side))))},
+                              period, rests)))
+        return self
+
+    def cycle_gate(self, ahead, side, width, period=5.0, rests=(1.0, 2.0)):
+        """A gate over one side of the road, sliding up out of the way and down again."""
+        base = self.uid("CycleGate")
+        self.add(self.box(base, self.here(ahead=ahead, side=side, up=1.5), [width, 3, 0.6], "wall",
+                          body={"mass": 1, "kinematic": True},
+                          behaviours=self.hazard("CycleGate", {"openOffset": [0, 3.5, 0]}, period, rests)))
+        for n, s in (("_PostIn", side - width / 2 - 0.3), ("_PostOut", side + width / 2 + 0.3)):
+            self.add(self.box(base + n, self.here(ahead=ahead, side=s, up=3.0), [0.4, 6, 0.8], "prop"))
+        return self
+
+    def pendulum(self, ahead, side, length=6.0, swing=18.0, period=3.0):
+        """A weight on a rod swinging from a gantry, across the road's side."""
+        base = self.uid("Pendulum")
+        top = length + 2.0
+        self.add(self.box(base + "_Gantry", self.here(ahead=ahead, side=side, up=top + 0.5), [0.6, 0.6, 4], "prop"))
+        self.add({"name": base, "type": "empty", "position": vec(*self.here(ahead=ahead, side=side, up=top)),
+                  "rotation": vec(0, self.h, 0), "body": {"mass": 1, "kinematic": True},
+                  "behaviours": self.hazard("SwingArm", {"axis": [0, 0, 1], "fromAngle": -swing, "toAngle": swing},
+                                            period),
+                  "children": [{"name": base + "_Rod", "position": vec(0, -length / 2, 0), "size": vec(0.3, length, 0.3),
+                                "material": self.mat("prop")},
+                               {"name": base + "_Bob", "position": vec(0, -length, 0), "size": [1.2, 1.2, 1.2],
+                                "material": self.mat("wall")}]})
+        self.used.add("SwingArm")
+        return self
+
+    def piston(self, ahead, side, stroke, period=3.0, rests=(0.8, 0.4)):
+        """A ram in the road's edge punching out towards the middle, quickly, and drawing back slowly."""
+        base = self.uid("Piston")
+        out = -1 if side > 0 else 1
+        self.add(self.box(base + "_Housing", self.here(ahead=ahead, side=side + 1.5 * -out, up=1.0), [2, 2, 3],
+                          "prop"))
+        self.add(self.box(base, self.here(ahead=ahead, side=side, up=1.0), [2.5, 1.6, 2], "wall",
+                          rot=[0, (self.h + (270 if side > 0 else 90)) % 360, 0], body={"mass": 1, "kinematic": True},
+                          behaviours=self.hazard("Piston", {"stroke": [0, 0, stroke]}, period, rests)))
+        return self
+
+    def see_saw(self, ahead, side, length=8.0, tilt=10.0, period=4.0, rests=(0.6, 0.6)):
+        """A plank rocking on its middle beside the road, resting at each end."""
+        base = self.uid("SeeSaw")
+        self.add(self.box(base + "_Pivot", self.here(ahead=ahead, side=side, up=0.5), [1, 1, 1], "prop"))
+        self.add(self.box(base, self.here(ahead=ahead, side=side, up=1.1), [2, 0.3, length], "bridge",
+                          body={"mass": 1, "kinematic": True},
+                          behaviours=self.hazard("TiltPlatform", {"axis": [1, 0, 0], "fromAngle": -tilt,
+                                                                  "toAngle": tilt}, period, rests)))
+        return self
+
     def checkpoint(self, ahead=0.0):
         p = self.here(ahead=ahead, up=CAR_Y)
         # Tall enough that its banner passes over the chase camera.
@@ -1644,7 +1710,7 @@ def kit_showcase():
     """Not a level slot: the stunt kit's pieces in one course, for tests and for the window's
     shots (tests reach it by its file name)."""
     c = Course("Stunt Kit", "classic", "Every piece of the stunt kit: kerbed and railed road, banked bends up to a wall "
-               "ride, a tunnel, a beam, a half pipe, and a kicker to a landing ramp.", width=10)
+               "ride, a tunnel, a beam, a half pipe, a kicker to a landing ramp, and one of each timed hazard.", width=10)
     start_area(c)
     c.road_straight(40, 70, kerbs="both")
     c.banked_turn(90, 40, 18, 50, kerbs="both", rails="left")
@@ -1655,6 +1721,12 @@ def kit_showcase():
     c.road_straight(30, 50)
     c.checkpoint()
     c.half_pipe(50, 55)
+    # One of each timed hazard along the straight, all clear of the line down its middle.
+    c.sliding_block(4, -6.5, 10)
+    c.cycle_gate(10, 3.6, 2.8)
+    c.pendulum(18, 4.5)
+    c.piston(26, 5.2, 2.4)
+    c.see_saw(33, -7.5)
     c.road_straight(40, 75)
     c.kicker_jump(75)
     c.checkpoint()
