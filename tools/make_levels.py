@@ -703,8 +703,6 @@ class Course:
                       "WingBL": "PlaneWingBL", "tail": "PlaneTail"}}]})
         return self
 
-    # ------------------------------------------------------------------ places
-
     # ------------------------------------------------------------------ timed hazards
     # Beside or over one side of the road, clear of the racing line down its middle; each runs on
     # its own cycle (period, rests at its two ends, phase), whatever the car does.
@@ -747,7 +745,6 @@ class Course:
                                 "material": self.mat("prop")},
                                {"name": base + "_Bob", "position": vec(0, -length, 0), "size": [1.2, 1.2, 1.2],
                                 "material": self.mat("wall")}]})
-        self.used.add("SwingArm")
         return self
 
     def piston(self, ahead, side, stroke, period=3.0, rests=(0.8, 0.4)):
@@ -770,6 +767,8 @@ class Course:
                           behaviours=self.hazard("TiltPlatform", {"axis": [1, 0, 0], "fromAngle": -tilt,
                                                                   "toAngle": tilt}, period, rests)))
         return self
+
+    # ------------------------------------------------------------------ places
 
     def checkpoint(self, ahead=0.0):
         p = self.here(ahead=ahead, up=CAR_Y)
