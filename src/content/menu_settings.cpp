@@ -136,7 +136,8 @@ void buildSettingsPanel(Context& c) {
     s.fullscreenTxt =
         toggle(e, ref, id, "Fullscreen", {820, 360}, "Fullscreen", &Setting_Script::Fullscreen);
     s.vsyncTxt = toggle(e, ref, id, "Vsync", {820, 435}, "Vsync", &Setting_Script::Vsync);
-    button(e, "KeysBtn", id, {900, 525}, {460, 64}, "Keys and pad...", "button secondary",
+    s.ghostTxt = toggle(e, ref, id, "Ghost", {820, 510}, "Ghost car", &Setting_Script::Ghost);
+    button(e, "KeysBtn", id, {900, 585}, {460, 56}, "Keys and pad...", "button secondary",
            call(ref, &Setting_Script::OpenKeys), "gear");
 
     button(e, "BackBtn", id, {640, 645}, {220, 60}, "Back", "button danger",

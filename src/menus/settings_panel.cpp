@@ -89,6 +89,7 @@ void Setting_Script::refresh() {
     show(resolutionTxt, percent(keys::setting(keys::kResolutionScale, 100, 50, 100)));
     show(fullscreenTxt, onOff(flag(keys::kFullscreen, 0)));
     show(vsyncTxt, onOff(flag(keys::kVsync, 1)));
+    show(ghostTxt, onOff(!flag(keys::kGhost, 0)));
     for (int a = 0; a < bindings::kActions; ++a)
         for (int s = 0; s < bindings::kSlots; ++s) {
             const auto i = static_cast<std::size_t>(a * bindings::kSlots + s);
@@ -184,6 +185,12 @@ void Setting_Script::Vsync() {
     refresh();
 }
 
+void Setting_Script::Ghost() {
+    click();
+    prefs::setInt(keys::kGhost, flag(keys::kGhost, 0) ? 0 : 1);
+    refresh();
+}
+
 void Setting_Script::OpenKeys() {
     click();
     keysPanel.SetActive(true);
@@ -261,6 +268,7 @@ void Setting_Script::describe(Describe<Setting_Script>& d) {
         .field("resolutionTxt", &Setting_Script::resolutionTxt)
         .field("fullscreenTxt", &Setting_Script::fullscreenTxt)
         .field("vsyncTxt", &Setting_Script::vsyncTxt)
+        .field("ghostTxt", &Setting_Script::ghostTxt)
         .field("keysPanel", &Setting_Script::keysPanel)
         .field("bindTxt", &Setting_Script::bindTxt)
         .field("padTxt", &Setting_Script::padTxt)
@@ -276,6 +284,7 @@ void Setting_Script::describe(Describe<Setting_Script>& d) {
         .handler("ResolutionScale", &Setting_Script::ResolutionScale)
         .handler("Fullscreen", &Setting_Script::Fullscreen)
         .handler("Vsync", &Setting_Script::Vsync)
+        .handler("Ghost", &Setting_Script::Ghost)
         .handler("OpenKeys", &Setting_Script::OpenKeys)
         .handler("CloseKeys", &Setting_Script::CloseKeys)
         .handler("Rebind", &Setting_Script::Rebind)

@@ -23,6 +23,7 @@ class Setting_Script : public Behaviour {
     // Values shown beside their controls.
     Ref<Text> masterTxt, musicTxt, effectsTxt, sensitivityTxt;
     Ref<Text> shadowsTxt, resolutionTxt, fullscreenTxt, vsyncTxt;
+    Ref<Text> ghostTxt;  // the level's ghost raced: on / off
     Obj keysPanel;
     std::vector<Ref<Text>> bindTxt;  // action by action, two slots each
     std::vector<Ref<Text>> padTxt;   // pad action by pad action
@@ -42,6 +43,7 @@ class Setting_Script : public Behaviour {
     void ResolutionScale();  // 100 -> 75 -> 50 -> 100 %
     void Fullscreen();
     void Vsync();
+    void Ghost();  // on / off, from the next level start
 
     void OpenKeys();
     void CloseKeys();

@@ -14,16 +14,19 @@ constexpr float kQuatScale = 32767.0f;
 constexpr float kSpinScale = 65536.0f / 360.0f;
 constexpr float kSteerScale = 100.0f;
 
+// Nearest step (ties to even: lrint, which is one instruction where round is a call), within
+// the i16 it is kept in. A NaN clamps to `lo`.
 std::int16_t quantise(float v, float scale, float lo, float hi) {
-    float q = std::round(std::clamp(v, lo, hi) * scale);
-    return static_cast<std::int16_t>(std::clamp(q, -32768.0f, 32767.0f));
+    float c = v >= lo ? (v <= hi ? v : hi) : lo;
+    long q = std::lrint(c * scale);
+    return static_cast<std::int16_t>(q < -32768 ? -32768 : q > 32767 ? 32767 : q);
 }
 
 // The turn wrapped into [-180, 180), so that any angle fits the i16 it is kept in.
 float wrapTurn(float degrees) {
-    float w = std::fmod(degrees + 180.0f, 360.0f);
-    if (w < 0) w += 360.0f;
-    return w - 180.0f;
+    // floor rather than fmod: this runs for every wheel at every physics step.
+    float w = degrees - 360.0f * std::floor((degrees + 180.0f) / 360.0f);
+    return w >= 180.0f ? w - 360.0f : w;
 }
 
 class Writer {

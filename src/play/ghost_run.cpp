@@ -97,6 +97,7 @@ void GhostRun::loadGhost() {
     ghost_ = std::move(d.recording);
     ghostLoaded = true;
     ghostMs = static_cast<int>(ghost_.finishMs);
+    racing_ = keys::setting(keys::kGhost, 0, 0, 1) == 0;
 }
 
 void GhostRun::FixedUpdate() {
@@ -109,14 +110,18 @@ void GhostRun::FixedUpdate() {
         overflowed_ = true;
         return;
     }
+    run_.samples.push_back(ghost::pack(poseOf(*car)));
+}
+
+ghost::Pose GhostRun::poseOf(const CarController& car) {
     ghost::Pose p;
-    p.position = car->transform().position();
-    p.rotation = car->transform().rotation();
+    p.position = car.transform().position();
+    p.rotation = car.transform().rotation();
     for (std::size_t i = 0; i < 4; ++i) {
-        p.spinDegrees[i] = car->wheels[i].spinDegrees;
-        p.steerDegrees[i] = car->wheels[i].steerDegrees;
+        p.spinDegrees[i] = car.wheels[i].spinDegrees;
+        p.steerDegrees[i] = car.wheels[i].steerDegrees;
     }
-    run_.samples.push_back(ghost::pack(p));
+    return p;
 }
 
 // The level's own clock: its fixed steps in play.
@@ -132,7 +137,7 @@ void GhostRun::Update() {
         if (gapShownFor_ <= 0)
             if (Text* t = gapLabel.get()) t->gameObject().SetActive(false);
     }
-    if (!gp || !ghostLoaded || prefs::getInt(keys::kGhost) != 0) return;
+    if (!gp || !racing_) return;
     if (gp->state == GamePlay::game_state::Playing) playedMs_ += gametime::deltaTime() * 1000.0;
     if (gp->state == GamePlay::game_state::Playing || gp->state == GamePlay::game_state::Pause)
         placeGhost();
@@ -155,8 +160,7 @@ void GhostRun::checkpointTaken() {
     std::size_t n = run_.checkpointMs.size();
     if (n < ghost::kMaxCheckpoints) run_.checkpointMs.push_back(at);
     checkpoints = static_cast<int>(run_.checkpointMs.size());
-    if (!ghostLoaded || n >= ghost_.checkpointMs.size() || prefs::getInt(keys::kGhost) != 0)
-        return;
+    if (!racing_ || n >= ghost_.checkpointMs.size()) return;
     gapMs = static_cast<int>(at) - static_cast<int>(ghost_.checkpointMs[n]);
     gapText = gapString(gapMs);
     if (Text* t = gapLabel.get()) {
@@ -174,7 +178,7 @@ void GhostRun::finishCrossed() {
     run_.finishMs = static_cast<std::uint32_t>(runMs);
     ghostCar.SetActive(false);
     medal = static_cast<int>(medals_.medalFor(run_.finishMs));
-    if (ghostLoaded) {
+    if (racing_) {
         gapMs = runMs - ghostMs;
         gapText = gapString(gapMs);
     }

@@ -15,6 +15,8 @@
 
 namespace sw {
 
+class CarController;
+
 class GhostRun : public Behaviour {
   public:
     static inline Ref<GhostRun> instance;
@@ -57,6 +59,8 @@ class GhostRun : public Behaviour {
     const std::string& levelId() const { return run_.level; }
 
     static std::string gapString(int ms);  // "+1.2 s", "-0.4 s"
+    // The car's pose as recorded: its body and each wheel's turn and steer.
+    static ghost::Pose poseOf(const CarController& car);
     static void describe(Describe<GhostRun>& d);
 
   private:
@@ -70,6 +74,7 @@ class GhostRun : public Behaviour {
     MedalTimes medals_;
     std::string mode_;  // "classic" or "challenging"
     int index_ = 0;
+    bool racing_ = false;  // a ghost is loaded and the player wants to race it
     bool finished_ = false;
     bool overflowed_ = false;
     double playedMs_ = 0;  // scaled time in play, for the ghost's smooth pose between steps

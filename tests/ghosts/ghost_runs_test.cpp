@@ -53,7 +53,8 @@ class GhostRuns : public ::testing::Test {
     int storedMedal() const { return prefs::getInt(keys::medalKey("classic", kLevel)); }
 
     // One play of the level in a new session on the same data folder, as a relaunch would.
-    Played play(double waitAtStart) {
+    // `midway` runs two seconds after the autopilot takes over.
+    Played play(double waitAtStart, const std::string& midway = "") {
         timeline().clear();
         session_.reset();
         SessionOptions o;
@@ -64,7 +65,8 @@ class GhostRuns : public ::testing::Test {
             "set MainMenu.levelNum " + std::to_string(kLevel) + "\nload \"gameplay 1\"\n"
             "wait until state Playing timeout 20\n"
             "wait " + std::to_string(waitAtStart) + "\n"
-            "drive autopilot\nwait until state Complete timeout 300\n"
+            "drive autopilot\nwait 2\n" + midway +
+            "wait until state Complete timeout 300\n"
             "wait until active GamePlay.completeEffect timeout 10\n";
         RunResult r = runScript(parseScript(text, "ghost_run.txt"), *session_);
         Played out{r.exitCode, r.message};
@@ -129,7 +131,7 @@ TEST_F(GhostRuns, TheGhostAndTheMedalFollowTheBestRun) {
 
     // Three seconds more at the start: behind the ghost by about that at each checkpoint.
     const std::string firstGhost = readBytes(ghostFile());
-    Played slower = play(6);
+    Played slower = play(6, "expect active GhostRun.ghostCar\n");
     ASSERT_EQ(slower.exitCode, 0) << slower.message;
     EXPECT_GT(slower.runMs, first.runMs);
     EXPECT_TRUE(slower.ghostLoaded);
@@ -194,6 +196,17 @@ TEST_F(GhostRuns, AGhostThatCannotBeRacedIsIgnoredAndReplacedByTheNextFinish) {
         EXPECT_TRUE(r.newGhost);
         EXPECT_EQ(storedGhost().finishMs, static_cast<std::uint32_t>(r.runMs));
     }
+}
+
+TEST_F(GhostRuns, WithTheGhostOffNothingIsRacedButTheBestIsStillKept) {
+    ASSERT_EQ(play(3).exitCode, 0);
+    prefs::setInt(keys::kGhost, 1);
+    Played off = play(6, "expect inactive GhostRun.ghostCar\n");
+    ASSERT_EQ(off.exitCode, 0) << off.message;
+    EXPECT_TRUE(off.gapText.empty());
+    EXPECT_FALSE(off.newGhost) << "a slower run replaced the best with the ghost off";
+    Played faster = play(0);
+    EXPECT_TRUE(faster.newGhost);
 }
 
 TEST_F(GhostRuns, NothingIsWrittenWithoutADataFolder) {

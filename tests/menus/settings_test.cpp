@@ -61,6 +61,20 @@ expect inactive Setting_Script.soundOffBtn
     EXPECT_EQ(audio::masterVolume(), 1.0f);
 }
 
+TEST_F(SettingsTest, TheGhostCarTogglesOffAndOn) {
+    RUN_SCRIPT(kReturningPlayer);
+    ASSERT_TRUE(click("SettingsBtn"));
+    RUN_SCRIPT(R"(
+expect text Setting_Script.ghostTxt == "On"
+press Setting_Script.Ghost
+expect pref ghost == 1
+expect text Setting_Script.ghostTxt == "Off"
+press Setting_Script.Ghost
+expect pref ghost == 0
+expect text Setting_Script.ghostTxt == "On"
+)");
+}
+
 TEST_F(SettingsTest, SteeringTogglesBetweenButtonsAndTilt) {
     struct Case {
         const char* stored;
