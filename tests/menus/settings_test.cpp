@@ -65,13 +65,13 @@ TEST_F(SettingsTest, TheGhostCarTogglesOffAndOn) {
     RUN_SCRIPT(kReturningPlayer);
     ASSERT_TRUE(click("SettingsBtn"));
     RUN_SCRIPT(R"(
-expect text Setting_Script.ghostTxt == "On"
+expect text Setting_Script.ghostTxt == "ON"
 press Setting_Script.Ghost
 expect pref ghost == 1
-expect text Setting_Script.ghostTxt == "Off"
+expect text Setting_Script.ghostTxt == "OFF"
 press Setting_Script.Ghost
 expect pref ghost == 0
-expect text Setting_Script.ghostTxt == "On"
+expect text Setting_Script.ghostTxt == "ON"
 )");
 }
 
