@@ -490,5 +490,34 @@ TEST_F(WindowScreens, FailedExpectationEndsTheRunWithExitOne) {
     EXPECT_NE(run.end.find("end exit=1"), std::string::npos) << run.end;
 }
 
+// A second run of a level that waited at the start: its ghost (the first run) ahead on the road
+// with the gap at the checkpoint, then the result panel with the medal won and the next target.
+TEST_F(WindowScreens, GhostAheadAndTheMedalWon) {
+    std::vector<Screen> screens = {
+        {"ghost", 0.2, "value GhostRun.gapMs > 0"},
+        {"medal", 0.5, "active GamePlay.completePanel"},
+    };
+    const std::string start = R"(launch
+set MainMenu.mode1 true
+set MainMenu.levelNum 1
+load "gameplay 1"
+frames 2
+press StartingCams.Skip
+wait until state Playing timeout 60
+)";
+    fs::path s = script("ghost", start + "drive autopilot\nwait until state Complete timeout 200\n" +
+                                     start + R"(wait 2
+drive autopilot
+wait until state Complete timeout 200
+wait until active GamePlay.completeEffect timeout 30
+press GamePlay.completed
+wait until active GamePlay.completePanel timeout 10
+expect active GhostRun.medalIcon
+wait 1
+)");
+    GameRun run = playScript(s, screens);
+    expectScreens(run, screens, {"gameplay 1", "gameplay 1"});
+}
+
 }  // namespace
 }  // namespace sw::test
