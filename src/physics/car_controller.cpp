@@ -140,11 +140,22 @@ void CarController::Update() {
         readWheels(*car, wheels);
     }
     speed = rb ? glm::length(rb->velocity) * 3.6f : 0.0f;
+    trackHeading();
     if (canControl) {
         inputStep();
         if (dragTuningWanted()) MyBrake();
     }
     turnWheelModels(wheels, car, suspensionRestLength);
+}
+
+void CarController::trackHeading() {
+    const glm::vec3 f = transform().forward();
+    if (f.x != 0 || f.z != 0) heading = std::atan2(f.x, f.z) / kDeg;
+    if (markHeading) {
+        markHeading = false;
+        headingMark_ = heading;
+    }
+    turned = std::fmod(heading - headingMark_ + 540.0f, 360.0f) - 180.0f;
 }
 
 void CarController::inputStep() {

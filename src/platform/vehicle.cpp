@@ -40,6 +40,9 @@ namespace sw {
 
 void CarController::describe(Describe<CarController>& d) {
     d.field("speed", &CarController::speed)
+        .field("heading", &CarController::heading)
+        .field("turned", &CarController::turned)
+        .field("markHeading", &CarController::markHeading)
         .field("throttleInput", &CarController::throttleInput)
         .field("brakeInput", &CarController::brakeInput)
         .field("handbrakeInput", &CarController::handbrakeInput)

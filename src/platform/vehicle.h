@@ -108,6 +108,11 @@ public:
     bool isPlayer = true;
 
     float speed = 0;        // km/h, read only for the game
+    // Heading about the up axis in degrees, and how far it has turned (signed, right positive)
+    // since a play-test last raised markHeading; read only for the game.
+    float heading = 0;
+    float turned = 0;
+    bool markHeading = false;
     float maxspeed = 160;   // top speed, km/h
 
     // Tuning, in SI units unless noted. Set before the first physics step.
@@ -162,8 +167,10 @@ private:
     void playerInput();
     void boostStep();
     float keySteerReach(float speedKmh) const;
+    void trackHeading();
 
-    bool keySteered_ = false;  // the last steering came from keys: it returns to the middle
+    bool keySteered_ = false;
+    float headingMark_ = 0;  // the last steering came from keys: it returns to the middle
     float baseMaxspeed_ = 0;
     bool boostArmed_ = true;
     float boostInput_ = 0;  // the package's own nitro input; unused by this game

@@ -171,8 +171,11 @@ WindowedGame::WindowedGame(const std::string& display, const fs::path& folder, s
     }
     fs::path game = gameBinary();
     args.insert(args.begin(), game.string());
-    std::vector<std::string> extra = {"DISPLAY=" + display, "STUNTWAY_SHOTS=" + (folder / "shots.txt").string(),
-                                      "STUNTWAY_FIXED_STEP=1"};
+    std::vector<std::string> extra = {"DISPLAY=" + display, "STUNTWAY_SHOTS=" + (folder / "shots.txt").string()};
+    // The fixed step unless the test asks otherwise (the first of two settings would win).
+    bool ownStep = false;
+    for (const std::string& e : extraEnv) ownStep = ownStep || e.rfind("STUNTWAY_FIXED_STEP=", 0) == 0;
+    if (!ownStep) extra.push_back("STUNTWAY_FIXED_STEP=1");
     extra.insert(extra.end(), extraEnv.begin(), extraEnv.end());
     int rc = 0;
     pid_ = test::spawnProgram(std::move(args), {folder / "stdout.txt", folder / "stderr.txt", childEnv(extra), -1}, rc);
