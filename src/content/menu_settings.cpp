@@ -19,7 +19,7 @@ namespace {
 Ref<Text> stepper(Engine& e, const Ref<Setting_Script>& ref, Obj parent, const std::string& name,
                   glm::vec2 at, const char* caption, const char* key, int fallback, int lo, int hi,
                   int step, void (Setting_Script::*setter)(int)) {
-    label(e, name + "Label", parent, {at.x - 120, at.y}, {230, 56}, caption, "label left");
+    label(e, name + "Label", parent, {at.x - 105, at.y}, {200, 56}, caption, "label left");
     auto by = [ref, key, fallback, lo, hi, setter](int delta) {
         return [ref, key, fallback, lo, hi, setter, delta] {
             if (Setting_Script* s = ref.get())
