@@ -16,6 +16,7 @@
 #include "platform/render.h"
 #include "platform/scene.h"
 #include "platform/ui.h"
+#include "play/hud_layout.h"
 #include "play/set_pieces.h"
 
 namespace sw {
@@ -95,6 +96,7 @@ class GamePlay : public Behaviour {
     // The driving screen's readouts in groups kept clear of the banner: the countdown, the
     // lives with the level's name and progress, the elapsed time with the pause button, speed.
     std::vector<Obj> hudGroups;
+    std::vector<hud::Box> hudTaken_;  // placeHud's scratch, kept so a frame allocates nothing
     // How the scene tells the controller a level's name and its course (the racing line);
     // set by the scene's builder. Without it the level shows no name and no progress.
     struct LevelFacts {

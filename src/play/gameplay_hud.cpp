@@ -81,7 +81,8 @@ void GamePlay::showHud(const CarController* car) {
 void GamePlay::placeHud() {
     const AdsManager* ads = liveAds();
     const AdPosition at = ads ? ads->BannerAdPosition : AdPosition::Top;
-    std::vector<hud::Box> taken{hud::bannerReserve(at, hud::kStandardBanner)};
+    std::vector<hud::Box>& taken = hudTaken_;
+    taken.assign(1, hud::bannerReserve(at, hud::kStandardBanner));
     const hud::Away away = hud::awayFrom(at);
     for (Obj group : hudGroups) {
         GameObject* o = group.get();
