@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <cmath>
 #include <cstring>
 #include <glm/gtc/matrix_transform.hpp>
@@ -396,6 +397,12 @@ RenderStats Renderer::draw(const Engine& engine, int width, int height, double s
     glClearColor(horizon.r, horizon.g, horizon.b, 1);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 
+    const auto prepareStart = std::chrono::steady_clock::now();
+    auto prepared = [&] {
+        st.prepareMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() -
+                                                                 prepareStart)
+                           .count();
+    };
     const Camera* cam = activeCamera(engine);
     st.haveCamera = cam != nullptr;
     if (!cam) {
@@ -409,6 +416,7 @@ RenderStats Renderer::draw(const Engine& engine, int width, int height, double s
         glBindVertexArray(m.emptyVao);
         glDrawArrays(GL_TRIANGLES, 0, 3);
         st.drawCalls = 1;
+        prepared();
         return st;
     }
 
@@ -424,6 +432,7 @@ RenderStats Renderer::draw(const Engine& engine, int width, int height, double s
     Frustum frustum(viewProj);
 
     m.collect(engine, seconds, eye, st);
+    prepared();
     if (m.frame % 60 == 0) {
         m.forget(m.meshes);
         for (auto it = m.capsules.begin(); it != m.capsules.end();) {
@@ -514,6 +523,7 @@ RenderStats Renderer::draw(const Engine& engine, int width, int height, double s
         }
         m.drawItem(it, viewProj);
         ++st.drawCalls;
+        st.triangles += it.mesh->count / 3;
     }
     if (!m.blended.empty()) {
         std::sort(m.blended.begin(), m.blended.end(),

@@ -21,7 +21,11 @@ struct RenderStats {
     int drawCalls = 0;
     int objects = 0;  // live renderers seen
     int culled = 0;   // outside the view
+    int triangles = 0;  // in the camera's pass
     bool haveCamera = false;
+    // The main thread's time in the frame spent before talking to GL: finding what to draw,
+    // culling and sorting it.
+    double prepareMs = 0;
 };
 
 // The camera the game looks through: the live Camera with the highest depth; among equals the

@@ -158,6 +158,31 @@ ImFont* UiFonts::pick(float px) const {
     return best ? best : ImGui::GetFont();
 }
 
+UiFonts loadUiFonts(float scale) {
+    ImGuiIO& io = ImGui::GetIO();
+    io.Fonts->Clear();
+    UiFonts f;
+    for (float& px : f.pixels) px *= scale;
+    const char* candidates[] = {"/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf",
+                                "/usr/share/fonts/truetype/noto/NotoSans-Bold.ttf",
+                                "/usr/share/fonts/truetype/liberation/LiberationSans-Bold.ttf"};
+    for (const char* path : candidates) {
+        if (std::FILE* probe = std::fopen(path, "rb")) {
+            std::fclose(probe);
+            for (int i = 0; i < 3; ++i)
+                f.fonts[i] = io.Fonts->AddFontFromFileTTF(path, f.pixels[i]);
+            if (f.fonts[0]) return f;
+        }
+    }
+    // No system font: ImGui's own, scaled.
+    ImFont* d = io.Fonts->AddFontDefault();
+    for (int i = 0; i < 3; ++i) {
+        f.fonts[i] = d;
+        f.pixels[i] = 13;
+    }
+    return f;
+}
+
 UiDrawer::Widget& UiDrawer::widgetOf(const UiRect& rect) {
     auto [at, added] = widgets_.try_emplace(rect.serial());
     Widget& w = at->second;

@@ -69,6 +69,11 @@ struct UiFonts {
     ImFont* pick(float px) const;
 };
 
+// Fonts baked for the UI's scale (the window against the 1280x720 layout), so large windows
+// get sharp text rather than magnified glyphs: a system sans if one is installed, else
+// ImGui's own. Call between frames, with an ImGui context current.
+UiFonts loadUiFonts(float scale);
+
 class UiDrawer {
   public:
     explicit UiDrawer(UiFonts fonts) : fonts_(fonts) {}

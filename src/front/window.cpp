@@ -94,33 +94,6 @@ device::LocalTime wallClock() {
     return {us, static_cast<int>(local.tm_gmtoff / 60)};
 }
 
-// Fonts baked for the UI's scale (the window against the 1280x720 layout), so large windows
-// get sharp text rather than magnified glyphs.
-UiFonts loadFonts(float scale) {
-    ImGuiIO& io = ImGui::GetIO();
-    io.Fonts->Clear();
-    UiFonts f;
-    for (float& px : f.pixels) px *= scale;
-    const char* candidates[] = {"/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf",
-                                "/usr/share/fonts/truetype/noto/NotoSans-Bold.ttf",
-                                "/usr/share/fonts/truetype/liberation/LiberationSans-Bold.ttf"};
-    for (const char* path : candidates) {
-        if (std::FILE* probe = std::fopen(path, "rb")) {
-            std::fclose(probe);
-            for (int i = 0; i < 3; ++i)
-                f.fonts[i] = io.Fonts->AddFontFromFileTTF(path, f.pixels[i]);
-            if (f.fonts[0]) return f;
-        }
-    }
-    // No system font: ImGui's own, scaled.
-    ImFont* d = io.Fonts->AddFontDefault();
-    for (int i = 0; i < 3; ++i) {
-        f.fonts[i] = d;
-        f.pixels[i] = 13;
-    }
-    return f;
-}
-
 float fontScaleFor(SDL_Window* w) {
     int ww = 0, wh = 0;
     SDL_GetWindowSize(w, &ww, &wh);
@@ -171,7 +144,7 @@ class WindowApp {
         ImGui::StyleColorsDark();
         ImGui::GetStyle().WindowRounding = 8;
         fontScale_ = fontScaleFor(window_);
-        fonts_ = loadFonts(fontScale_);
+        fonts_ = loadUiFonts(fontScale_);
         ImGui_ImplSDL2_InitForOpenGL(window_, context_);
         ImGui_ImplOpenGL3_Init("#version 330 core");
         imgui_ = true;
@@ -385,7 +358,7 @@ class WindowApp {
         float s = fontScaleFor(window_);
         if (s == fontScale_) return;
         fontScale_ = s;
-        fonts_ = loadFonts(s);
+        fonts_ = loadUiFonts(s);
         ImGui_ImplOpenGL3_DestroyFontsTexture();
         ImGui_ImplOpenGL3_CreateFontsTexture();
         ui_->setFonts(fonts_);

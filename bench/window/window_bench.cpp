@@ -1,0 +1,361 @@
+// The window benchmark: the game's real renderer and UI in a real window (run it under Xvfb on
+// the software rasteriser, or on a desktop), frame by frame, for the main menu, level select,
+// the store and every level while the autopilot drives, at each window size with shadows off
+// and on. Each row stands next to the reference scene (reference_scene.h) drawn with the same
+// number of objects and triangles in the same window, and the ratio between them. A frame is
+// timed from the game's step to the finished picture (swap and glFinish); "main" is the main
+// thread's part of it outside GL: the game's frame, finding and sorting what to draw, and the
+// UI's layout and draw lists.
+//
+//   xvfb-run -s "-screen 0 1920x1080x24" build/stuntway-window-bench [--frames=N]
+//       [--warmup=N] [--sizes=1280x720,1920x1080] [--only=WORD,...] [--shots=DIR]
+//
+// --only keeps the screens whose name contains one of the words ("menu", "classic 15", "x64");
+// --shots writes DIR/<screen>_<size>_<shadows>.png of each run's last frame.
+#include <SDL.h>
+#include <imgui.h>
+#include <imgui_impl_opengl3.h>
+#include <imgui_impl_sdl.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "big_level.h"
+#include "front/gl_util.h"
+#include "front/png_writer.h"
+#include "front/renderer.h"
+#include "front/ui_draw.h"
+#include "level_session.h"
+#include "platform/timeline.h"
+#include "reference_scene.h"
+
+namespace sw::bench {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double msSince(Clock::time_point t) {
+    return std::chrono::duration<double, std::milli>(Clock::now() - t).count();
+}
+
+struct Size {
+    int w = 0, h = 0;
+};
+
+struct Options {
+    int warmup = 30;
+    int frames = 180;
+    std::vector<Size> sizes{{1280, 720}, {1920, 1080}};
+    std::vector<std::string> only;
+    std::filesystem::path shots;
+};
+
+std::vector<std::string> splitList(const std::string& s) {
+    std::vector<std::string> out;
+    std::size_t start = 0;
+    while (start <= s.size()) {
+        std::size_t comma = s.find(',', start);
+        std::string item = s.substr(start, comma == std::string::npos ? comma : comma - start);
+        if (!item.empty()) out.push_back(item);
+        if (comma == std::string::npos) break;
+        start = comma + 1;
+    }
+    return out;
+}
+
+Options parseOptions(int argc, char** argv) {
+    Options o;
+    for (int i = 1; i < argc; ++i) {
+        std::string a = argv[i];
+        auto value = [&](const char* key) -> const char* {
+            std::size_t n = std::char_traits<char>::length(key);
+            return a.compare(0, n, key) == 0 ? a.c_str() + n : nullptr;
+        };
+        if (const char* v = value("--frames=")) {
+            o.frames = std::max(1, std::atoi(v));
+        } else if (const char* v = value("--warmup=")) {
+            o.warmup = std::max(0, std::atoi(v));
+        } else if (const char* v = value("--sizes=")) {
+            o.sizes.clear();
+            for (const std::string& s : splitList(v)) {
+                Size z;
+                if (std::sscanf(s.c_str(), "%dx%d", &z.w, &z.h) != 2 || z.w < 64 || z.h < 64)
+                    throw std::runtime_error("--sizes: " + s + " is not WIDTHxHEIGHT");
+                o.sizes.push_back(z);
+            }
+        } else if (const char* v = value("--only=")) {
+            o.only = splitList(v);
+        } else if (const char* v = value("--shots=")) {
+            o.shots = v;
+        } else {
+            throw std::runtime_error("unknown option " + a);
+        }
+    }
+    return o;
+}
+
+double percentile(std::vector<double> v, double p) {
+    if (v.empty()) return 0;
+    std::sort(v.begin(), v.end());
+    std::size_t i = static_cast<std::size_t>(p * static_cast<double>(v.size() - 1) + 0.5);
+    return v[std::min(i, v.size() - 1)];
+}
+
+double mean(const std::vector<double>& v) {
+    double s = 0;
+    for (double x : v) s += x;
+    return v.empty() ? 0 : s / static_cast<double>(v.size());
+}
+
+// A screen to measure, and how to reach it.
+struct Screen {
+    std::string name;
+    std::function<std::unique_ptr<LevelSession>()> open;
+};
+
+class Bench {
+  public:
+    explicit Bench(Options o) : o_(std::move(o)) {
+        SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+        if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
+            throw std::runtime_error(std::string("SDL: ") + SDL_GetError());
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+        SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+        SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+        SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
+        Size first = o_.sizes.front();
+        window_ = SDL_CreateWindow("Stuntway window benchmark", 0, 0, first.w, first.h,
+                                   SDL_WINDOW_OPENGL);
+        if (!window_) throw std::runtime_error(std::string("SDL window: ") + SDL_GetError());
+        context_ = SDL_GL_CreateContext(window_);
+        if (!context_) throw std::runtime_error(std::string("OpenGL 3.3: ") + SDL_GetError());
+        SDL_GL_MakeCurrent(window_, context_);
+        SDL_GL_SetSwapInterval(0);
+        const char* r = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+        rendererName_ = r ? r : "?";
+        IMGUI_CHECKVERSION();
+        ImGui::CreateContext();
+        ImGui::GetIO().IniFilename = nullptr;
+        ImGui::StyleColorsDark();
+        ImGui_ImplSDL2_InitForOpenGL(window_, context_);
+        ImGui_ImplOpenGL3_Init("#version 330 core");
+        renderer_ = std::make_unique<Renderer>();
+        reference_ = std::make_unique<ReferenceScene>();
+    }
+
+    ~Bench() {
+        ui_.reset();
+        reference_.reset();
+        renderer_.reset();
+        ImGui_ImplOpenGL3_Shutdown();
+        ImGui_ImplSDL2_Shutdown();
+        ImGui::DestroyContext();
+        if (context_) SDL_GL_DeleteContext(context_);
+        if (window_) SDL_DestroyWindow(window_);
+        SDL_Quit();
+    }
+    Bench(const Bench&) = delete;
+    Bench& operator=(const Bench&) = delete;
+
+    void run(const std::vector<Screen>& screens) {
+        std::printf("renderer: %s\n", rendererName_.c_str());
+        std::printf("%-22s %-9s %-4s %8s %8s %8s %7s %8s %6s %7s\n", "screen", "size", "shad",
+                    "p50_ms", "p99_ms", "ref_ms", "ratio", "main_ms", "draws", "tris");
+        for (const Screen& s : screens) {
+            if (!wanted(s.name)) continue;
+            std::unique_ptr<LevelSession> level = s.open();
+            for (Size z : o_.sizes)
+                for (bool shadows : {false, true}) measure(s.name, *level, z, shadows);
+        }
+    }
+
+  private:
+    bool wanted(const std::string& name) const {
+        if (o_.only.empty()) return true;
+        for (const std::string& w : o_.only)
+            if (name.find(w) != std::string::npos) return true;
+        return false;
+    }
+
+    Size resize(Size z) {
+        SDL_SetWindowSize(window_, z.w, z.h);
+        Size got;
+        // The X server answers the resize a few events later.
+        for (int i = 0; i < 200; ++i) {
+            SDL_Event e;
+            while (SDL_PollEvent(&e)) ImGui_ImplSDL2_ProcessEvent(&e);
+            SDL_GL_GetDrawableSize(window_, &got.w, &got.h);
+            if (got.w == z.w && got.h == z.h) break;
+            SDL_Delay(5);
+        }
+        float scale = std::clamp(std::min(static_cast<float>(got.w) / 1280.0f,
+                                          static_cast<float>(got.h) / 720.0f),
+                                 1.0f, 3.0f);
+        if (!ui_ || scale != fontScale_) {
+            fontScale_ = scale;
+            UiFonts fonts = loadUiFonts(scale);
+            ImGui_ImplOpenGL3_DestroyFontsTexture();
+            ImGui_ImplOpenGL3_CreateFontsTexture();
+            if (ui_)
+                ui_->setFonts(fonts);
+            else
+                ui_ = std::make_unique<UiDrawer>(fonts);
+        }
+        return got;
+    }
+
+    struct FrameTimes {
+        std::vector<double> frame, main;
+        double draws = 0, triangles = 0, objects = 0;
+    };
+
+    // One game frame, drawn and finished.
+    void gameFrame(LevelSession& level, Size z, FrameTimes* out) {
+        Clock::time_point t0 = Clock::now();
+        level.session().frame();
+        double gameMs = msSince(t0);
+        Engine& engine = level.session().engine();
+        RenderStats rs = renderer_->draw(engine, z.w, z.h, engine.realtime());
+        Clock::time_point u0 = Clock::now();
+        ImGui_ImplOpenGL3_NewFrame();
+        ImGui_ImplSDL2_NewFrame();
+        ImGui::NewFrame();
+        ui_->frame(engine, timeline().time());
+        ImGui::Render();
+        double uiMs = msSince(u0);
+        ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+        SDL_GL_SwapWindow(window_);
+        glFinish();
+        if (!out) return;
+        out->frame.push_back(msSince(t0));
+        out->main.push_back(gameMs + rs.prepareMs + uiMs);
+        out->draws += rs.drawCalls;
+        out->triangles += rs.triangles;
+        out->objects += rs.objects - rs.culled;
+    }
+
+    void measure(const std::string& name, LevelSession& level, Size want, bool shadows) {
+        Size z = resize(want);
+        renderer_->setShadows(shadows);
+        for (int i = 0; i < o_.warmup; ++i) gameFrame(level, z, nullptr);
+        FrameTimes t;
+        for (int i = 0; i < o_.frames; ++i) gameFrame(level, z, &t);
+        const double n = static_cast<double>(o_.frames);
+        if (!o_.shots.empty()) shot(name, z, shadows);
+
+        // The reference: as many objects as the game drew in its camera pass, and its triangles.
+        int objects = std::max(2, static_cast<int>(t.objects / n + 0.5));
+        int triangles = static_cast<int>(t.triangles / n + 0.5);
+        std::vector<double> ref;
+        for (int i = 0; i < o_.warmup + o_.frames; ++i) {
+            Clock::time_point t0 = Clock::now();
+            reference_->draw(z.w, z.h, objects, triangles, shadows);
+            SDL_GL_SwapWindow(window_);
+            glFinish();
+            if (i >= o_.warmup) ref.push_back(msSince(t0));
+        }
+        double p50 = percentile(t.frame, 0.5), refP50 = percentile(ref, 0.5);
+        char size[16];
+        std::snprintf(size, sizeof size, "%dx%d", z.w, z.h);
+        std::printf("%-22s %-9s %-4s %8.2f %8.2f %8.2f %7.2f %8.3f %6.0f %7.0f\n", name.c_str(),
+                    size, shadows ? "on" : "off", p50, percentile(t.frame, 0.99), refP50,
+                    refP50 > 0 ? p50 / refP50 : 0.0, mean(t.main), t.draws / n, t.triangles / n);
+        std::fflush(stdout);
+    }
+
+    void shot(const std::string& name, Size z, bool shadows) {
+        std::vector<std::uint8_t> rgb(static_cast<std::size_t>(z.w) * static_cast<std::size_t>(z.h) * 3);
+        std::vector<std::uint8_t> flipped(rgb.size());
+        glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        glReadBuffer(GL_FRONT);
+        glReadPixels(0, 0, z.w, z.h, GL_RGB, GL_UNSIGNED_BYTE, rgb.data());
+        glReadBuffer(GL_BACK);
+        const std::size_t row = static_cast<std::size_t>(z.w) * 3;
+        for (int y = 0; y < z.h; ++y)
+            std::copy_n(rgb.data() + static_cast<std::size_t>(z.h - 1 - y) * row, row,
+                        flipped.data() + static_cast<std::size_t>(y) * row);
+        std::string file = name;
+        std::replace(file.begin(), file.end(), ' ', '_');
+        file += "_" + std::to_string(z.w) + "x" + std::to_string(z.h) +
+                (shadows ? "_shadows" : "_noshadows") + ".png";
+        std::filesystem::create_directories(o_.shots);
+        if (!png::writeRgb(o_.shots / file, z.w, z.h, flipped))
+            std::fprintf(stderr, "cannot write %s\n", (o_.shots / file).c_str());
+    }
+
+    Options o_;
+    SDL_Window* window_ = nullptr;
+    SDL_GLContext context_ = nullptr;
+    std::string rendererName_;
+    float fontScale_ = 0;
+    std::unique_ptr<Renderer> renderer_;
+    std::unique_ptr<UiDrawer> ui_;
+    std::unique_ptr<ReferenceScene> reference_;
+};
+
+// The menus are reached the way a player goes: consent given, play, the classic mode, the first
+// level, on to the store once the interstitial on the way has closed.
+const char* const kMainMenu =
+    "prefs set policy 1\n"
+    "launch\n"
+    "wait until scene \"mainmenu\" timeout 30\n"
+    "frames 1\n";
+const char* const kLevelSelect =
+    "press MainMenu.OnPlayBtnClick\n"
+    "press MainMenu.Select_Mode1\n"
+    "wait 1\n";
+const char* const kStore =
+    "press MainMenu.SelectLevel 0\n"
+    "wait 3\n"
+    "press MainMenu.OnLevelNextBtnClick\n"
+    "wait until active MainMenu.storePanel timeout 10\n"
+    "wait 2.5\n";
+
+std::vector<Screen> screens() {
+    std::vector<Screen> out;
+    auto menu = [](std::vector<const char*> steps) {
+        return [steps] {
+            auto s = std::make_unique<LevelSession>();
+            for (const char* step : steps) runOrThrow(s->session(), step, "window bench menu");
+            return s;
+        };
+    };
+    out.push_back({"main menu", menu({kMainMenu})});
+    out.push_back({"level select", menu({kMainMenu, kLevelSelect})});
+    out.push_back({"store", menu({kMainMenu, kLevelSelect, kStore})});
+    for (int i = 0; i < 15; ++i)
+        out.push_back({"classic " + std::to_string(i + 1),
+                       [i] { return std::make_unique<LevelSession>(i, true); }});
+    for (int i = 0; i < 10; ++i)
+        out.push_back({"challenging " + std::to_string(i + 1),
+                       [i] { return std::make_unique<LevelSession>(i, false); }});
+    out.push_back({"classic 15 x64", [] {
+                       return std::make_unique<LevelSession>(kBigLevelSlot, true,
+                                                             bigLevelDataRoot());
+                   }});
+    return out;
+}
+
+}  // namespace
+}  // namespace sw::bench
+
+int main(int argc, char** argv) {
+    try {
+        sw::bench::Bench bench(sw::bench::parseOptions(argc, argv));
+        bench.run(sw::bench::screens());
+        return 0;
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "stuntway-window-bench: %s\n", e.what());
+        return 2;
+    }
+}
