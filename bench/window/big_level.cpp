@@ -2,6 +2,7 @@
 
 #include <fstream>
 #include <nlohmann/json.hpp>
+#include <set>
 #include <stdexcept>
 #include <string>
 #include <system_error>
@@ -44,6 +45,23 @@ struct TempFolder {
     TempFolder& operator=(const TempFolder&) = delete;
 };
 
+void collectNames(const Json& objects, std::set<std::string>& names) {
+    for (const Json& o : objects) {
+        if (o.contains("name") && o["name"].is_string()) names.insert(o["name"].get<std::string>());
+        if (o.contains("children")) collectNames(o["children"], names);
+    }
+}
+
+// Object names are unique in a level: a copy's objects, and its behaviours' references to
+// them, get the copy's number.
+void renameCopy(Json& value, const std::set<std::string>& names, const std::string& suffix) {
+    if (value.is_string()) {
+        if (names.count(value.get<std::string>())) value = value.get<std::string>() + suffix;
+    } else if (value.is_array() || value.is_object()) {
+        for (Json& v : value) renameCopy(v, names, suffix);
+    }
+}
+
 fs::path makeDataRoot(const fs::path& into) {
     const fs::path shipped = paths::dataRoot();
     fs::copy(shipped, into, fs::copy_options::recursive);
@@ -52,12 +70,15 @@ fs::path makeDataRoot(const fs::path& into) {
     const std::string original = index["classic"][kBigLevelSlot].get<std::string>();
     Json level = readJson(into / "levels" / original);
     const Json objects = level["objects"];
+    std::set<std::string> names;
+    collectNames(objects, names);
     Json all = Json::array();
     for (int k = 0; k < kBigLevelCopies; ++k) {
         // Copy 0 is the course itself; the others fill an 8 x 8 grid around it.
         const float dx = static_cast<float>(k % 8) * kSpacing, dz = static_cast<float>(k / 8) * kSpacing;
         for (Json o : objects) {
             if (k > 0) {
+                renameCopy(o, names, " #" + std::to_string(k));
                 if (!o.contains("position")) o["position"] = Json::array({0, 0, 0});
                 Json& p = o["position"];
                 p[0] = p[0].get<float>() + dx;

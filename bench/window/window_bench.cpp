@@ -1,18 +1,23 @@
 // The window benchmark: the game's real renderer and UI in a real window (run it under Xvfb on
 // the software rasteriser, or on a desktop), frame by frame, for the main menu, level select,
-// the store and every level while the autopilot drives, at each window size with shadows off
-// and on. Each row stands next to the reference scene (reference_scene.h) drawn with the same
+// the store and every level while the autopilot drives, at each window size and shadow
+// quality. Each row stands next to the reference scene (reference_scene.h) drawn with the same
 // number of objects and triangles in the same window, and the ratio between them. A frame is
 // timed from the game's step to the finished picture (swap and glFinish); "main" is the main
 // thread's part of it outside GL: the game's frame, finding and sorting what to draw, and the
-// UI's layout and draw lists.
+// UI's layout and draw lists. "cpu_ms" is the CPU time of every thread of the process a frame
+// (the software rasteriser's threads do most of the work), against the reference's "ref_cpu":
+// on a busy machine it moves less than the wall-clock times.
 //
 //   xvfb-run -s "-screen 0 1920x1080x24" build/stuntway-window-bench [--frames=N]
-//       [--warmup=N] [--sizes=1280x720,1920x1080] [--only=WORD,...] [--shots=DIR]
+//       [--warmup=N] [--sizes=1280x720,1920x1080] [--shadows=off,low,high] [--only=WORD,...]
+//       [--shots=DIR] [--no-ui]
 //
 // --only keeps the screens whose name contains one of the words ("menu", "classic 15", "x64");
-// --shots writes DIR/<screen>_<size>_<shadows>.png of each run's last frame.
+// --shots writes DIR/<screen>_<size>_shadows_<q>.png of each run's last frame; --no-ui leaves
+// the widgets out, to tell their cost from the scene's.
 #include <SDL.h>
+#include <sys/resource.h>
 #include <imgui.h>
 #include <imgui_impl_opengl3.h>
 #include <imgui_impl_sdl.h>
@@ -46,6 +51,14 @@ double msSince(Clock::time_point t) {
     return std::chrono::duration<double, std::milli>(Clock::now() - t).count();
 }
 
+// CPU time of the whole process so far, every thread (the software rasteriser's too), in ms.
+double processCpuMs() {
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    auto ms = [](timeval t) { return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_usec) / 1e3; };
+    return ms(u.ru_utime) + ms(u.ru_stime);
+}
+
 struct Size {
     int w = 0, h = 0;
 };
@@ -54,9 +67,16 @@ struct Options {
     int warmup = 30;
     int frames = 180;
     std::vector<Size> sizes{{1280, 720}, {1920, 1080}};
+    std::vector<ShadowQuality> shadows{ShadowQuality::Off, ShadowQuality::Low,
+                                       ShadowQuality::High};
     std::vector<std::string> only;
     std::filesystem::path shots;
+    bool ui = true;
 };
+
+const char* shadowName(ShadowQuality q) {
+    return q == ShadowQuality::Off ? "off" : q == ShadowQuality::Low ? "low" : "high";
+}
 
 std::vector<std::string> splitList(const std::string& s) {
     std::vector<std::string> out;
@@ -91,8 +111,18 @@ Options parseOptions(int argc, char** argv) {
                     throw std::runtime_error("--sizes: " + s + " is not WIDTHxHEIGHT");
                 o.sizes.push_back(z);
             }
+        } else if (const char* v = value("--shadows=")) {
+            o.shadows.clear();
+            for (const std::string& w : splitList(v)) {
+                auto q = w == "off" ? ShadowQuality::Off : w == "low" ? ShadowQuality::Low
+                         : w == "high" ? ShadowQuality::High
+                                       : throw std::runtime_error("--shadows: " + w);
+                o.shadows.push_back(q);
+            }
         } else if (const char* v = value("--only=")) {
             o.only = splitList(v);
+        } else if (a == "--no-ui") {
+            o.ui = false;
         } else if (const char* v = value("--shots=")) {
             o.shots = v;
         } else {
@@ -169,13 +199,14 @@ class Bench {
 
     void run(const std::vector<Screen>& screens) {
         std::printf("renderer: %s\n", rendererName_.c_str());
-        std::printf("%-22s %-9s %-4s %8s %8s %8s %7s %8s %6s %7s\n", "screen", "size", "shad",
-                    "p50_ms", "p99_ms", "ref_ms", "ratio", "main_ms", "draws", "tris");
+        std::printf("%-22s %-9s %-4s %8s %8s %8s %7s %8s %8s %8s %6s %7s\n", "screen", "size",
+                    "shad", "p50_ms", "p99_ms", "ref_ms", "ratio", "main_ms", "cpu_ms", "ref_cpu",
+                    "draws", "tris");
         for (const Screen& s : screens) {
             if (!wanted(s.name)) continue;
             std::unique_ptr<LevelSession> level = s.open();
             for (Size z : o_.sizes)
-                for (bool shadows : {false, true}) measure(s.name, *level, z, shadows);
+                for (ShadowQuality q : o_.shadows) measure(s.name, *level, z, q);
         }
     }
 
@@ -219,8 +250,9 @@ class Bench {
         double draws = 0, triangles = 0, objects = 0;
     };
 
-    // One game frame, drawn and finished.
-    void gameFrame(LevelSession& level, Size z, FrameTimes* out) {
+    // One game frame, drawn and finished; `shotName` photographs it.
+    void gameFrame(LevelSession& level, Size z, FrameTimes* out, const std::string& shotName = {},
+                   ShadowQuality q = ShadowQuality::Off) {
         Clock::time_point t0 = Clock::now();
         level.session().frame();
         double gameMs = msSince(t0);
@@ -230,10 +262,11 @@ class Bench {
         ImGui_ImplOpenGL3_NewFrame();
         ImGui_ImplSDL2_NewFrame();
         ImGui::NewFrame();
-        ui_->frame(engine, timeline().time());
+        if (o_.ui) ui_->frame(engine, timeline().time());
         ImGui::Render();
         double uiMs = msSince(u0);
         ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+        if (!shotName.empty()) shot(shotName, z, q);
         SDL_GL_SwapWindow(window_);
         glFinish();
         if (!out) return;
@@ -244,42 +277,46 @@ class Bench {
         out->objects += rs.objects - rs.culled;
     }
 
-    void measure(const std::string& name, LevelSession& level, Size want, bool shadows) {
+    void measure(const std::string& name, LevelSession& level, Size want, ShadowQuality shadows) {
         Size z = resize(want);
         renderer_->setShadows(shadows);
         for (int i = 0; i < o_.warmup; ++i) gameFrame(level, z, nullptr);
         FrameTimes t;
+        double cpu0 = processCpuMs();
         for (int i = 0; i < o_.frames; ++i) gameFrame(level, z, &t);
         const double n = static_cast<double>(o_.frames);
-        if (!o_.shots.empty()) shot(name, z, shadows);
+        double cpuMs = (processCpuMs() - cpu0) / n;
+        if (!o_.shots.empty()) gameFrame(level, z, nullptr, name, shadows);
 
         // The reference: as many objects as the game drew in its camera pass, and its triangles.
         int objects = std::max(2, static_cast<int>(t.objects / n + 0.5));
         int triangles = static_cast<int>(t.triangles / n + 0.5);
         std::vector<double> ref;
+        double refCpu0 = 0;
         for (int i = 0; i < o_.warmup + o_.frames; ++i) {
+            if (i == o_.warmup) refCpu0 = processCpuMs();
             Clock::time_point t0 = Clock::now();
-            reference_->draw(z.w, z.h, objects, triangles, shadows);
+            reference_->draw(z.w, z.h, objects, triangles, shadows != ShadowQuality::Off);
             SDL_GL_SwapWindow(window_);
             glFinish();
             if (i >= o_.warmup) ref.push_back(msSince(t0));
         }
+        double refCpuMs = (processCpuMs() - refCpu0) / n;
         double p50 = percentile(t.frame, 0.5), refP50 = percentile(ref, 0.5);
         char size[16];
         std::snprintf(size, sizeof size, "%dx%d", z.w, z.h);
-        std::printf("%-22s %-9s %-4s %8.2f %8.2f %8.2f %7.2f %8.3f %6.0f %7.0f\n", name.c_str(),
-                    size, shadows ? "on" : "off", p50, percentile(t.frame, 0.99), refP50,
-                    refP50 > 0 ? p50 / refP50 : 0.0, mean(t.main), t.draws / n, t.triangles / n);
+        std::printf("%-22s %-9s %-4s %8.2f %8.2f %8.2f %7.2f %8.3f %8.1f %8.1f %6.0f %7.0f\n",
+                    name.c_str(), size, shadowName(shadows), p50, percentile(t.frame, 0.99),
+                    refP50, refP50 > 0 ? p50 / refP50 : 0.0, mean(t.main), cpuMs, refCpuMs,
+                    t.draws / n, t.triangles / n);
         std::fflush(stdout);
     }
 
-    void shot(const std::string& name, Size z, bool shadows) {
+    void shot(const std::string& name, Size z, ShadowQuality shadows) {
         std::vector<std::uint8_t> rgb(static_cast<std::size_t>(z.w) * static_cast<std::size_t>(z.h) * 3);
         std::vector<std::uint8_t> flipped(rgb.size());
         glPixelStorei(GL_PACK_ALIGNMENT, 1);
-        glReadBuffer(GL_FRONT);
         glReadPixels(0, 0, z.w, z.h, GL_RGB, GL_UNSIGNED_BYTE, rgb.data());
-        glReadBuffer(GL_BACK);
         const std::size_t row = static_cast<std::size_t>(z.w) * 3;
         for (int y = 0; y < z.h; ++y)
             std::copy_n(rgb.data() + static_cast<std::size_t>(z.h - 1 - y) * row, row,
@@ -287,7 +324,7 @@ class Bench {
         std::string file = name;
         std::replace(file.begin(), file.end(), ' ', '_');
         file += "_" + std::to_string(z.w) + "x" + std::to_string(z.h) +
-                (shadows ? "_shadows" : "_noshadows") + ".png";
+                "_shadows_" + shadowName(shadows) + ".png";
         std::filesystem::create_directories(o_.shots);
         if (!png::writeRgb(o_.shots / file, z.w, z.h, flipped))
             std::fprintf(stderr, "cannot write %s\n", (o_.shots / file).c_str());

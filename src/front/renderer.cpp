@@ -21,7 +21,6 @@
 namespace sw {
 namespace {
 
-constexpr int kShadowSize = 2048;
 constexpr float kShadowHalf = 55;  // metres each side of the shadowed area's centre
 constexpr float kNear = 0.2f, kFar = 1500;
 constexpr int kParticles = 36;
@@ -68,13 +67,17 @@ void release(GpuMesh& m) {
 struct Item {
     const GpuMesh* mesh = nullptr;
     glm::mat4 model{1};
+    glm::mat3 normalMat{1};
+    glm::vec3 center{0};
+    float radius = 0;
     glm::vec3 meters{1};
     glm::vec4 color{1};
     glm::vec2 offset{0};
     int pattern = 0;
     bool twoSided = false;
     bool castsShadow = true;
-    float depth = 0;  // view distance, for sorting see-through items
+    float depth = 0;  // view distance: opaque items go front to back, see-through back to front
+    bool inView = true;
 };
 
 // Planes of a view-projection matrix (Gribb & Hartmann), for sphere tests.
@@ -117,6 +120,10 @@ std::uint64_t fnv(const std::vector<glm::vec3>& v, glm::vec3 size) {
     return h;
 }
 
+double msSince(std::chrono::steady_clock::time_point t) {
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t).count();
+}
+
 float hash01(int i, int salt) {
     std::uint32_t x =
         static_cast<std::uint32_t>(i) * 747796405u + static_cast<std::uint32_t>(salt) * 2891336453u;
@@ -132,27 +139,114 @@ glm::vec3 hue(float h) {
     return glm::clamp(k - 1.0f, 0.0f, 1.0f);
 }
 
+// Value noise on a lattice of `period` cells a side that wraps, `texels` texels a cell: one
+// octave, in 0..1.
+float latticeNoise(float x, float y, int period, int salt) {
+    auto corner = [&](int i, int j) {
+        i = (i % period + period) % period;
+        j = (j % period + period) % period;
+        return hash01(i * period + j, salt);
+    };
+    int ix = static_cast<int>(std::floor(x)), iy = static_cast<int>(std::floor(y));
+    float fx = x - static_cast<float>(ix), fy = y - static_cast<float>(iy);
+    float ux = fx * fx * (3 - 2 * fx), uy = fy * fy * (3 - 2 * fy);
+    float a = corner(ix, iy), b = corner(ix + 1, iy);
+    float c = corner(ix, iy + 1), d = corner(ix + 1, iy + 1);
+    float bottom = a + (b - a) * ux, top = c + (d - c) * ux;
+    return bottom + (top - bottom) * uy;
+}
+
+// An R8 texture of `size` texels a side that repeats, filled by `value(u, v)` over 0..1, with
+// mipmaps when asked.
+template <class F>
+GLuint bakeTexture(int size, bool mipmaps, F&& value) {
+    std::vector<std::uint8_t> texels(static_cast<std::size_t>(size) * static_cast<std::size_t>(size));
+    for (int y = 0; y < size; ++y)
+        for (int x = 0; x < size; ++x) {
+            float v = value((static_cast<float>(x) + 0.5f) / static_cast<float>(size),
+                            (static_cast<float>(y) + 0.5f) / static_cast<float>(size));
+            texels[static_cast<std::size_t>(y) * static_cast<std::size_t>(size) +
+                   static_cast<std::size_t>(x)] =
+                static_cast<std::uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255));
+        }
+    GLuint tex = 0;
+    glGenTextures(1, &tex);
+    glBindTexture(GL_TEXTURE_2D, tex);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, size, size, 0, GL_RED, GL_UNSIGNED_BYTE, texels.data());
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    if (mipmaps) glGenerateMipmap(GL_TEXTURE_2D);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER,
+                    mipmaps ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    return tex;
+}
+
+// The patterns' grain: one octave of value noise over 64 lattice cells a repeat, 8 texels a
+// cell. A pattern reads it in one fetch where it used to hash four corners per octave and pixel.
+GLuint makeNoiseTexture() {
+    return bakeTexture(512, true, [](float u, float v) {
+        return latticeNoise(u * 64, v * 64, 64, 11);
+    });
+}
+
+// The cloud deck's density over 16 units a repeat: three octaves, as the sky used to work out
+// for every pixel.
+GLuint makeCloudTexture() {
+    return bakeTexture(512, false, [](float u, float v) {
+        return 0.6f * latticeNoise(u * 16, v * 16, 16, 21) +
+               0.28f * latticeNoise(u * 32 + 7, v * 32 + 7, 32, 22) +
+               0.12f * latticeNoise(u * 80 + 3, v * 80 + 3, 80, 23);
+    });
+}
+
 }  // namespace
 
 const Camera* activeCamera(const Engine& engine) {
     const Camera* best = nullptr;
-    engine.forEachObject([&](const GameObject& o) {
-        if (!o.activeInHierarchy()) return;
-        const Camera* c = o.get<Camera>();
-        if (!c || !c->isLive()) return;
+    for (const Camera* c : Camera::live(engine)) {
+        if (c->gameObject().destroying()) continue;
         if (!best || c->depth > best->depth ||
             (c->depth == best->depth && c->serial() > best->serial()))
             best = c;
-    });
+    }
     return best;
 }
 
-struct Renderer::Impl {
-    gl::Program scene, depth, sky;
+int shadowMapSize(ShadowQuality q, int height) {
+    if (q == ShadowQuality::Off) return 0;
+    // About 1.4 texels a pixel row: 1024 at 720p, 1536 at 1080p; high doubles it.
+    int size = std::clamp((height * 1024 / 720 + 255) / 256 * 256, 512, 2048);
+    return q == ShadowQuality::High ? std::min(size * 2, 4096) : size;
+}
+
+// The scene program of one pattern and shadow filter (0 none, 1 one tap, 2 four taps): each
+// pattern's own code only, so a software rasteriser never runs the others' branches.
+struct ScenePass {
+    gl::Program program;
+    int frame = -1;  // the frame whose frame-wide uniforms it holds
     struct {
-        GLint model, normalMat, viewProj, lightVP, meters, color, pattern, offset, sunDir, sunColor,
-            skyZenith, skyHorizon, ground, camPos, fog, shadow, shadowOn, shadowTexel, twoSided;
+        GLint model, normalMat, viewProj, lightVP, meters, color, offset, sunDir, sunColor,
+            skyZenith, skyHorizon, ground, camPos, fog, shadow, shadowTexel, twoSided, noise;
     } u{};
+    ScenePass(int pattern, int filter)
+        : program(shaders::kSceneVertex, shaders::sceneFragment(pattern, filter).c_str(),
+                  "scene") {
+        const gl::Program& p = program;
+        auto L = [&p](const char* n) { return p.loc(n); };
+        u = {L("uModel"),    L("uNormalMat"),  L("uViewProj"),  L("uLightVP"),     L("uMeters"),
+             L("uColor"),    L("uOffset"),     L("uSunDir"),    L("uSunColor"),    L("uSkyZenith"),
+             L("uSkyHorizon"), L("uGround"),   L("uCamPos"),    L("uFog"),         L("uShadow"),
+             L("uShadowTexel"), L("uTwoSided"), L("uNoise")};
+    }
+};
+
+struct Renderer::Impl {
+    gl::Program depth, sky;
+    std::unordered_map<int, ScenePass> passes;  // by pattern * 3 + filter
     GLint depthMVP = -1;
     struct {
         GLint invViewProj, skyZenith, skyHorizon, ground, sunDir, backdrop, time;
@@ -162,21 +256,21 @@ struct Renderer::Impl {
     std::unordered_map<std::uint64_t, GpuMesh> meshes;  // by content hash
     std::unordered_map<std::string, GpuMesh> models;    // by "FILE#NODE"
     ModelLibrary library{paths::dataRoot()};
+    struct PatternName {
+        std::string name;
+        int pattern = 0;
+    };
+    std::unordered_map<const Material*, PatternName> patterns;
     GLuint emptyVao = 0;
-    GLuint shadowFbo = 0, shadowTex = 0;
+    GLuint shadowFbo = 0, shadowTex = 0, noiseTex = 0, cloudTex = 0;
+    int shadowSize = 0;
     int frame = 0;
     std::vector<Item> opaque, blended;
+    std::vector<const Item*> casters;
 
     Impl()
-        : scene(shaders::kSceneVertex, shaders::kSceneFragment, "scene"),
-          depth(shaders::kDepthVertex, shaders::kDepthFragment, "depth"),
+        : depth(shaders::kDepthVertex, shaders::kDepthFragment, "depth"),
           sky(shaders::kSkyVertex, shaders::kSkyFragment, "sky") {
-        GLuint p = scene.id();
-        auto L = [p](const char* n) { return glGetUniformLocation(p, n); };
-        u = {L("uModel"),     L("uNormalMat"),  L("uViewProj"),    L("uLightVP"), L("uMeters"),
-             L("uColor"),     L("uPattern"),    L("uOffset"),      L("uSunDir"),  L("uSunColor"),
-             L("uSkyZenith"), L("uSkyHorizon"), L("uGround"),      L("uCamPos"),  L("uFog"),
-             L("uShadow"),    L("uShadowOn"),   L("uShadowTexel"), L("uTwoSided")};
         depthMVP = depth.loc("uMVP");
         GLuint q = sky.id();
         auto S = [q](const char* n) { return glGetUniformLocation(q, n); };
@@ -191,10 +285,23 @@ struct Renderer::Impl {
         star = upload(shapes::star());
         glGenVertexArrays(1, &emptyVao);
 
+        noiseTex = makeNoiseTexture();
+        cloudTex = makeCloudTexture();
+        sky.use();
+        gl::uniform(sky.loc("uClouds"), 2);
+        glUseProgram(0);
+    }
+
+    // The shadow map at `size` texels a side, made again when the size changes.
+    void shadowMap(int size) {
+        if (size == shadowSize) return;
+        if (shadowFbo) glDeleteFramebuffers(1, &shadowFbo);
+        if (shadowTex) glDeleteTextures(1, &shadowTex);
+        shadowSize = size;
         glGenTextures(1, &shadowTex);
         glBindTexture(GL_TEXTURE_2D, shadowTex);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, kShadowSize, kShadowSize, 0,
-                     GL_DEPTH_COMPONENT, GL_FLOAT, nullptr);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT,
+                     GL_FLOAT, nullptr);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -217,6 +324,8 @@ struct Renderer::Impl {
         if (emptyVao) glDeleteVertexArrays(1, &emptyVao);
         if (shadowFbo) glDeleteFramebuffers(1, &shadowFbo);
         if (shadowTex) glDeleteTextures(1, &shadowTex);
+        if (noiseTex) glDeleteTextures(1, &noiseTex);
+        if (cloudTex) glDeleteTextures(1, &cloudTex);
     }
 
     const GpuMesh* meshFor(const MeshRenderer& r) {
@@ -293,42 +402,55 @@ struct Renderer::Impl {
     void collect(const Engine& engine, double seconds, glm::vec3 camPos, RenderStats& st) {
         opaque.clear();
         blended.clear();
-        engine.forEachObject([&](const GameObject& o) {
-            if (!o.activeInHierarchy()) return;
-            for (const auto& c : o.components()) {
-                const auto* r = dynamic_cast<const MeshRenderer*>(c.get());
-                if (!r || !r->enabled()) continue;
-                const GpuMesh* mesh = meshFor(*r);
-                if (!mesh) continue;
-                ++st.objects;
-                Item it;
-                it.mesh = mesh;
-                const Material* mat = r->material.get();
-                it.color = mat ? mat->color : glm::vec4(0.8f, 0.8f, 0.8f, 1);
-                it.pattern = mat ? shaders::patternFor(mat->texture.c_str()) : 0;
-                it.offset = mat ? mat->mainTextureOffset : glm::vec2(0);
-                it.twoSided = r->shape == MeshShape::Mesh;
-                glm::mat4 world = o.transform.localToWorld();
-                glm::vec3 size = r->shape == MeshShape::Mesh ? glm::vec3(1) : r->size;
-                if (r->shape == MeshShape::Particles) {
-                    addParticles(it, world, r->size, seconds, mat != nullptr);
-                    continue;
-                }
-                it.model = glm::scale(world, size);
-                it.meters = {glm::length(glm::vec3(it.model[0])),
-                             glm::length(glm::vec3(it.model[1])),
-                             glm::length(glm::vec3(it.model[2]))};
-                it.depth = glm::length(glm::vec3(it.model[3]) - camPos);
-                it.castsShadow = it.pattern != 13;
-                (it.color.a < 0.99f ? blended : opaque).push_back(it);
+        for (const MeshRenderer* r : MeshRenderer::live(engine)) {
+            const GameObject& o = r->gameObject();
+            if (o.destroying()) continue;
+            const GpuMesh* mesh = meshFor(*r);
+            if (!mesh) continue;
+            ++st.objects;
+            Item it;
+            it.mesh = mesh;
+            const Material* mat = r->material.get();
+            it.color = mat ? mat->color : glm::vec4(0.8f, 0.8f, 0.8f, 1);
+            it.pattern = mat ? patternOf(*mat) : 0;
+            it.offset = mat ? mat->mainTextureOffset : glm::vec2(0);
+            it.twoSided = r->shape == MeshShape::Mesh;
+            glm::mat4 world = o.transform.localToWorld();
+            glm::vec3 size = r->shape == MeshShape::Mesh ? glm::vec3(1) : r->size;
+            if (r->shape == MeshShape::Particles) {
+                addParticles(it, world, r->size, seconds, mat != nullptr, camPos);
+                continue;
             }
-        });
+            it.model = glm::scale(world, size);
+            finish(it, camPos);
+            it.meters = {glm::length(glm::vec3(it.model[0])), glm::length(glm::vec3(it.model[1])),
+                         glm::length(glm::vec3(it.model[2]))};
+            it.castsShadow = it.pattern != 13;
+            (it.color.a < 0.99f ? blended : opaque).push_back(it);
+        }
+    }
+
+    static void finish(Item& it, glm::vec3 camPos) {
+        it.center = glm::vec3(it.model[3]);
+        it.radius = boundingRadius(it);
+        it.depth = glm::length(it.center - camPos);
+        it.normalMat = glm::transpose(glm::inverse(glm::mat3(it.model)));
+    }
+
+    // The pattern number of a material, looked up again only when its texture name changes.
+    int patternOf(const Material& mat) {
+        auto [at, added] = patterns.try_emplace(&mat);
+        if (added || at->second.name != mat.texture) {
+            at->second.name = mat.texture;
+            at->second.pattern = shaders::patternFor(mat.texture.c_str());
+        }
+        return at->second.pattern;
     }
 
     // A cloud of small bright cubes drifting up and spinning inside the renderer's box:
     // confetti in every colour without a material (or a white one), else sparks of its colour.
     void addParticles(Item base, const glm::mat4& world, glm::vec3 size, double seconds,
-                      bool hasMaterial) {
+                      bool hasMaterial, glm::vec3 camPos) {
         float t = static_cast<float>(std::fmod(seconds, 1000.0));
         bool tinted = hasMaterial && base.color.r + base.color.g + base.color.b < 2.9f;
         for (int i = 0; i < kParticles; ++i) {
@@ -342,6 +464,7 @@ struct Renderer::Impl {
             m = glm::scale(m, glm::vec3(piece, piece * 0.35f, piece));
             Item it = base;
             it.model = m;
+            finish(it, camPos);
             it.meters = glm::vec3(piece);
             glm::vec3 c =
                 tinted ? glm::vec3(base.color) * (0.7f + 0.6f * hash01(i, 9)) : hue(hash01(i, 2));
@@ -352,14 +475,21 @@ struct Renderer::Impl {
         }
     }
 
-    void drawItem(const Item& it, const glm::mat4& /*viewProj*/) {
-        gl::uniform(u.model, it.model);
-        gl::uniform(u.normalMat, glm::mat3(glm::transpose(glm::inverse(glm::mat3(it.model)))));
-        gl::uniform(u.meters, it.meters);
-        gl::uniform(u.color, it.color);
-        gl::uniform(u.pattern, it.pattern);
-        gl::uniform(u.offset, it.offset);
-        gl::uniform(u.twoSided, it.twoSided ? 1 : 0);
+    // The scene program for a pattern and shadow filter, compiled the first time it is needed.
+    ScenePass& passFor(int pattern, int filter) {
+        int key = pattern * 3 + filter;
+        auto it = passes.find(key);
+        if (it == passes.end()) it = passes.emplace(key, ScenePass(pattern, filter)).first;
+        return it->second;
+    }
+
+    void drawItem(const ScenePass& p, const Item& it) {
+        gl::uniform(p.u.model, it.model);
+        gl::uniform(p.u.normalMat, it.normalMat);
+        gl::uniform(p.u.meters, it.meters);
+        gl::uniform(p.u.color, it.color);
+        gl::uniform(p.u.offset, it.offset);
+        gl::uniform(p.u.twoSided, it.twoSided ? 1 : 0);
         if (it.twoSided) glDisable(GL_CULL_FACE);
         glBindVertexArray(it.mesh->vao);
         glDrawArrays(GL_TRIANGLES, 0, it.mesh->count);
@@ -380,6 +510,7 @@ RenderStats Renderer::draw(const Engine& engine, int width, int height, double s
     RenderStats st;
     width = std::max(width, 1);
     height = std::max(height, 1);
+    const auto prepareStart = std::chrono::steady_clock::now();
 
     const Material defaultSky;
     MaterialRef skyRef = render::skybox();
@@ -389,34 +520,24 @@ RenderStats Renderer::draw(const Engine& engine, int width, int height, double s
     const glm::vec3 sunDir = glm::normalize(glm::vec3(0.42f, 0.78f, -0.46f));
     const glm::vec3 sunColor(0.88f, 0.84f, 0.76f);
 
-    glViewport(0, 0, width, height);
-    glDisable(GL_BLEND);
-    glDisable(GL_SCISSOR_TEST);
-    glEnable(GL_DEPTH_TEST);
-    glDepthMask(GL_TRUE);
-    glClearColor(horizon.r, horizon.g, horizon.b, 1);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-
-    const auto prepareStart = std::chrono::steady_clock::now();
-    auto prepared = [&] {
-        st.prepareMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() -
-                                                                 prepareStart)
-                           .count();
-    };
     const Camera* cam = activeCamera(engine);
     st.haveCamera = cam != nullptr;
     if (!cam) {
+        st.prepareMs = msSince(prepareStart);
         // Menus without a camera get a backdrop in the studio's colours.
+        glViewport(0, 0, width, height);
+        glDisable(GL_BLEND);
+        glDisable(GL_SCISSOR_TEST);
+        glDisable(GL_DEPTH_TEST);
         m.sky.use();
         gl::uniform(m.s.backdrop, 1);
         gl::uniform(m.s.time, static_cast<float>(std::fmod(seconds, 10000.0)));
         gl::uniform(m.s.skyZenith, skyRef ? zenith : glm::vec3(0.10f, 0.16f, 0.34f));
         gl::uniform(m.s.skyHorizon, skyRef ? horizon : glm::vec3(0.05f, 0.42f, 0.55f));
-        glDisable(GL_DEPTH_TEST);
         glBindVertexArray(m.emptyVao);
         glDrawArrays(GL_TRIANGLES, 0, 3);
+        glBindVertexArray(0);
         st.drawCalls = 1;
-        prepared();
         return st;
     }
 
@@ -432,7 +553,6 @@ RenderStats Renderer::draw(const Engine& engine, int width, int height, double s
     Frustum frustum(viewProj);
 
     m.collect(engine, seconds, eye, st);
-    prepared();
     if (m.frame % 60 == 0) {
         m.forget(m.meshes);
         for (auto it = m.capsules.begin(); it != m.capsules.end();) {
@@ -447,43 +567,126 @@ RenderStats Renderer::draw(const Engine& engine, int width, int height, double s
 
     // Shadow map over the area in front of the camera, snapped to whole texels so it does not
     // shimmer as the camera moves.
+    const int mapSize = shadowMapSize(shadows_, height);
     glm::mat4 lightVP(1);
-    if (shadows_) {
+    if (mapSize > 0) {
         glm::vec3 focus = eye + fwd * (kShadowHalf * 0.6f);
         glm::mat4 lightView = glm::lookAtLH(glm::vec3(0), -sunDir, glm::vec3(0, 1, 0));
         glm::vec3 fl = glm::vec3(lightView * glm::vec4(focus, 1));
-        float texel = 2 * kShadowHalf / kShadowSize;
+        float texel = 2 * kShadowHalf / static_cast<float>(mapSize);
         fl.x = std::floor(fl.x / texel) * texel;
         fl.y = std::floor(fl.y / texel) * texel;
         glm::mat4 lightProj =
             glm::orthoLH_NO(fl.x - kShadowHalf, fl.x + kShadowHalf, fl.y - kShadowHalf,
                             fl.y + kShadowHalf, fl.z - 300.0f, fl.z + 300.0f);
         lightVP = lightProj * lightView;
-        Frustum lf(lightVP);
+    }
+    Frustum lightFrustum(lightVP);
+
+    // What each pass draws, decided before any GL call: the camera's pass front to back (the
+    // nearest hide the most), see-through items back to front over it.
+    std::stable_sort(m.opaque.begin(), m.opaque.end(), [](const Item& a, const Item& b) {
+        return a.depth - a.radius < b.depth - b.radius;
+    });
+    std::stable_sort(m.blended.begin(), m.blended.end(),
+                     [](const Item& a, const Item& b) { return a.depth > b.depth; });
+    std::vector<const Item*>& casters = m.casters;
+    casters.clear();
+    for (Item& it : m.opaque) {
+        it.inView = frustum.sees(it.center, it.radius);
+        if (mapSize > 0 && it.castsShadow && lightFrustum.sees(it.center, it.radius))
+            casters.push_back(&it);
+    }
+    for (Item& it : m.blended) it.inView = frustum.sees(it.center, it.radius);
+    glm::mat4 invViewProj = glm::inverse(viewProj);
+    st.prepareMs = msSince(prepareStart);
+
+    if (mapSize > 0) {
+        m.shadowMap(mapSize);
         glBindFramebuffer(GL_FRAMEBUFFER, m.shadowFbo);
-        glViewport(0, 0, kShadowSize, kShadowSize);
+        glViewport(0, 0, mapSize, mapSize);
+        glEnable(GL_DEPTH_TEST);
+        glDepthMask(GL_TRUE);
         glClear(GL_DEPTH_BUFFER_BIT);
         glDisable(GL_CULL_FACE);
         glEnable(GL_POLYGON_OFFSET_FILL);
         glPolygonOffset(1.5f, 2.0f);
         m.depth.use();
-        for (const Item& it : m.opaque) {
-            if (!it.castsShadow || !lf.sees(glm::vec3(it.model[3]), boundingRadius(it)))
-                continue;
-            gl::uniform(m.depthMVP, lightVP * it.model);
-            glBindVertexArray(it.mesh->vao);
-            glDrawArrays(GL_TRIANGLES, 0, it.mesh->count);
+        for (const Item* it : casters) {
+            gl::uniform(m.depthMVP, lightVP * it->model);
+            glBindVertexArray(it->mesh->vao);
+            glDrawArrays(GL_TRIANGLES, 0, it->mesh->count);
             ++st.drawCalls;
         }
         glDisable(GL_POLYGON_OFFSET_FILL);
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
-        glViewport(0, 0, width, height);
     }
 
-    // Sky first, behind everything.
+    glViewport(0, 0, width, height);
+    glDisable(GL_BLEND);
+    glDisable(GL_SCISSOR_TEST);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LESS);
+    glDepthMask(GL_TRUE);
+    glClearColor(horizon.r, horizon.g, horizon.b, 1);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glActiveTexture(GL_TEXTURE2);
+    glBindTexture(GL_TEXTURE_2D, m.cloudTex);
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_2D, m.noiseTex);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, mapSize > 0 ? m.shadowTex : 0);
+
+    const int filter = mapSize == 0 ? 0 : shadows_ == ShadowQuality::High ? 2 : 1;
+    ScenePass* current = nullptr;
+    auto use = [&](const Item& it) -> const ScenePass& {
+        ScenePass& p = m.passFor(it.pattern, filter);
+        if (&p == current) return p;
+        current = &p;
+        p.program.use();
+        if (p.frame != m.frame) {
+            // Each program's frame-wide uniforms, once a frame.
+            p.frame = m.frame;
+            gl::uniform(p.u.viewProj, viewProj);
+            gl::uniform(p.u.lightVP, lightVP);
+            gl::uniform(p.u.sunDir, sunDir);
+            gl::uniform(p.u.sunColor, sunColor);
+            gl::uniform(p.u.skyZenith, zenith);
+            gl::uniform(p.u.skyHorizon, horizon);
+            gl::uniform(p.u.ground, ground);
+            gl::uniform(p.u.camPos, eye);
+            gl::uniform(p.u.fog, glm::vec2(110.0f, 800.0f));
+            gl::uniform(p.u.shadowTexel, 1.0f / static_cast<float>(std::max(mapSize, 1)));
+            gl::uniform(p.u.shadow, 0);
+            gl::uniform(p.u.noise, 1);
+        }
+        return p;
+    };
+    auto drawAll = [&](const std::vector<Item>& items) {
+        for (const Item& it : items) {
+            if (!it.inView) {
+                ++st.culled;
+                continue;
+            }
+            m.drawItem(use(it), it);
+            ++st.drawCalls;
+            st.triangles += it.mesh->count / 3;
+        }
+    };
+
+    // Our triangles wind counter-clockwise about their outward normal; through a left-handed
+    // view that reads clockwise on screen.
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_BACK);
+    glFrontFace(GL_CW);
+    drawAll(m.opaque);
+    glDisable(GL_CULL_FACE);
+
+    // The sky last of the opaque things, only where nothing else is: its far-plane triangle
+    // fails the depth test everywhere the scene drew.
     m.sky.use();
     gl::uniform(m.s.backdrop, 0);
-    gl::uniform(m.s.invViewProj, glm::inverse(viewProj));
+    gl::uniform(m.s.invViewProj, invViewProj);
     gl::uniform(m.s.skyZenith, zenith);
     gl::uniform(m.s.skyHorizon, horizon);
     gl::uniform(m.s.ground, ground);
@@ -492,57 +695,18 @@ RenderStats Renderer::draw(const Engine& engine, int width, int height, double s
     glDepthMask(GL_FALSE);
     glBindVertexArray(m.emptyVao);
     glDrawArrays(GL_TRIANGLES, 0, 3);
-    glDepthMask(GL_TRUE);
     ++st.drawCalls;
+    current = nullptr;
 
-    m.scene.use();
-    gl::uniform(m.u.viewProj, viewProj);
-    gl::uniform(m.u.lightVP, lightVP);
-    gl::uniform(m.u.sunDir, sunDir);
-    gl::uniform(m.u.sunColor, sunColor);
-    gl::uniform(m.u.skyZenith, zenith);
-    gl::uniform(m.u.skyHorizon, horizon);
-    gl::uniform(m.u.ground, ground);
-    gl::uniform(m.u.camPos, eye);
-    gl::uniform(m.u.fog, glm::vec2(110.0f, 800.0f));
-    gl::uniform(m.u.shadowOn, shadows_ ? 1.0f : 0.0f);
-    gl::uniform(m.u.shadowTexel, 1.0f / kShadowSize);
-    gl::uniform(m.u.shadow, 0);
-    glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, m.shadowTex);
-
-    // Our triangles wind counter-clockwise about their outward normal; through a left-handed
-    // view that reads clockwise on screen.
-    glEnable(GL_CULL_FACE);
-    glCullFace(GL_BACK);
-    glFrontFace(GL_CW);
-    for (const Item& it : m.opaque) {
-        if (!frustum.sees(glm::vec3(it.model[3]), boundingRadius(it))) {
-            ++st.culled;
-            continue;
-        }
-        m.drawItem(it, viewProj);
-        ++st.drawCalls;
-        st.triangles += it.mesh->count / 3;
-    }
     if (!m.blended.empty()) {
-        std::sort(m.blended.begin(), m.blended.end(),
-                  [](const Item& a, const Item& b) { return a.depth > b.depth; });
+        glEnable(GL_CULL_FACE);
         glEnable(GL_BLEND);
         glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-        glDepthMask(GL_FALSE);
-        for (const Item& it : m.blended) {
-            if (!frustum.sees(glm::vec3(it.model[3]), boundingRadius(it))) {
-                ++st.culled;
-                continue;
-            }
-            m.drawItem(it, viewProj);
-            ++st.drawCalls;
-        }
-        glDepthMask(GL_TRUE);
+        drawAll(m.blended);
         glDisable(GL_BLEND);
+        glDisable(GL_CULL_FACE);
     }
-    glDisable(GL_CULL_FACE);
+    glDepthMask(GL_TRUE);
     glFrontFace(GL_CCW);
     glBindVertexArray(0);
     return st;

@@ -1,6 +1,8 @@
 // Draws the running scene: every live MeshRenderer with its world transform and material, lit by
 // a sun with a shadow map and a sky-tinted ambient, under the sky gradient of render::skybox(),
-// through the active camera. Materials name procedural patterns (see the fragment shader):
+// through the active camera. It walks the engine's lists of live renderers and cameras, never
+// every object; objects outside the view are culled one by one, opaque ones drawn front to back
+// and the sky last, where nothing else is. Materials name procedural patterns (see the fragment shader):
 // checker, stripes, hazard, asphalt (a road: edge lines and a dashed centre line along z), grass,
 // dirt, grid, arrows (chevrons along +z), wood, brick, metal, water, glow (unlit); the pattern
 // scrolls with mainTextureOffset, one texture repeat every 4 m.
@@ -16,6 +18,13 @@ namespace sw {
 
 class Engine;
 class Camera;
+
+// Shadows: none, a map sized to the window read with one filtered tap, or a map of twice that
+// read with four.
+enum class ShadowQuality { Off, Low, High };
+
+// The side of the shadow map for a quality and a window height in pixels (0: none).
+int shadowMapSize(ShadowQuality q, int height);
 
 struct RenderStats {
     int drawCalls = 0;
@@ -47,13 +56,13 @@ class Renderer {
     // first missing or damaged one.
     void preloadModels(const std::vector<std::string>& files);
 
-    void setShadows(bool on) { shadows_ = on; }
-    bool shadows() const { return shadows_; }
+    void setShadows(ShadowQuality q) { shadows_ = q; }
+    ShadowQuality shadows() const { return shadows_; }
 
   private:
     struct Impl;
     std::unique_ptr<Impl> impl_;
-    bool shadows_ = true;
+    ShadowQuality shadows_ = ShadowQuality::High;
 };
 
 }  // namespace sw

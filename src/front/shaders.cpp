@@ -1,6 +1,7 @@
 #include "front/shaders.h"
 
 #include <cstring>
+#include <string>
 
 namespace sw::shaders {
 
@@ -34,7 +35,9 @@ void main() {
 }
 )";
 
-const char* const kSceneFragment = R"(#version 330 core
+namespace {
+// After the #version line and the PATTERN and SHADOW_FILTER definitions.
+const char* const kSceneFragmentBody = R"(
 in vec3 vWorld;
 in vec3 vNormal;
 in vec3 vLocal;
@@ -43,7 +46,6 @@ in float vTint;
 in vec3 vColor;
 in vec4 vLight;
 uniform vec4 uColor;
-uniform int uPattern;
 uniform vec2 uOffset;
 uniform vec3 uMeters;
 uniform vec3 uSunDir;
@@ -54,9 +56,9 @@ uniform vec3 uGround;
 uniform vec3 uCamPos;
 uniform vec2 uFog;
 uniform sampler2DShadow uShadow;
-uniform float uShadowOn;
 uniform float uShadowTexel;
 uniform int uTwoSided;
+uniform sampler2D uNoise;  // value noise, 64 lattice cells a repeat
 out vec4 fragColor;
 
 float hash(vec2 p) {
@@ -64,11 +66,7 @@ float hash(vec2 p) {
     p += dot(p, p + 45.32);
     return fract(p.x * p.y);
 }
-float noise(vec2 p) {
-    vec2 i = floor(p), f = fract(p);
-    vec2 u = f * f * (3.0 - 2.0 * f);
-    return mix(mix(hash(i), hash(i + vec2(1, 0)), u.x), mix(hash(i + vec2(0, 1)), hash(i + vec2(1, 1)), u.x), u.y);
-}
+float noise(vec2 p) { return texture(uNoise, p * (1.0 / 64.0)).r; }
 float fbm(vec2 p) {
     return 0.5 * noise(p) + 0.3 * noise(p * 2.7) + 0.2 * noise(p * 7.1);
 }
@@ -93,22 +91,31 @@ void faceCoords(out vec2 uv, out bool top, out float across) {
 
 vec3 pattern(vec3 base, out float emissive) {
     emissive = 0.0;
-    if (uPattern == 0) return base;
+#if PATTERN == 0
+    return base;
+#else
     vec2 uv; bool top; float across;
     faceCoords(uv, top, across);
     vec2 m = uv * 4.0;   // metres, scrolled
-    if (uPattern == 1) {          // checker
+#if PATTERN == 1      // checker
+    {
         float c = mod(floor(m.x) + floor(m.y), 2.0);
         return mix(vec3(0.06), base, c);
-    } else if (uPattern == 2) {   // stripes: bands 2 m wide across the longer side (planks, kerbs)
+    }
+#elif PATTERN == 2   // stripes: bands 2 m wide across the longer side (planks, kerbs)
+    {
         float along = top && uMeters.z > uMeters.x ? m.y : m.x;
         float f = fract(along * 0.5);
         float band = step(0.5, f);
         float seam = 1.0 - 0.35 * (1.0 - smoothstep(0.0, 0.03, min(abs(f - 0.5), min(f, 1.0 - f))));
         return base * mix(0.88, 1.14, band) * seam;
-    } else if (uPattern == 3) {   // hazard
+    }
+#elif PATTERN == 3   // hazard
+    {
         return mix(vec3(0.08), base, step(0.5, fract((m.x + m.y) * 0.7)));
-    } else if (uPattern == 4) {   // asphalt
+    }
+#elif PATTERN == 4   // asphalt
+    {
         vec3 c = base * (0.82 + 0.3 * fbm(m * 3.0));
         if (top) {
             float edge = (1.0 - abs(across)) * uMeters.x * 0.5;   // metres from the edge
@@ -116,54 +123,83 @@ vec3 pattern(vec3 base, out float emissive) {
             if (abs(across) * uMeters.x * 0.5 < 0.12 && fract(m.y / 6.0) < 0.5 && uMeters.x > 5.0) c = vec3(0.95, 0.85, 0.3);
         }
         return c;
-    } else if (uPattern == 5) {   // grass
+    }
+#elif PATTERN == 5   // grass
+    {
         return base * (0.75 + 0.45 * fbm(m * 1.3)) * (0.9 + 0.1 * noise(m * 14.0));
-    } else if (uPattern == 6) {   // dirt
+    }
+#elif PATTERN == 6   // dirt
+    {
         return base * (0.7 + 0.5 * fbm(m * 2.0));
-    } else if (uPattern == 7) {   // grid
+    }
+#elif PATTERN == 7   // grid
+    {
         vec2 g = abs(fract(m) - 0.5);
         return mix(base, base * 0.45, step(0.46, max(g.x, g.y)));
-    } else if (uPattern == 8) {   // arrows
+    }
+#elif PATTERN == 8   // arrows
+    {
         float v = fract(m.y / 2.0 - abs(across) * 0.45);
         float on = step(v, 0.38);
         emissive = on * 0.6;
         return mix(base * 0.35, base * 1.3 + 0.15, on);
-    } else if (uPattern == 9) {   // wood
+    }
+#elif PATTERN == 9   // wood
+    {
         float r = fract((m.x + 0.4 * fbm(m * vec2(0.6, 3.0))) * 5.0);
         return base * (0.75 + 0.3 * smoothstep(0.2, 0.8, r));
-    } else if (uPattern == 10) {  // brick
+    }
+#elif PATTERN == 10  // brick
+    {
         vec2 b = m * vec2(2.0, 4.0);
         b.x += step(1.0, mod(b.y, 2.0)) * 0.5;
         vec2 f = fract(b);
         float mortar = step(f.x, 0.05) + step(f.y, 0.08);
         return mix(base * (0.85 + 0.25 * hash(floor(b))), vec3(0.75), clamp(mortar, 0.0, 1.0));
-    } else if (uPattern == 11) {  // metal
+    }
+#elif PATTERN == 11  // metal
+    {
         return base * (0.85 + 0.15 * noise(vec2(m.x * 40.0, m.y * 0.5)));
-    } else if (uPattern == 12) {  // water
+    }
+#elif PATTERN == 12  // water
+    {
         float w = sin(m.x * 1.7 + m.y * 0.6) * 0.5 + sin(m.y * 2.3 - m.x * 0.4) * 0.5;
         return base * (0.85 + 0.2 * w);
-    } else if (uPattern == 13) {  // glow
+    }
+#elif PATTERN == 13  // glow
+    {
         emissive = 1.0;
         return base;
     }
+#else
     return base;
+#endif
+#endif
 }
 
 float shadowAt(vec3 n) {
-    if (uShadowOn < 0.5) return 1.0;
+#if SHADOW_FILTER == 0
+    return 1.0;
+#else
     vec3 p = vLight.xyz / vLight.w * 0.5 + 0.5;
     if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
     float slope = clamp(1.0 - dot(n, uSunDir), 0.0, 1.0);
     float bias = 0.0008 + 0.0025 * slope;
+#if SHADOW_FILTER == 1
+    // One tap: the comparison's own bilinear filter softens the edge over a texel.
+    float s = texture(uShadow, vec3(p.xy, p.z - bias));
+#else
     float s = 0.0;
     for (int i = -1; i <= 1; i += 2)
         for (int j = -1; j <= 1; j += 2)
             s += texture(uShadow, vec3(p.xy + vec2(i, j) * uShadowTexel * 0.75, p.z - bias));
     s *= 0.25;
+#endif
     // Fade out towards the edge of the shadowed area so its border never shows.
     vec2 e = abs(p.xy - 0.5) * 2.0;
     float fade = smoothstep(0.85, 1.0, max(e.x, e.y));
     return mix(s, 1.0, fade);
+#endif
 }
 
 void main() {
@@ -188,6 +224,8 @@ void main() {
 }
 )";
 
+}  // namespace
+
 const char* const kDepthVertex = R"(#version 330 core
 layout(location = 0) in vec3 aPos;
 uniform mat4 uMVP;
@@ -199,35 +237,32 @@ void main() {}
 )";
 
 const char* const kSkyVertex = R"(#version 330 core
+uniform mat4 uInvViewProj;
 out vec2 vNdc;
+out vec4 vFar;
+out vec4 vNear;
 void main() {
     vec2 p = vec2((gl_VertexID << 1) & 2, gl_VertexID & 2) * 2.0 - 1.0;
     vNdc = p;
+    // The view ray's ends, homogeneous: linear across the screen, divided per pixel.
+    vFar = uInvViewProj * vec4(p, 1.0, 1.0);
+    vNear = uInvViewProj * vec4(p, -1.0, 1.0);
     gl_Position = vec4(p, 0.9999, 1.0);
 }
 )";
 
 const char* const kSkyFragment = R"(#version 330 core
 in vec2 vNdc;
-uniform mat4 uInvViewProj;
+in vec4 vFar;
+in vec4 vNear;
 uniform vec3 uSkyZenith;
 uniform vec3 uSkyHorizon;
 uniform vec3 uGround;
 uniform vec3 uSunDir;
 uniform int uBackdrop;
 uniform float uTime;
+uniform sampler2D uClouds;  // cloud density, tiling every 16 units of the deck
 out vec4 fragColor;
-float h2(vec2 p) {
-    p = fract(p * vec2(123.34, 456.21));
-    p += dot(p, p + 45.32);
-    return fract(p.x * p.y);
-}
-float n2(vec2 p) {
-    vec2 i = floor(p), f = fract(p);
-    vec2 u = f * f * (3.0 - 2.0 * f);
-    return mix(mix(h2(i), h2(i + vec2(1, 0)), u.x), mix(h2(i + vec2(0, 1)), h2(i + vec2(1, 1)), u.x), u.y);
-}
-float cloud(vec2 p) { return 0.6 * n2(p) + 0.28 * n2(p * 2.3 + 7.0) + 0.12 * n2(p * 5.1 + 3.0); }
 void main() {
     if (uBackdrop == 1) {
         // No camera (menus): a calm diagonal gradient with slow light bands.
@@ -239,9 +274,7 @@ void main() {
         fragColor = vec4(c * vig, 1.0);
         return;
     }
-    vec4 far = uInvViewProj * vec4(vNdc, 1.0, 1.0);
-    vec4 near = uInvViewProj * vec4(vNdc, -1.0, 1.0);
-    vec3 dir = normalize(far.xyz / far.w - near.xyz / near.w);
+    vec3 dir = normalize(vFar.xyz / vFar.w - vNear.xyz / vNear.w);
     float t = dir.y;
     vec3 c;
     if (t >= 0.0) c = mix(uSkyHorizon, uSkyZenith, pow(t, 0.55));
@@ -251,13 +284,18 @@ void main() {
     // A thin deck of clouds drifting high above, fading towards the horizon.
     if (t > 0.02) {
         vec2 p = dir.xz / t * 0.35 + vec2(uTime * 0.01, 0.0);
-        float n = cloud(p) ;
+        float n = textureLod(uClouds, p * (1.0 / 16.0), 0.0).r;
         float cover = smoothstep(0.52, 0.78, n) * smoothstep(0.02, 0.25, t);
         c = mix(c, mix(vec3(1.0), uSkyHorizon, 0.25), cover * 0.75);
     }
     fragColor = vec4(c, 1.0);
 }
 )";
+
+std::string sceneFragment(int pattern, int shadowFilter) {
+    return "#version 330 core\n#define PATTERN " + std::to_string(pattern) +
+           "\n#define SHADOW_FILTER " + std::to_string(shadowFilter) + "\n" + kSceneFragmentBody;
+}
 
 int patternFor(const char* name) {
     static const char* const kNames[] = {"",      "checker", "stripes", "hazard", "asphalt",

@@ -1,10 +1,14 @@
 // GLSL sources of the renderer.
 #pragma once
 
+#include <string>
+
 namespace sw::shaders {
 
 extern const char* const kSceneVertex;
-extern const char* const kSceneFragment;
+// The scene's fragment shader for one pattern (see patternFor) and shadow filter: 0 no
+// shadows, 1 one filtered tap of the map, 2 four.
+std::string sceneFragment(int pattern, int shadowFilter);
 extern const char* const kDepthVertex;
 extern const char* const kDepthFragment;
 extern const char* const kSkyVertex;

@@ -224,19 +224,21 @@ void UiDrawer::layout(Engine& engine) {
     if (++frames_ % 600 == 0)
         for (auto it = widgets_.begin(); it != widgets_.end();)
             it = it->second.seen + 600 < frames_ ? widgets_.erase(it) : std::next(it);
-    struct Root {
-        GameObject* o;
-        int sort;
-        std::uint64_t serial;
-    };
-    std::vector<Root> roots;
-    engine.forEachObject([&](GameObject& o) {
-        if (o.transform.parent() || !o.activeInHierarchy()) return;
-        const Canvas* cv = o.get<Canvas>();
+    // The trees holding a live widget, found from the engine's list of live rects rather than by
+    // walking every object (a level's thousands hold none).
+    std::vector<Root>& roots = roots_;
+    roots.clear();
+    for (const UiRect* rect : UiRect::live(engine)) {
+        GameObject* o = &rect->gameObject();
+        while (GameObject* p = o->transform.parent().get()) o = p;
+        if (o->destroying() || !o->activeInHierarchy()) continue;
+        if (std::any_of(roots.begin(), roots.end(), [o](const Root& r) { return r.o == o; }))
+            continue;
+        const Canvas* cv = o->get<Canvas>();
         std::uint64_t serial = ~0ull;
-        for (const auto& c : o.components()) serial = std::min(serial, c->serial());
-        roots.push_back({&o, cv ? cv->sortOrder : 0, serial});
-    });
+        for (const auto& c : o->components()) serial = std::min(serial, c->serial());
+        roots.push_back({o, cv ? cv->sortOrder : 0, serial});
+    }
     std::stable_sort(roots.begin(), roots.end(), [](const Root& a, const Root& b) {
         return a.sort != b.sort ? a.sort < b.sort : a.serial < b.serial;
     });

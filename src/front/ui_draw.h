@@ -1,7 +1,7 @@
 // Draws the game's widgets with Dear ImGui and turns the mouse into button clicks.
 //
 // Every live object with a UiRect is drawn, parents before children, roots in the order they
-// were made (a Canvas's sortOrder first). The reference layout (1280x720) is scaled uniformly to
+// were made (a Canvas's sortOrder first); the trees are found from the engine's live rects. The reference layout (1280x720) is scaled uniformly to
 // the window and centred; a rect as large as the reference screen covers the whole window. An
 // object's position is its UiRect centre plus the local x/y of itself and its ancestors (y up),
 // which is how a scrolled content row moves its children.
@@ -157,8 +157,16 @@ class UiDrawer {
     float px(float ref) const { return ref * scale_; }
     bool mouseIn(ImVec2 mn, ImVec2 mx) const;
 
+    // A widget tree's top object, in the order trees are drawn: by sort order, then creation.
+    struct Root {
+        GameObject* o;
+        int sort;
+        std::uint64_t serial;
+    };
+
     UiFonts fonts_;
     std::vector<Item> items_;
+    std::vector<Root> roots_;
     ImVec2 display_{1280, 720};
     ImVec2 origin_{0, 0};
     float scale_ = 1;

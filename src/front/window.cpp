@@ -153,7 +153,6 @@ class WindowApp {
         renderer_->preloadModels(shippedCarModels());
         if (const char* s = std::getenv("STUNTWAY_SHADOWS"); s && std::string(s) == "0")
             noShadows_ = true;
-        renderer_->setShadows(!noShadows_);
         ui_ = std::make_unique<UiDrawer>(fonts_);
         feed_ = std::make_unique<InputFeed>();
         mixer_ = std::make_unique<MixerBackend>(paths::dataRoot() / "audio");
@@ -280,7 +279,9 @@ class WindowApp {
     void applySettings() {
         if (!game_.engine()) return;
         applyStoredVolumes();
-        renderer_->setShadows(!noShadows_ && keys::setting(keys::kShadows, 1, 0, 1) != 0);
+        renderer_->setShadows(!noShadows_ && keys::setting(keys::kShadows, 1, 0, 1) != 0
+                                  ? ShadowQuality::High
+                                  : ShadowQuality::Off);
         const bool vsync = keys::setting(keys::kVsync, 1, 0, 1) != 0;
         if (!fixedStep_ && vsync != vsync_) {
             // Asked once per change: a driver without vsync keeps swapping freely.

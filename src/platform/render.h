@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/live_list.h"
 #include "platform/object.h"
 
 namespace sw {
@@ -34,6 +35,19 @@ public:
     std::unique_ptr<Component> clone() const override {
         return std::make_unique<MeshRenderer>(*this);
     }
+    ~MeshRenderer() override { LiveList<MeshRenderer>::leave(*this, &MeshRenderer::live_); }
+    // The live ones of an engine: what the window draws.
+    static const std::vector<MeshRenderer*>& live(const Engine& e) {
+        return LiveList<MeshRenderer>::of(e);
+    }
+
+protected:
+    void onLiveChanged(bool live) override {
+        LiveList<MeshRenderer>::set(*this, &MeshRenderer::live_, live);
+    }
+
+private:
+    LiveList<MeshRenderer>::Entry live_;
 };
 
 namespace render {

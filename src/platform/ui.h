@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/live_list.h"
 #include "platform/object.h"
 
 namespace sw {
@@ -46,8 +47,15 @@ public:
     }
     std::uint32_t styleRevision() const { return styleRevision_; }
     std::unique_ptr<Component> clone() const override { return std::make_unique<UiRect>(*this); }
+    ~UiRect() override { LiveList<UiRect>::leave(*this, &UiRect::live_); }
+    // The live ones of an engine: where the window finds the widget trees it lays out.
+    static const std::vector<UiRect*>& live(const Engine& e) { return LiveList<UiRect>::of(e); }
+
+protected:
+    void onLiveChanged(bool live) override { LiveList<UiRect>::set(*this, &UiRect::live_, live); }
 
 private:
+    LiveList<UiRect>::Entry live_;
     std::string style_;
     std::uint32_t styleRevision_ = 0;
 };
@@ -101,6 +109,14 @@ public:
     float fieldOfView = 60;
     int depth = 0;
     std::unique_ptr<Component> clone() const override { return std::make_unique<Camera>(*this); }
+    ~Camera() override { LiveList<Camera>::leave(*this, &Camera::live_); }
+    static const std::vector<Camera*>& live(const Engine& e) { return LiveList<Camera>::of(e); }
+
+protected:
+    void onLiveChanged(bool live) override { LiveList<Camera>::set(*this, &Camera::live_, live); }
+
+private:
+    LiveList<Camera>::Entry live_;
 };
 
 }  // namespace sw
