@@ -216,13 +216,6 @@ const Camera* activeCamera(const Engine& engine) {
     return best;
 }
 
-int shadowMapSize(ShadowQuality q, int height) {
-    if (q == ShadowQuality::Off) return 0;
-    // About 1.4 texels a pixel row: 1024 at 720p, 1536 at 1080p; high doubles it.
-    int size = std::clamp((height * 1024 / 720 + 255) / 256 * 256, 512, 2048);
-    return q == ShadowQuality::High ? std::min(size * 2, 4096) : size;
-}
-
 // The scene program of one pattern and shadow filter (0 none, 1 one tap, 2 four taps): each
 // pattern's own code only, so a software rasteriser never runs the others' branches.
 struct ScenePass {

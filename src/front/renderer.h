@@ -23,7 +23,8 @@ class Camera;
 // read with four.
 enum class ShadowQuality { Off, Low, High };
 
-// The side of the shadow map for a quality and a window height in pixels (0: none).
+// The side of the shadow map for a quality and a window height in pixels (0: none); in
+// shadow_choice.cpp.
 int shadowMapSize(ShadowQuality q, int height);
 
 struct RenderStats {

@@ -24,6 +24,7 @@
 #include "front/input_feed.h"
 #include "front/model_library.h"
 #include "front/renderer.h"
+#include "front/shadow_choice.h"
 #include "front/shots.h"
 #include "front/showcase_scene.h"
 #include "front/storage_warning.h"
@@ -151,8 +152,8 @@ class WindowApp {
 
         renderer_ = std::make_unique<Renderer>();
         renderer_->preloadModels(shippedCarModels());
-        if (const char* s = std::getenv("STUNTWAY_SHADOWS"); s && std::string(s) == "0")
-            noShadows_ = true;
+        if (const char* s = std::getenv("STUNTWAY_SHADOWS"))
+            shadowsForRun_ = parseShadowQuality(s);
         ui_ = std::make_unique<UiDrawer>(fonts_);
         feed_ = std::make_unique<InputFeed>();
         mixer_ = std::make_unique<MixerBackend>(paths::dataRoot() / "audio");
@@ -279,9 +280,7 @@ class WindowApp {
     void applySettings() {
         if (!game_.engine()) return;
         applyStoredVolumes();
-        renderer_->setShadows(!noShadows_ && keys::setting(keys::kShadows, 1, 0, 1) != 0
-                                  ? ShadowQuality::High
-                                  : ShadowQuality::Off);
+        timingShadows_ = chooseShadows();
         const bool vsync = keys::setting(keys::kVsync, 1, 0, 1) != 0;
         if (!fixedStep_ && vsync != vsync_) {
             // Asked once per change: a driver without vsync keeps swapping freely.
@@ -372,7 +371,14 @@ class WindowApp {
         RenderStats rs;
         Engine* engine = game_.engine();
         if (engine) {
+            Uint64 t0 = SDL_GetPerformanceCounter();
             rs = renderer_->draw(*engine, w, h, engine->realtime());
+            if (timingShadows_ && rs.haveCamera) {
+                glFinish();
+                double ms = static_cast<double>(SDL_GetPerformanceCounter() - t0) * 1000 /
+                            static_cast<double>(SDL_GetPerformanceFrequency());
+                renderer_->setShadows(autoShadows_.frame(ms));
+            }
         } else {
             glViewport(0, 0, w, h);
             glClearColor(0, 0, 0, 1);
@@ -394,6 +400,32 @@ class WindowApp {
                              return std::array<float, 4>{r->x, r->y, r->z, r->w};
                          });
         SDL_GL_SwapWindow(window_);
+    }
+
+    // Sets the renderer's shadows for this frame: the run's, else the player's stored choice,
+    // else the pick from the first frames' timing ("on" takes the pick but never off). True
+    // while the pick still times frames.
+    bool chooseShadows() {
+        if (shadowsForRun_) {
+            renderer_->setShadows(*shadowsForRun_);
+            return false;
+        }
+        const int stored = keys::setting(keys::kShadows, -1, 0, 3);
+        if (stored == 0 || stored >= 2) {
+            renderer_->setShadows(stored == 0   ? ShadowQuality::Off
+                                  : stored == 2 ? ShadowQuality::Low
+                                                : ShadowQuality::High);
+            return false;
+        }
+        // Scripted runs draw alike on every machine: high, unless a script stores a choice.
+        if (run_.scripted) {
+            renderer_->setShadows(ShadowQuality::High);
+            return false;
+        }
+        ShadowQuality q = autoShadows_.quality();
+        if (stored == 1 && q == ShadowQuality::Off) q = ShadowQuality::Low;
+        renderer_->setShadows(q);
+        return !autoShadows_.settled();
     }
 
     void drawReadout(const RenderStats& rs) {
@@ -428,12 +460,14 @@ class WindowApp {
     float fontScale_ = 1;
     std::unique_ptr<Renderer> renderer_;
     std::unique_ptr<CarSounds> carSounds_;
+    std::optional<ShadowQuality> shadowsForRun_;
+    ShadowAutoChoice autoShadows_;
     std::unique_ptr<UiDrawer> ui_;
     std::unique_ptr<InputFeed> feed_;
     std::unique_ptr<MixerBackend> mixer_;
     std::unique_ptr<Shots> shots_;
     FrameStats stats_;
-    bool readout_ = false, fullscreen_ = false, vsync_ = false, noShadows_ = false;
+    bool readout_ = false, fullscreen_ = false, vsync_ = false, timingShadows_ = false;
     int windowed_[4] = {0, 0, 0, 0};  // size and place before full screen
     float mouseX_ = 0;
     bool mouseInside_ = false;

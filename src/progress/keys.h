@@ -24,7 +24,9 @@ inline constexpr const char* kDebugTime = "DebugTime";
 inline constexpr const char* kMasterVolume = "masterVolume";    // 0..100, absent 100
 inline constexpr const char* kMusicVolume = "musicVolume";      // 0..100, absent 100
 inline constexpr const char* kEffectsVolume = "effectsVolume";  // 0..100, absent 100
-inline constexpr const char* kShadows = "shadows";              // 0 off, 1 on; absent 1
+// Shadows: 0 off, 1 on (the window picks low or high from its first frames' timing), 2 low,
+// 3 high; absent: the timing picks off, low or high.
+inline constexpr const char* kShadows = "shadows";
 inline constexpr const char* kResolutionScale = "resolutionScale";  // 50..100 %, absent 100
 inline constexpr const char* kFullscreen = "fullscreen";        // 0/1, absent 0
 inline constexpr const char* kVsync = "vsync";                  // 0/1, absent 1
