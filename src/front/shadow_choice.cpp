@@ -13,8 +13,8 @@ int shadowMapSize(ShadowQuality q, int height) {
 
 std::optional<ShadowQuality> parseShadowQuality(std::string_view word) {
     if (word == "off" || word == "0") return ShadowQuality::Off;
-    if (word == "low" || word == "1") return ShadowQuality::Low;
-    if (word == "high" || word == "2") return ShadowQuality::High;
+    if (word == "low") return ShadowQuality::Low;
+    if (word == "high") return ShadowQuality::High;
     return std::nullopt;
 }
 

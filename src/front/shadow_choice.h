@@ -1,6 +1,6 @@
-// The shadow setting the window draws with: the player's choice (the "shadows" preference, or
-// STUNTWAY_SHADOWS for a run), else one picked from the first frames' timing: high, stepped
-// down while drawing a frame takes longer than the budget.
+// The shadow setting the window draws with: STUNTWAY_SHADOWS for a run, else the player's
+// choice (the "shadows" preference, keys.h), else one picked from the first frames' timing:
+// high, stepped down while drawing a frame takes longer than the budget.
 #pragma once
 
 #include <optional>
@@ -11,7 +11,7 @@
 
 namespace sw {
 
-// "off", "low", "high" or "0", "1", "2" (as the preference stores it); nothing for anything else.
+// "off" (or "0"), "low" or "high", as STUNTWAY_SHADOWS gives it; nothing for anything else.
 std::optional<ShadowQuality> parseShadowQuality(std::string_view word);
 
 class ShadowAutoChoice {

@@ -16,7 +16,7 @@
 //                         headless runs do, whatever the real frame time (no vsync).
 //   STUNTWAY_FRAME_STATS=1 prints frame-time statistics per screen when the window closes.
 //   STUNTWAY_READOUT=1    starts with the F3 frame-time readout shown
-//   STUNTWAY_SHADOWS=Q    shadows off, low or high (or 0, 1, 2) for this run, whatever the
+//   STUNTWAY_SHADOWS=Q    shadows off (or 0), low or high for this run, whatever the
 //                         player chose; else the "shadows" preference, else a pick from the
 //                         first frames' timing (scripted runs: high)
 //   STUNTWAY_SHOWCASE=1   opens a scene with every shape and widget instead of the game.

@@ -1,5 +1,5 @@
 // How the window picks its shadows when the player has not: the map's size for the window, the
-// words a preference or the environment may hold, and the steps down while frames are slow.
+// words the environment may hold, and the steps down while frames are slow.
 // Built only with the window.
 #include <gtest/gtest.h>
 
@@ -28,14 +28,13 @@ TEST(ShadowChoice, MapSizeFollowsTheWindowHeight) {
             << static_cast<int>(c.q) << " at " << c.height;
 }
 
-TEST(ShadowChoice, WordsOfAPreferenceOrTheEnvironment) {
+TEST(ShadowChoice, WordsOfTheEnvironment) {
     EXPECT_EQ(parseShadowQuality("0"), ShadowQuality::Off);
     EXPECT_EQ(parseShadowQuality("off"), ShadowQuality::Off);
-    EXPECT_EQ(parseShadowQuality("1"), ShadowQuality::Low);
     EXPECT_EQ(parseShadowQuality("low"), ShadowQuality::Low);
-    EXPECT_EQ(parseShadowQuality("2"), ShadowQuality::High);
     EXPECT_EQ(parseShadowQuality("high"), ShadowQuality::High);
-    for (const char* w : {"", "3", "on", "HIGH", "-1"}) EXPECT_FALSE(parseShadowQuality(w)) << w;
+    for (const char* w : {"", "1", "2", "on", "HIGH", "-1"})
+        EXPECT_FALSE(parseShadowQuality(w)) << w;
 }
 
 // Feeds `ms` for every frame until the choice settles (or a bound passes) and returns the
