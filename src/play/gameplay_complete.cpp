@@ -81,7 +81,7 @@ void GamePlay::storeRecords() {
         t->setText("Stars " + std::to_string(starsCollected) + " of " + std::to_string(starsTotal));
     if (auto* t = resultBestTxt.get()) t->setText("Best " + records::formatTime(best.bestMs));
     newRecordTxt.SetActive(newRecord);
-    if (auto* run = GhostRun::instance.get()) run->storeMedal();
+    if (auto* run = GhostRun::instance.get()) run->keepRun();
 }
 
 void GamePlay::completed() {

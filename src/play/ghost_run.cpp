@@ -184,15 +184,15 @@ void GhostRun::finishCrossed() {
     }
 
     if (datafiles::folder().empty() || overflowed_) return;
-    std::string bytes = ghost::encode(run_);
-    save(lastReplayPath(run_.level), bytes);
-    // A ghost that could not be used is replaced by this run, as if there were none.
-    if (!ghostLoaded || run_.finishMs < ghost_.finishMs)
-        newGhost = save(ghostPath(run_.level), bytes);
+    save(lastReplayPath(run_.level), ghost::encode(run_));
 }
 
-void GhostRun::storeMedal() {
+void GhostRun::keepRun() {
     if (!finished_) return;
+    // A ghost that could not be used is replaced by this run, as if there were none.
+    if (!datafiles::folder().empty() && !overflowed_ &&
+        (!ghostLoaded || run_.finishMs < ghost_.finishMs))
+        newGhost = save(ghostPath(run_.level), ghost::encode(run_));
     const std::string key = keys::medalKey(mode_, index_);
     const int stored = std::clamp(prefs::getInt(key), 0, static_cast<int>(Medal::Author));
     if (medal > stored) prefs::setInt(key, medal);

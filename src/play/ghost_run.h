@@ -47,9 +47,10 @@ class GhostRun : public Behaviour {
     // From the checkpoints and the finish, while the level is played.
     void checkpointTaken();
     void finishCrossed();
-    // The medal the finish earned, kept where it beats the stored one, and shown on the result
-    // panel; in the completion's save.
-    void storeMedal();
+    // With the completion's save, so that the ghost and the best time are kept together: the
+    // medal the finish earned where it beats the stored one (shown on the result panel), and
+    // the run as the level's ghost where it is faster.
+    void keepRun();
     // The completion panel's "save replay": the run under a free name in replays/.
     void OnSaveReplay();
 

@@ -53,8 +53,10 @@ class GhostRuns : public ::testing::Test {
     int storedMedal() const { return prefs::getInt(keys::medalKey("classic", kLevel)); }
 
     // One play of the level in a new session on the same data folder, as a relaunch would.
-    // `midway` runs two seconds after the autopilot takes over.
-    Played play(double waitAtStart, const std::string& midway = "") {
+    // `midway` runs two seconds after the autopilot takes over. `end` is where the player
+    // leaves: by default once the completion (prize, records, medal) has been saved.
+    Played play(double waitAtStart, const std::string& midway = "",
+                const std::string& end = "wait until active GamePlay.completeEffect timeout 10\n") {
         timeline().clear();
         session_.reset();
         SessionOptions o;
@@ -66,8 +68,7 @@ class GhostRuns : public ::testing::Test {
             "wait until state Playing timeout 20\n"
             "wait " + std::to_string(waitAtStart) + "\n"
             "drive autopilot\nwait 2\n" + midway +
-            "wait until state Complete timeout 300\n"
-            "wait until active GamePlay.completeEffect timeout 10\n";
+            "wait until state Complete timeout 300\n" + end;
         RunResult r = runScript(parseScript(text, "ghost_run.txt"), *session_);
         Played out{r.exitCode, r.message};
         if (GhostRun* g = GhostRun::instance.get()) {
@@ -158,6 +159,23 @@ TEST_F(GhostRuns, TheGhostAndTheMedalFollowTheBestRun) {
     // A slower run never takes a medal away.
     ASSERT_EQ(play(6).exitCode, 0);
     EXPECT_EQ(storedMedal(), static_cast<int>(Medal::Gold));
+}
+
+// A player who quits during the finish celebration has no best time stored; the run must not
+// become the ghost either, or the ghost would race a record the level select never shows.
+TEST_F(GhostRuns, ARunLeftBeforeItsCompletionIsSavedIsNoGhost) {
+    Played left = play(0, "", "frames 1\n");
+    ASSERT_EQ(left.exitCode, 0) << left.message;
+    EXPECT_FALSE(left.newGhost);
+    EXPECT_FALSE(fs::exists(ghostFile()));
+    EXPECT_FALSE(prefs::store()->hasKey(keys::bestTimeKey("classic", kLevel)));
+    EXPECT_TRUE(fs::exists(lastReplay())) << "the last run is kept as a replay all the same";
+
+    Played stayed = play(3);
+    ASSERT_EQ(stayed.exitCode, 0) << stayed.message;
+    EXPECT_TRUE(stayed.newGhost);
+    EXPECT_EQ(storedGhost().finishMs, static_cast<std::uint32_t>(stayed.runMs));
+    EXPECT_EQ(prefs::getInt(keys::bestTimeKey("classic", kLevel)), stayed.runMs);
 }
 
 TEST_F(GhostRuns, AGhostThatCannotBeRacedIsIgnoredAndReplacedByTheNextFinish) {
