@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "front/audio_mixer.h"
+#include "platform/audio.h"
 #include "platform/physics.h"
 #include "platform/transform.h"
 #include "platform/vehicle.h"
@@ -206,15 +207,17 @@ struct CarSounds::Impl {
         if (car) last = car;
         CarSoundLevels l;
         if (car && !paused) l = model.step(hear(*car), dt);
+        // The player's effects level; the master level is the mixer's own.
+        const float level = fade * audio::levels().effects;
         if (engineOn) {
             engine.rate.store(l.enginePitch, std::memory_order_relaxed);
-            engine.gain.store(0.45f * l.engine * fade, std::memory_order_relaxed);
+            engine.gain.store(0.45f * l.engine * level, std::memory_order_relaxed);
         }
-        Mix_Volume(Squeal, volume(0.5f * l.squeal * fade));
-        Mix_Volume(Wind, volume(0.45f * l.wind * fade));
-        Mix_Volume(Scrape, volume(0.6f * l.scrape * fade));
+        Mix_Volume(Squeal, volume(0.5f * l.squeal * level));
+        Mix_Volume(Wind, volume(0.45f * l.wind * level));
+        Mix_Volume(Scrape, volume(0.6f * l.scrape * level));
         if (l.thud > 0 && clips[Thud]) {
-            Mix_Volume(Thud, volume(0.9f * l.thud));
+            Mix_Volume(Thud, volume(0.9f * l.thud * audio::levels().effects));
             Mix_PlayChannel(Thud, clips[Thud], 0);
         }
     }
