@@ -130,11 +130,13 @@ struct EngineVoice {
             v->gainNow += (gain - v->gainNow) * 0.003f;
             v->rateNow += (rate - v->rateNow) * 0.003f;
             v->phase += v->rateNow;
-            if (v->phase >= static_cast<double>(n)) v->phase -= static_cast<double>(n) * std::floor(v->phase / static_cast<double>(n));
+            if (v->phase >= static_cast<double>(n))
+                v->phase -= static_cast<double>(n) * std::floor(v->phase / static_cast<double>(n));
             std::size_t i = static_cast<std::size_t>(v->phase);
             float frac = static_cast<float>(v->phase - static_cast<double>(i));
             float s = v->pcm[i % n] * (1 - frac) + v->pcm[(i + 1) % n] * frac;
-            auto sample = static_cast<std::int16_t>(std::clamp(s * v->gainNow, -1.0f, 1.0f) * 32767);
+            auto sample =
+                static_cast<std::int16_t>(std::clamp(s * v->gainNow, -1.0f, 1.0f) * 32767);
             for (int c = 0; c < v->channels; ++c) out[f * v->channels + c] = sample;
         }
     }
@@ -157,7 +159,9 @@ struct CarSounds::Impl {
         Uint16 format = 0;
         if (Mix_QuerySpec(&freq, &format, &ch) == 0 || format != AUDIO_S16SYS || ch < 1) return;
         if (Mix_ReserveChannels(kChannels) < kChannels) return;
-        auto load = [&](const char* name) { return Mix_LoadWAV((folder / (std::string(name) + ".wav")).string().c_str()); };
+        auto load = [&](const char* name) {
+            return Mix_LoadWAV((folder / (std::string(name) + ".wav")).string().c_str());
+        };
         Mix_Chunk* eng = load("engine");
         clips[Squeal] = load("squeal");
         clips[Wind] = load("wind");
@@ -195,7 +199,9 @@ struct CarSounds::Impl {
         Mix_ReserveChannels(0);
     }
 
-    static int volume(float v) { return std::clamp(static_cast<int>(std::lround(v * MIX_MAX_VOLUME)), 0, MIX_MAX_VOLUME); }
+    static int volume(float v) {
+        return std::clamp(static_cast<int>(std::lround(v * MIX_MAX_VOLUME)), 0, MIX_MAX_VOLUME);
+    }
 
     void update(const CarController* car, bool paused, float dt) {
         if (!on) return;

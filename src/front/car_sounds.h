@@ -13,14 +13,14 @@ class CarController;
 
 // What the sounds need to know of the car this frame.
 struct CarHearing {
-    float speedKmh = 0;     // along the car, either way
+    float speedKmh = 0;  // along the car, either way
     float topSpeedKmh = 160;
-    float throttle = 0;     // 0..1
-    float brake = 0;        // 0..1, the handbrake too
-    float sideways = 0;     // m/s across the car, on the ground
-    float verticalSpeed = 0;  // m/s, up positive
+    float throttle = 0;         // 0..1
+    float brake = 0;            // 0..1, the handbrake too
+    float sideways = 0;         // m/s across the car, on the ground
+    float verticalSpeed = 0;    // m/s, up positive
     float horizontalSpeed = 0;  // m/s
-    bool grounded = false;  // any wheel on the ground
+    bool grounded = false;      // any wheel on the ground
 };
 
 // Loudness 0..1 of each sound, and the engine's playback rate (1 = the clip as recorded).

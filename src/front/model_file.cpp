@@ -3,8 +3,8 @@
 #include <tiny_gltf.h>
 
 #include <cmath>
-#include <fstream>
 #include <cstring>
+#include <fstream>
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/quaternion.hpp>
 #include <glm/gtc/type_ptr.hpp>
@@ -48,7 +48,8 @@ class Reader {
         const std::string what = "node " + std::to_string(index);
         if (n.matrix.size() == 16) {
             glm::mat4 m;
-            for (int i = 0; i < 16; ++i) glm::value_ptr(m)[i] = finite(n.matrix[static_cast<std::size_t>(i)], what);
+            for (int i = 0; i < 16; ++i)
+                glm::value_ptr(m)[i] = finite(n.matrix[static_cast<std::size_t>(i)], what);
             return m;
         }
         if (!n.matrix.empty()) fail(what + ": a matrix needs 16 numbers");
@@ -67,8 +68,8 @@ class Reader {
         }
         if (!n.scale.empty()) {
             if (n.scale.size() != 3) fail(what + ": a scale needs 3 numbers");
-            m = glm::scale(m, {finite(n.scale[0], what), finite(n.scale[1], what),
-                               finite(n.scale[2], what)});
+            m = glm::scale(
+                m, {finite(n.scale[0], what), finite(n.scale[1], what), finite(n.scale[2], what)});
         }
         return m;
     }
@@ -149,7 +150,9 @@ class Reader {
             float f[3];
             std::memcpy(f, s.data + i * s.stride, sizeof f);
             for (float v : f)
-                if (!std::isfinite(v)) fail(std::string(role) + " accessor " + std::to_string(index) + " holds a non-number");
+                if (!std::isfinite(v))
+                    fail(std::string(role) + " accessor " + std::to_string(index) +
+                         " holds a non-number");
             out[i] = {f[0], f[1], f[2]};
         }
         return out;
@@ -163,10 +166,17 @@ class Reader {
         std::size_t bytes = 0;
         if (a) {
             switch (a->componentType) {
-                case TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE: bytes = 1; break;
-                case TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT: bytes = 2; break;
-                case TINYGLTF_COMPONENT_TYPE_UNSIGNED_INT: bytes = 4; break;
-                default: fail("index accessor " + std::to_string(index) + " is not unsigned");
+                case TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE:
+                    bytes = 1;
+                    break;
+                case TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT:
+                    bytes = 2;
+                    break;
+                case TINYGLTF_COMPONENT_TYPE_UNSIGNED_INT:
+                    bytes = 4;
+                    break;
+                default:
+                    fail("index accessor " + std::to_string(index) + " is not unsigned");
             }
         }
         Span s = span(index, TINYGLTF_TYPE_SCALAR, bytes, "index");
@@ -174,9 +184,14 @@ class Reader {
         for (std::size_t i = 0; i < s.count; ++i) {
             const unsigned char* p = s.data + i * s.stride;
             std::uint32_t v = 0;
-            if (bytes == 1) v = p[0];
-            else if (bytes == 2) { std::uint16_t x; std::memcpy(&x, p, 2); v = x; }
-            else std::memcpy(&v, p, 4);
+            if (bytes == 1)
+                v = p[0];
+            else if (bytes == 2) {
+                std::uint16_t x;
+                std::memcpy(&x, p, 2);
+                v = x;
+            } else
+                std::memcpy(&v, p, 4);
             out[i] = v;
         }
         return out;
@@ -196,7 +211,8 @@ class Reader {
             std::vector<glm::vec3> nor, col;
             if (attr("NORMAL") >= 0) nor = floats3(attr("NORMAL"), "normal");
             if (attr("COLOR_0") >= 0) col = floats3(attr("COLOR_0"), "colour", true);
-            if ((!nor.empty() && nor.size() != pos.size()) || (!col.empty() && col.size() != pos.size()))
+            if ((!nor.empty() && nor.size() != pos.size()) ||
+                (!col.empty() && col.size() != pos.size()))
                 fail("mesh \"" + mesh.name + "\": its attributes differ in length");
             std::vector<std::uint32_t> idx;
             if (p.indices >= 0) {
@@ -218,7 +234,8 @@ class Reader {
                     if (!col.empty()) v[k].color = glm::clamp(col[i], 0.0f, 1.0f);
                     if (!nor.empty()) v[k].normal = normalFrame * nor[i];
                 }
-                glm::vec3 flat = glm::cross(v[1].position - v[0].position, v[2].position - v[0].position);
+                glm::vec3 flat =
+                    glm::cross(v[1].position - v[0].position, v[2].position - v[0].position);
                 for (auto& x : v) {
                     glm::vec3 n = nor.empty() ? flat : x.normal;
                     float len = glm::length(n);

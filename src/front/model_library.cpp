@@ -27,7 +27,8 @@ const ModelNode* ModelLibrary::node(const std::string& ref) {
         }
     }
     if (reported_[file]) return nullptr;
-    const ModelNode* n = hash == std::string::npos ? nullptr : it->second.find(ref.substr(hash + 1));
+    const ModelNode* n =
+        hash == std::string::npos ? nullptr : it->second.find(ref.substr(hash + 1));
     if (!n && !reported_[ref]) {
         std::fprintf(stderr, "stuntway: %s: no node \"%s\"\n", file.c_str(),
                      hash == std::string::npos ? "" : ref.substr(hash + 1).c_str());

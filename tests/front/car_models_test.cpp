@@ -1,9 +1,8 @@
 // The cars' models: the files are the generator's output, every car's wheel nodes are where its
 // physics wheels are, and a damaged file is an error naming it, never a crash.
+#include <gtest/gtest.h>
 #include <spawn.h>
 #include <sys/wait.h>
-
-#include <gtest/gtest.h>
 
 #include <cerrno>
 #include <filesystem>
@@ -120,7 +119,8 @@ TEST_P(DamagedModel, IsAnErrorNamingTheFile) {
     std::string text = readText(kData / "models" / "hatchback.gltf");
     ASSERT_FALSE(text.empty());
     GetParam().edit(text);
-    const fs::path dir = fs::temp_directory_path() / ("stuntway_models_" + std::to_string(::getpid()));
+    const fs::path dir =
+        fs::temp_directory_path() / ("stuntway_models_" + std::to_string(::getpid()));
     fs::create_directories(dir / "models");
     {
         std::ofstream out(dir / "models" / "hatchback.gltf", std::ios::binary);
@@ -149,7 +149,9 @@ INSTANTIATE_TEST_SUITE_P(
         Damage{"not_json", [](std::string& t) { t = "PK\x03\x04 zip"; }, "not a glTF model"},
         Damage{"empty", [](std::string& t) { t.clear(); }, "not a glTF model"},
         Damage{"accessor_past_its_view",
-               [](std::string& t) { editJson(t, [](json& j) { j["accessors"][0]["count"] = 1 << 20; }); },
+               [](std::string& t) {
+                   editJson(t, [](json& j) { j["accessors"][0]["count"] = 1 << 20; });
+               },
                "reads past the end"},
         Damage{"accessor_offset_past_its_view",
                [](std::string& t) {
@@ -161,17 +163,17 @@ INSTANTIATE_TEST_SUITE_P(
                    editJson(t, [](json& j) { j["bufferViews"][2]["byteLength"] = 1 << 26; });
                },
                "runs past the end of the buffer"},
-        Damage{"child_out_of_range",
-               [](std::string& t) { editJson(t, [](json& j) { j["nodes"][0]["children"] = {99}; }); },
-               "node 0 has child 99"},
+        Damage{
+            "child_out_of_range",
+            [](std::string& t) { editJson(t, [](json& j) { j["nodes"][0]["children"] = {99}; }); },
+            "node 0 has child 99"},
         Damage{"mesh_out_of_range",
                [](std::string& t) { editJson(t, [](json& j) { j["nodes"][0]["mesh"] = 40; }); },
                "names mesh 40"},
-        Damage{"node_is_its_own_child",
-               [](std::string& t) {
-                   editJson(t, [](json& j) { j["nodes"][1]["children"] = {1}; });
-               },
-               "nest deeper"},
+        Damage{
+            "node_is_its_own_child",
+            [](std::string& t) { editJson(t, [](json& j) { j["nodes"][1]["children"] = {1}; }); },
+            "nest deeper"},
         Damage{"positions_not_float",
                [](std::string& t) {
                    editJson(t, [](json& j) { j["accessors"][0]["componentType"] = 5121; });
@@ -186,8 +188,10 @@ INSTANTIATE_TEST_SUITE_P(
                [](std::string& t) {
                    editJson(t, [](json& j) {
                        // Index the positions with the first bytes of the buffer read as uint32.
-                       j["accessors"].push_back({{"bufferView", 0}, {"componentType", 5125},
-                                                 {"count", 3}, {"type", "SCALAR"}});
+                       j["accessors"].push_back({{"bufferView", 0},
+                                                 {"componentType", 5125},
+                                                 {"count", 3},
+                                                 {"type", "SCALAR"}});
                        j["meshes"][0]["primitives"][0]["indices"] = j["accessors"].size() - 1;
                    });
                },

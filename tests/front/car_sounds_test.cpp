@@ -1,9 +1,9 @@
 // How the car's sounds follow the car: the engine's pitch climbs through each gear and drops
 // at a change, tyres squeal only when sliding, the wind grows with speed, a landing thuds once
 // and as hard as the fall, a wall scrapes where brakes do not.
-#include <gtest/gtest.h>
-
 #include "front/car_sounds.h"
+
+#include <gtest/gtest.h>
 
 namespace sw {
 namespace {
