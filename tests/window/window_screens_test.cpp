@@ -505,7 +505,9 @@ frames 2
 press StartingCams.Skip
 wait until state Playing timeout 60
 )";
+    // The first run stays until its completion is saved: that is when it becomes the ghost.
     fs::path s = script("ghost", start + "drive autopilot\nwait until state Complete timeout 200\n" +
+                                     "wait until active GamePlay.completeEffect timeout 30\n" +
                                      start + R"(wait 2
 drive autopilot
 wait until state Complete timeout 200
