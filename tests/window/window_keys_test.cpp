@@ -7,7 +7,9 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <fstream>
+#include <string>
 #include <thread>
 
 #include "window/window_run.h"
@@ -89,7 +91,12 @@ class WindowKeys : public ::testing::Test {
 // back to straight; then Left held turns it by 45 degrees within the 24 m a 30 m radius takes
 // (the course is too narrow for more; the whole bend is driven on open ground in the car
 // tests). The script checks both: it ends well only if they held.
+// It runs on the real clock, so a frame that a busy machine stretches past a tenth of a second
+// lengthens the tap as the game sees it; CI leaves it out (the same turn is checked on the
+// fixed step by KeySteering.*).
 TEST_F(WindowKeys, ATapCorrectsTheLineAndAHeldKeyTakesABend) {
+    const char* on = std::getenv("STUNTWAY_REAL_CLOCK");
+    if (!on || std::string(on) != "1") GTEST_SKIP() << "only with STUNTWAY_REAL_CLOCK=1";
     std::vector<Screen> screens = {
         {"at40", 0.0, "pref phase == 1"},
         {"keyboard", 0.3, "pref phase == 2"},
