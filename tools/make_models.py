@@ -198,10 +198,10 @@ def rim(radius, width, slices=14):
 class Car:
     """What a body recipe knows about its car: sizes from cars.json and the parts it adds."""
 
-    def __init__(self, spec):
-        self.w, self.h, self.L = spec["chassis"]["size"]
-        self.r = spec["wheelRadius"]
-        self.paint = tuple(spec["color"])
+    def __init__(self, entry):
+        self.w, self.h, self.L = entry["chassis"]["size"]
+        self.r = entry["wheelRadius"]
+        self.paint = tuple(entry["color"])
         self.c = max(0.22, 0.75 * self.r)  # the body's ground clearance, as the game builds it
         self.top = self.c + self.h  # top of the chassis box
         x = self.w / 2 - 0.12
@@ -521,13 +521,13 @@ def main():
     if len(cars["cars"]) != len(RECIPES):
         raise ValueError("cars.json has %d cars, the tool knows %d bodies" % (len(cars["cars"]), len(RECIPES)))
     written = {}
-    for spec, (kind, recipe) in zip(cars["cars"], RECIPES):
-        car = Car(spec)
+    for entry, (kind, recipe) in zip(cars["cars"], RECIPES):
+        car = Car(entry)
         recipe(car)
         name = "models/%s.gltf" % kind
         written[name] = model(car)
-        spec["model"] = name
-        spec["wheels"] = [rounded(w) for w in car.wheels]
+        entry["model"] = name
+        entry["wheels"] = [rounded(w) for w in car.wheels]
     written["cars.json"] = dump(cars) + "\n"
     data = os.path.dirname(CARS)
     stale = []
