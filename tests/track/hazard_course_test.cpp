@@ -3,46 +3,15 @@
 // ferry carrying the car over its gap.
 #include <gtest/gtest.h>
 
-#include "app/session.h"
-#include "content/level_loader.h"
-#include "content/scenes.h"
-#include "menus/main_menu.h"
-#include "platform/vehicle.h"
-#include "play/gameplay.h"
-#include "progress/scene_names.h"
+#include "course_fixture.h"
 
 namespace sw::test {
 namespace {
 
-Obj findUnder(Obj root, const std::string& name) {
-    GameObject* o = root.get();
-    if (!o) return {};
-    if (o->name == name) return root;
-    for (Obj c : o->transform.children())
-        if (Obj f = findUnder(c, name)) return f;
-    return {};
-}
-
-class HazardCourse : public ::testing::Test {
+class HazardCourse : public CourseTest {
   protected:
-    void SetUp() override {
-        session.launch();
-        session.engine().registerScene(kGameplayScene, [this](Engine& e) {
-            buildGameplayScene(e);
-            GamePlay* gp = e.findByName("GamePlay")->get<GamePlay>();
-            course = loadLevel(e, levelsDir() / "hazards_test.json", "Timed hazards test");
-            gp->levels[0] = course;
-        });
-        MainMenu::mode1 = true;
-        MainMenu::levelNum = 0;
-        session.engine().loadNow(kGameplayScene);
-        session.setDrive(DriveMode::Autopilot);
-    }
-    Transform& part(const std::string& name) { return findUnder(course, name)->transform; }
-    GamePlay& gp() { return *GamePlay::instance.get(); }
-
-    Session session{SessionOptions{}};
-    Obj course;
+    HazardCourse() : CourseTest("hazards_test.json", "Timed hazards test") {}
+    Transform& at(const std::string& name) { return part(name)->transform; }
 };
 
 TEST_F(HazardCourse, AutopilotDrivesPastEveryTimedHazardToTheFinish) {
@@ -58,11 +27,11 @@ TEST_F(HazardCourse, AutopilotDrivesPastEveryTimedHazardToTheFinish) {
     };
     for (int i = 0; i < 60 * 90 && gp().state != GamePlay::game_state::Complete; ++i) {
         session.frame();
-        ferryX.add(part("Ferry").position().x);
-        gateY.add(part("Gate").position().y);
-        pendulumRoll.add(roll(part("Pendulum")));
-        pistonX.add(part("PistonHead").position().x);
-        tiltRoll.add(roll(part("TiltHinge")));
+        ferryX.add(at("Ferry").position().x);
+        gateY.add(at("Gate").position().y);
+        pendulumRoll.add(roll(at("Pendulum")));
+        pistonX.add(at("PistonHead").position().x);
+        tiltRoll.add(roll(at("TiltHinge")));
         if (const CarController* car = vehicles::activePlayerVehicle().get())
             ferried = ferried || car->transform().parent() == findUnder(course, "FerryHold");
     }

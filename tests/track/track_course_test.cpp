@@ -5,57 +5,20 @@
 
 #include <functional>
 
-#include "app/session.h"
-#include "content/level_loader.h"
-#include "content/scenes.h"
-#include "menus/main_menu.h"
+#include "course_fixture.h"
 #include "platform/physics.h"
 #include "platform/render.h"
 #include "platform/time.h"
 #include "platform/timeline.h"
-#include "platform/vehicle.h"
-#include "play/gameplay.h"
-#include "progress/scene_names.h"
 #include "track/boost_zones.h"
 #include "track/camera_zones.h"
 
 namespace sw::test {
 namespace {
 
-Obj findUnder(Obj root, const std::string& name) {
-    GameObject* o = root.get();
-    if (!o) return {};
-    if (o->name == name) return root;
-    for (Obj c : o->transform.children())
-        if (Obj f = findUnder(c, name)) return f;
-    return {};
-}
-
-class TrackCourse : public ::testing::Test {
+class TrackCourse : public CourseTest {
   protected:
-    void SetUp() override {
-        session.launch();
-        session.engine().registerScene(kGameplayScene, [this](Engine& e) {
-            buildGameplayScene(e);
-            GamePlay* gp = e.findByName("GamePlay")->get<GamePlay>();
-            course = loadLevel(e, levelsDir() / "track_objects_test.json", "Track objects test");
-            course->traced = true;
-            gp->levels[0] = course;
-        });
-        MainMenu::mode1 = true;
-        MainMenu::levelNum = 0;
-        session.engine().loadNow(kGameplayScene);
-        session.setDrive(DriveMode::Autopilot);
-    }
-    Obj part(const std::string& name) { return findUnder(course, name); }
-    GamePlay& gp() { return *GamePlay::instance.get(); }
-    CarController& car() { return *vehicles::activePlayerVehicle().get(); }
-    void run(double seconds) {
-        for (int i = 0; i < static_cast<int>(seconds * 60); ++i) session.frame();
-    }
-
-    Session session{SessionOptions{}};
-    Obj course;
+    TrackCourse() : CourseTest("track_objects_test.json", "Track objects test", true) {}
 };
 
 TEST_F(TrackCourse, AutopilotDrivesThroughEveryTrackObjectToTheFinish) {
