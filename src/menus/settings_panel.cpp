@@ -27,6 +27,13 @@ void show(const Ref<Text>& t, const std::string& s) {
 }
 std::string percent(int v) { return std::to_string(v) + "%"; }
 const char* onOff(bool on) { return on ? "ON" : "OFF"; }
+
+// 0 off, 1 on (the window picks the detail from its first frames), 2 low, 3 high (a detail
+// chosen by hand or by a script).
+const char* shadowsText(int stored) {
+    static constexpr const char* kTexts[] = {"OFF", "ON", "LOW", "HIGH"};
+    return kTexts[std::clamp(stored, 0, 3)];
+}
 std::string keyLabel(const std::string& name) { return name.empty() ? "-" : name; }
 
 // "throttle 1" -> the action and slot 0; "pad back" -> the pad action.
@@ -85,7 +92,7 @@ void Setting_Script::refresh() {
     show(musicTxt, percent(volume(keys::kMusicVolume)));
     show(effectsTxt, percent(volume(keys::kEffectsVolume)));
     show(sensitivityTxt, percent(keys::setting(keys::kSteerSensitivity, 100, 50, 150)));
-    show(shadowsTxt, onOff(flag(keys::kShadows, 1)));
+    show(shadowsTxt, shadowsText(keys::setting(keys::kShadows, 1, 0, 3)));
     show(resolutionTxt, percent(keys::setting(keys::kResolutionScale, 100, 50, 100)));
     show(fullscreenTxt, onOff(flag(keys::kFullscreen, 0)));
     show(vsyncTxt, onOff(flag(keys::kVsync, 1)));
@@ -165,7 +172,7 @@ void Setting_Script::SteeringSensitivity(int v) {
 }
 void Setting_Script::Shadows() {
     click();
-    prefs::setInt(keys::kShadows, flag(keys::kShadows, 1) ? 0 : 1);
+    prefs::setInt(keys::kShadows, keys::setting(keys::kShadows, 1, 0, 3) == 0 ? 1 : 0);
     refresh();
 }
 void Setting_Script::ResolutionScale() {

@@ -191,6 +191,26 @@ prefs set resolutionScale 3
     RUN_SCRIPT("press Setting_Script.MasterVolume 250\nexpect pref masterVolume == 100\n");
 }
 
+// The shadow choice has four stored values (the window's pick, off, and a detail set by hand);
+// the panel names each, and its button turns shadows off from any of them and back on.
+TEST_F(SettingsTest, ShadowsShowTheStoredChoice) {
+    struct Row {
+        const char* stored;
+        const char* shown;
+        const char* afterPress;
+    };
+    for (const Row& r : {Row{"0", "OFF", "ON"}, Row{"1", "ON", "OFF"}, Row{"2", "LOW", "OFF"},
+                         Row{"3", "HIGH", "OFF"}, Row{"7", "HIGH", "OFF"}}) {
+        SCOPED_TRACE(r.stored);
+        RUN_SCRIPT(std::string("prefs set shadows ") + r.stored + "\n" + kReturningPlayer);
+        ASSERT_TRUE(click("SettingsBtn"));
+        Setting_Script& p = panelOf(s);
+        EXPECT_EQ(shown(p.shadowsTxt), r.shown);
+        RUN_SCRIPT("press Setting_Script.Shadows\n");
+        EXPECT_EQ(shown(p.shadowsTxt), r.afterPress);
+    }
+}
+
 // A key does one thing: binding it takes it off its old slot; the key page listens for the next
 // key, Escape keeps the old binding, and Defaults brings the arrows and WASD back.
 TEST_F(SettingsTest, KeyBindingsRebindAndReset) {
