@@ -192,6 +192,8 @@ void ReferenceScene::draw(int width, int height, int objects, int triangles, boo
     glDisable(GL_BLEND);
     glDisable(GL_CULL_FACE);
     glBindVertexArray(m.vao);
+    GLint target = 0;  // the window, or the scaled scene's target
+    glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &target);
     if (shadows) {
         glBindFramebuffer(GL_FRAMEBUFFER, m.shadowFbo);
         glViewport(0, 0, kShadowSize, kShadowSize);
@@ -202,7 +204,7 @@ void ReferenceScene::draw(int width, int height, int objects, int triangles, boo
             gl::uniform(mvp, lightVP * model);
             glDrawArrays(GL_TRIANGLES, 0, m.count);
         }
-        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(target));
     }
     glViewport(0, 0, width, height);
     glClearColor(0.7f, 0.8f, 1.0f, 1);

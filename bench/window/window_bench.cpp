@@ -5,22 +5,26 @@
 // number of objects and triangles in the same window, and the ratio between them. A frame is
 // timed from the game's step to the finished picture (swap and glFinish); "main" is the main
 // thread's part of it outside GL: the game's frame, finding and sorting what to draw, and the
-// UI's layout and draw lists. "cpu_ms" is the CPU time of every thread of the process a frame
+// UI's layout and draw lists. "ui_fill" is how many window-sized layers the UI's triangles
+// cover (their summed area over the window's), what the rasteriser fills and blends for it.
+// "cpu_ms" is the CPU time of every thread of the process a frame
 // (the software rasteriser's threads do most of the work), against the reference's "ref_cpu":
 // on a busy machine it moves less than the wall-clock times.
 //
 //   xvfb-run -s "-screen 0 1920x1080x24" build/stuntway-window-bench [--frames=N]
 //       [--warmup=N] [--sizes=1280x720,1920x1080] [--shadows=off,low,high] [--only=WORD,...]
-//       [--shots=DIR] [--no-ui]
+//       [--scales=100,75,50] [--shots=DIR] [--no-ui]
 //
+// --scales draws the scene (and the reference) at those percentages of the window's pixels,
+// stretched over it, as the resolution setting does; the UI stays at full size.
 // --only keeps the screens whose name contains one of the words ("menu", "classic 15", "x64");
 // --shots writes DIR/<screen>_<size>_shadows_<q>.png of each run's last frame; --no-ui leaves
 // the widgets out, to tell their cost from the scene's.
 #include <SDL.h>
-#include <sys/resource.h>
 #include <imgui.h>
 #include <imgui_impl_opengl3.h>
 #include <imgui_impl_sdl.h>
+#include <sys/resource.h>
 
 #include <algorithm>
 #include <chrono>
@@ -35,6 +39,7 @@
 
 #include "big_level.h"
 #include "front/gl_util.h"
+#include "front/offscreen_target.h"
 #include "front/png_writer.h"
 #include "front/renderer.h"
 #include "front/ui_draw.h"
@@ -55,7 +60,9 @@ double msSince(Clock::time_point t) {
 double processCpuMs() {
     rusage u{};
     getrusage(RUSAGE_SELF, &u);
-    auto ms = [](timeval t) { return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_usec) / 1e3; };
+    auto ms = [](timeval t) {
+        return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_usec) / 1e3;
+    };
     return ms(u.ru_utime) + ms(u.ru_stime);
 }
 
@@ -63,12 +70,46 @@ struct Size {
     int w = 0, h = 0;
 };
 
+// The area of the UI's triangles that fall inside their clip rects, over the window's area.
+double uiLayers(const ImDrawData* d, Size z) {
+    double area = 0;
+    for (int l = 0; l < d->CmdListsCount; ++l) {
+        const ImDrawList* dl = d->CmdLists[l];
+        for (const ImDrawCmd& cmd : dl->CmdBuffer) {
+            const ImVec4& cr = cmd.ClipRect;
+            for (unsigned i = 0; i + 2 < cmd.ElemCount; i += 3) {
+                ImVec2 p[3];
+                for (unsigned k = 0; k < 3; ++k)
+                    p[k] =
+                        dl->VtxBuffer[static_cast<int>(
+                                          cmd.VtxOffset +
+                                          dl->IdxBuffer[static_cast<int>(cmd.IdxOffset + i + k)])]
+                            .pos;
+                // Clipped by its bounding box: exact for the rectangles most of the UI is.
+                float x0 = std::max(cr.x, std::min({p[0].x, p[1].x, p[2].x}));
+                float x1 = std::min(cr.z, std::max({p[0].x, p[1].x, p[2].x}));
+                float y0 = std::max(cr.y, std::min({p[0].y, p[1].y, p[2].y}));
+                float y1 = std::min(cr.w, std::max({p[0].y, p[1].y, p[2].y}));
+                if (x1 <= x0 || y1 <= y0) continue;
+                float full = std::abs((p[1].x - p[0].x) * (p[2].y - p[0].y) -
+                                      (p[2].x - p[0].x) * (p[1].y - p[0].y)) /
+                             2;
+                float box =
+                    (std::max({p[0].x, p[1].x, p[2].x}) - std::min({p[0].x, p[1].x, p[2].x})) *
+                    (std::max({p[0].y, p[1].y, p[2].y}) - std::min({p[0].y, p[1].y, p[2].y}));
+                area += box > 0 ? full * (x1 - x0) * (y1 - y0) / box : 0;
+            }
+        }
+    }
+    return area / (static_cast<double>(z.w) * z.h);
+}
+
 struct Options {
     int warmup = 30;
     int frames = 180;
     std::vector<Size> sizes{{1280, 720}, {1920, 1080}};
-    std::vector<ShadowQuality> shadows{ShadowQuality::Off, ShadowQuality::Low,
-                                       ShadowQuality::High};
+    std::vector<ShadowQuality> shadows{ShadowQuality::Off, ShadowQuality::Low, ShadowQuality::High};
+    std::vector<int> scales{100};  // percent of the window's pixels the scene draws
     std::vector<std::string> only;
     std::filesystem::path shots;
     bool ui = true;
@@ -114,10 +155,18 @@ Options parseOptions(int argc, char** argv) {
         } else if (const char* v = value("--shadows=")) {
             o.shadows.clear();
             for (const std::string& w : splitList(v)) {
-                auto q = w == "off" ? ShadowQuality::Off : w == "low" ? ShadowQuality::Low
+                auto q = w == "off"    ? ShadowQuality::Off
+                         : w == "low"  ? ShadowQuality::Low
                          : w == "high" ? ShadowQuality::High
                                        : throw std::runtime_error("--shadows: " + w);
                 o.shadows.push_back(q);
+            }
+        } else if (const char* v = value("--scales=")) {
+            o.scales.clear();
+            for (const std::string& w : splitList(v)) {
+                int pct = std::atoi(w.c_str());
+                if (pct < 10 || pct > 100) throw std::runtime_error("--scales: " + w);
+                o.scales.push_back(pct);
             }
         } else if (const char* v = value("--only=")) {
             o.only = splitList(v);
@@ -181,10 +230,12 @@ class Bench {
         ImGui_ImplOpenGL3_Init("#version 330 core");
         renderer_ = std::make_unique<Renderer>();
         reference_ = std::make_unique<ReferenceScene>();
+        scaled_ = std::make_unique<OffscreenTarget>();
     }
 
     ~Bench() {
         ui_.reset();
+        scaled_.reset();
         reference_.reset();
         renderer_.reset();
         ImGui_ImplOpenGL3_Shutdown();
@@ -199,14 +250,15 @@ class Bench {
 
     void run(const std::vector<Screen>& screens) {
         std::printf("renderer: %s\n", rendererName_.c_str());
-        std::printf("%-22s %-9s %-4s %8s %8s %8s %7s %8s %8s %8s %6s %7s\n", "screen", "size",
-                    "shad", "p50_ms", "p99_ms", "ref_ms", "ratio", "main_ms", "cpu_ms", "ref_cpu",
-                    "draws", "tris");
+        std::printf("%-22s %-9s %-4s %5s %8s %8s %8s %7s %8s %7s %8s %8s %6s %7s\n", "screen",
+                    "size", "shad", "scale", "p50_ms", "p99_ms", "ref_ms", "ratio", "main_ms",
+                    "ui_fill", "cpu_ms", "ref_cpu", "draws", "tris");
         for (const Screen& s : screens) {
             if (!wanted(s.name)) continue;
             std::unique_ptr<LevelSession> level = s.open();
             for (Size z : o_.sizes)
-                for (ShadowQuality q : o_.shadows) measure(s.name, *level, z, q);
+                for (ShadowQuality q : o_.shadows)
+                    for (int pct : o_.scales) measure(s.name, *level, z, q, pct);
         }
     }
 
@@ -229,9 +281,9 @@ class Bench {
             if (got.w == z.w && got.h == z.h) break;
             SDL_Delay(5);
         }
-        float scale = std::clamp(std::min(static_cast<float>(got.w) / 1280.0f,
-                                          static_cast<float>(got.h) / 720.0f),
-                                 1.0f, 3.0f);
+        float scale = std::clamp(
+            std::min(static_cast<float>(got.w) / 1280.0f, static_cast<float>(got.h) / 720.0f), 1.0f,
+            3.0f);
         if (!ui_ || scale != fontScale_) {
             fontScale_ = scale;
             UiFonts fonts = loadUiFonts(scale);
@@ -247,17 +299,19 @@ class Bench {
 
     struct FrameTimes {
         std::vector<double> frame, main;
-        double draws = 0, triangles = 0, objects = 0;
+        double draws = 0, triangles = 0, objects = 0, uiLayers = 0;
     };
 
     // One game frame, drawn and finished; `shotName` photographs it.
-    void gameFrame(LevelSession& level, Size z, FrameTimes* out, const std::string& shotName = {},
-                   ShadowQuality q = ShadowQuality::Off) {
+    void gameFrame(LevelSession& level, Size z, int pct, FrameTimes* out,
+                   const std::string& shotName = {}, ShadowQuality q = ShadowQuality::Off) {
         Clock::time_point t0 = Clock::now();
         level.session().frame();
         double gameMs = msSince(t0);
         Engine& engine = level.session().engine();
-        RenderStats rs = renderer_->draw(engine, z.w, z.h, engine.realtime());
+        OffscreenTarget::Size scene = scaled_->begin(z.w, z.h, pct);
+        RenderStats rs = renderer_->draw(engine, scene.w, scene.h, engine.realtime());
+        scaled_->present();
         Clock::time_point u0 = Clock::now();
         ImGui_ImplOpenGL3_NewFrame();
         ImGui_ImplSDL2_NewFrame();
@@ -266,7 +320,7 @@ class Bench {
         ImGui::Render();
         double uiMs = msSince(u0);
         ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
-        if (!shotName.empty()) shot(shotName, z, q);
+        if (!shotName.empty()) shot(shotName, z, q, pct);
         SDL_GL_SwapWindow(window_);
         glFinish();
         if (!out) return;
@@ -275,18 +329,20 @@ class Bench {
         out->draws += rs.drawCalls;
         out->triangles += rs.triangles;
         out->objects += rs.objects - rs.culled;
+        out->uiLayers += uiLayers(ImGui::GetDrawData(), z);
     }
 
-    void measure(const std::string& name, LevelSession& level, Size want, ShadowQuality shadows) {
+    void measure(const std::string& name, LevelSession& level, Size want, ShadowQuality shadows,
+                 int pct) {
         Size z = resize(want);
         renderer_->setShadows(shadows);
-        for (int i = 0; i < o_.warmup; ++i) gameFrame(level, z, nullptr);
+        for (int i = 0; i < o_.warmup; ++i) gameFrame(level, z, pct, nullptr);
         FrameTimes t;
         double cpu0 = processCpuMs();
-        for (int i = 0; i < o_.frames; ++i) gameFrame(level, z, &t);
+        for (int i = 0; i < o_.frames; ++i) gameFrame(level, z, pct, &t);
         const double n = static_cast<double>(o_.frames);
         double cpuMs = (processCpuMs() - cpu0) / n;
-        if (!o_.shots.empty()) gameFrame(level, z, nullptr, name, shadows);
+        if (!o_.shots.empty()) gameFrame(level, z, pct, nullptr, name, shadows);
 
         // The reference: as many objects as the game drew in its camera pass, and its triangles.
         int objects = std::max(2, static_cast<int>(t.objects / n + 0.5));
@@ -296,7 +352,9 @@ class Bench {
         for (int i = 0; i < o_.warmup + o_.frames; ++i) {
             if (i == o_.warmup) refCpu0 = processCpuMs();
             Clock::time_point t0 = Clock::now();
-            reference_->draw(z.w, z.h, objects, triangles, shadows != ShadowQuality::Off);
+            OffscreenTarget::Size scene = scaled_->begin(z.w, z.h, pct);
+            reference_->draw(scene.w, scene.h, objects, triangles, shadows != ShadowQuality::Off);
+            scaled_->present();
             SDL_GL_SwapWindow(window_);
             glFinish();
             if (i >= o_.warmup) ref.push_back(msSince(t0));
@@ -305,15 +363,17 @@ class Bench {
         double p50 = percentile(t.frame, 0.5), refP50 = percentile(ref, 0.5);
         char size[16];
         std::snprintf(size, sizeof size, "%dx%d", z.w, z.h);
-        std::printf("%-22s %-9s %-4s %8.2f %8.2f %8.2f %7.2f %8.3f %8.1f %8.1f %6.0f %7.0f\n",
-                    name.c_str(), size, shadowName(shadows), p50, percentile(t.frame, 0.99),
-                    refP50, refP50 > 0 ? p50 / refP50 : 0.0, mean(t.main), cpuMs, refCpuMs,
-                    t.draws / n, t.triangles / n);
+        std::printf(
+            "%-22s %-9s %-4s %5d %8.2f %8.2f %8.2f %7.2f %8.3f %7.2f %8.1f %8.1f %6.0f %7.0f\n",
+            name.c_str(), size, shadowName(shadows), pct, p50, percentile(t.frame, 0.99), refP50,
+            refP50 > 0 ? p50 / refP50 : 0.0, mean(t.main), t.uiLayers / n, cpuMs, refCpuMs,
+            t.draws / n, t.triangles / n);
         std::fflush(stdout);
     }
 
-    void shot(const std::string& name, Size z, ShadowQuality shadows) {
-        std::vector<std::uint8_t> rgb(static_cast<std::size_t>(z.w) * static_cast<std::size_t>(z.h) * 3);
+    void shot(const std::string& name, Size z, ShadowQuality shadows, int pct) {
+        std::vector<std::uint8_t> rgb(static_cast<std::size_t>(z.w) *
+                                      static_cast<std::size_t>(z.h) * 3);
         std::vector<std::uint8_t> flipped(rgb.size());
         glPixelStorei(GL_PACK_ALIGNMENT, 1);
         glReadPixels(0, 0, z.w, z.h, GL_RGB, GL_UNSIGNED_BYTE, rgb.data());
@@ -323,8 +383,8 @@ class Bench {
                         flipped.data() + static_cast<std::size_t>(y) * row);
         std::string file = name;
         std::replace(file.begin(), file.end(), ' ', '_');
-        file += "_" + std::to_string(z.w) + "x" + std::to_string(z.h) +
-                "_shadows_" + shadowName(shadows) + ".png";
+        file += "_" + std::to_string(z.w) + "x" + std::to_string(z.h) + "_shadows_" +
+                shadowName(shadows) + (pct < 100 ? "_scale_" + std::to_string(pct) : "") + ".png";
         std::filesystem::create_directories(o_.shots);
         if (!png::writeRgb(o_.shots / file, z.w, z.h, flipped))
             std::fprintf(stderr, "cannot write %s\n", (o_.shots / file).c_str());
@@ -338,6 +398,7 @@ class Bench {
     std::unique_ptr<Renderer> renderer_;
     std::unique_ptr<UiDrawer> ui_;
     std::unique_ptr<ReferenceScene> reference_;
+    std::unique_ptr<OffscreenTarget> scaled_;
 };
 
 // The menus are reached the way a player goes: consent given, play, the classic mode, the first
@@ -376,10 +437,9 @@ std::vector<Screen> screens() {
     for (int i = 0; i < 10; ++i)
         out.push_back({"challenging " + std::to_string(i + 1),
                        [i] { return std::make_unique<LevelSession>(i, false); }});
-    out.push_back({"classic 15 x64", [] {
-                       return std::make_unique<LevelSession>(kBigLevelSlot, true,
-                                                             bigLevelDataRoot());
-                   }});
+    out.push_back(
+        {"classic 15 x64",
+         [] { return std::make_unique<LevelSession>(kBigLevelSlot, true, bigLevelDataRoot()); }});
     return out;
 }
 

@@ -109,13 +109,13 @@ float boundingRadius(const Item& it) {
     return it.mesh->radius * scale;
 }
 
-std::uint64_t fnv(const std::vector<glm::vec3>& v, glm::vec3 size) {
+std::uint64_t fnv(const glm::vec3* v, std::size_t n, glm::vec3 size) {
     std::uint64_t h = 1469598103934665603ull;
     auto mix = [&](const void* p, std::size_t n) {
         const auto* b = static_cast<const unsigned char*>(p);
         for (std::size_t i = 0; i < n; ++i) h = (h ^ b[i]) * 1099511628211ull;
     };
-    mix(v.data(), v.size() * sizeof(glm::vec3));
+    mix(v, n * sizeof(glm::vec3));
     mix(&size, sizeof size);
     return h;
 }
@@ -247,6 +247,13 @@ struct Renderer::Impl {
     GpuMesh box, ramp, sphere, cylinder, wheel, star;
     std::unordered_map<int, GpuMesh> capsules;          // by radius share in hundredths
     std::unordered_map<std::uint64_t, GpuMesh> meshes;  // by content hash
+    struct MeshKey {
+        const glm::vec3* data = nullptr;
+        std::size_t count = 0;
+        std::uint64_t probe = 0, key = 0;
+        int lastUsed = 0;
+    };
+    std::unordered_map<std::uint64_t, MeshKey> meshKeys;  // by renderer serial
     std::unordered_map<std::string, GpuMesh> models;    // by "FILE#NODE"
     ModelLibrary library{paths::dataRoot()};
     struct PatternName {
@@ -365,7 +372,7 @@ struct Renderer::Impl {
             }
             case MeshShape::Mesh: {
                 if (r.vertices.size() < 3) return nullptr;
-                std::uint64_t key = fnv(r.vertices, r.size);
+                std::uint64_t key = meshKey(r);
                 auto it = meshes.find(key);
                 if (it == meshes.end()) {
                     // A road is far larger than a unit shape: cull it by its own extent.
@@ -379,6 +386,33 @@ struct Renderer::Impl {
             }
         }
         return nullptr;
+    }
+
+    // The content key of a renderer's own triangles. Hashing a long road every frame cost more
+    // than drawing it, so the key is kept per renderer and worked out again only when its vertex
+    // storage, count, size or a sample of its vertices changes (level meshes are set once).
+    std::uint64_t meshKey(const MeshRenderer& r) {
+        const std::uint64_t probe = sampleOf(r.vertices, r.size);
+        auto [at, added] = meshKeys.try_emplace(r.serial());
+        MeshKey& k = at->second;
+        k.lastUsed = frame;
+        if (added || k.data != r.vertices.data() || k.count != r.vertices.size() ||
+            k.probe != probe) {
+            k.data = r.vertices.data();
+            k.count = r.vertices.size();
+            k.probe = probe;
+            k.key = fnv(r.vertices.data(), r.vertices.size(), r.size);
+        }
+        return k.key;
+    }
+
+    // Sixteen vertices spread over the mesh, its count and its size, hashed.
+    static std::uint64_t sampleOf(const std::vector<glm::vec3>& v, glm::vec3 size) {
+        std::array<glm::vec3, 17> picks{};
+        const std::size_t n = v.size();
+        for (std::size_t i = 0; i < 16; ++i) picks[i] = v[i * (n - 1) / 15];
+        picks[16] = glm::vec3(static_cast<float>(n % 16777216), 0, 0);
+        return fnv(picks.data(), picks.size(), size);
     }
 
     void forget(std::unordered_map<std::uint64_t, GpuMesh>& cache) {
@@ -504,6 +538,10 @@ RenderStats Renderer::draw(const Engine& engine, int width, int height, double s
     width = std::max(width, 1);
     height = std::max(height, 1);
     const auto prepareStart = std::chrono::steady_clock::now();
+    // The scene may go to an offscreen target (a scaled resolution): it comes back after the
+    // shadow pass.
+    GLint target = 0;
+    glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &target);
 
     const Material defaultSky;
     MaterialRef skyRef = render::skybox();
@@ -548,6 +586,8 @@ RenderStats Renderer::draw(const Engine& engine, int width, int height, double s
     m.collect(engine, seconds, eye, st);
     if (m.frame % 60 == 0) {
         m.forget(m.meshes);
+        for (auto it = m.meshKeys.begin(); it != m.meshKeys.end();)
+            it = m.frame - it->second.lastUsed > 120 ? m.meshKeys.erase(it) : std::next(it);
         for (auto it = m.capsules.begin(); it != m.capsules.end();) {
             if (m.frame - it->second.lastUsed > 600) {
                 release(it->second);
@@ -612,7 +652,7 @@ RenderStats Renderer::draw(const Engine& engine, int width, int height, double s
             ++st.drawCalls;
         }
         glDisable(GL_POLYGON_OFFSET_FILL);
-        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(target));
     }
 
     glViewport(0, 0, width, height);

@@ -23,6 +23,7 @@
 #include "front/gl_util.h"
 #include "front/input_feed.h"
 #include "front/model_library.h"
+#include "front/offscreen_target.h"
 #include "front/renderer.h"
 #include "front/shadow_choice.h"
 #include "front/shots.h"
@@ -151,6 +152,7 @@ class WindowApp {
         imgui_ = true;
 
         renderer_ = std::make_unique<Renderer>();
+        scaled_ = std::make_unique<OffscreenTarget>();
         renderer_->preloadModels(shippedCarModels());
         if (const char* s = std::getenv("STUNTWAY_SHADOWS"))
             shadowsForRun_ = parseShadowQuality(s);
@@ -168,6 +170,7 @@ class WindowApp {
         mixer_.reset();
         feed_.reset();
         ui_.reset();
+        scaled_.reset();
         renderer_.reset();
         if (imgui_) {
             ImGui_ImplOpenGL3_Shutdown();
@@ -275,11 +278,12 @@ class WindowApp {
         return s;
     }
 
-    // The player's settings as stored, applied where the window can (the resolution scale is
-    // kept for the renderer); read every frame, as the game reads its preferences.
+    // The player's settings as stored, applied where the window can; read every frame, as the
+    // game reads its preferences.
     void applySettings() {
         if (!game_.engine()) return;
         applyStoredVolumes();
+        scalePercent_ = keys::setting(keys::kResolutionScale, 100, 50, 100);
         timingShadows_ = chooseShadows();
         const bool vsync = keys::setting(keys::kVsync, 1, 0, 1) != 0;
         if (!fixedStep_ && vsync != vsync_) {
@@ -372,7 +376,10 @@ class WindowApp {
         Engine* engine = game_.engine();
         if (engine) {
             Uint64 t0 = SDL_GetPerformanceCounter();
-            rs = renderer_->draw(*engine, w, h, engine->realtime());
+            // The scene at the player's resolution scale; the UI below at the window's own.
+            OffscreenTarget::Size scene = scaled_->begin(w, h, scalePercent_);
+            rs = renderer_->draw(*engine, scene.w, scene.h, engine->realtime());
+            scaled_->present();
             if (timingShadows_ && rs.haveCamera) {
                 glFinish();
                 double ms = static_cast<double>(SDL_GetPerformanceCounter() - t0) * 1000 /
@@ -459,6 +466,8 @@ class WindowApp {
     UiFonts fonts_;
     float fontScale_ = 1;
     std::unique_ptr<Renderer> renderer_;
+    std::unique_ptr<OffscreenTarget> scaled_;
+    int scalePercent_ = 100;
     std::unique_ptr<CarSounds> carSounds_;
     std::optional<ShadowQuality> shadowsForRun_;
     ShadowAutoChoice autoShadows_;

@@ -1,0 +1,86 @@
+// The resolution scale in a real window: the scene drawn into fewer pixels and stretched over
+// the window, the UI on top at full size, and the screenshot showing what the player sees.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+
+#include "window/png_read.h"
+#include "window/window_run.h"
+
+namespace sw::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Share of neighbouring pixel pairs (across and down) in the view below the HUD's rows whose
+// luma steps by more than 40: a scene stretched from fewer pixels turns each hard edge into a
+// ramp of two smaller steps.
+double hardEdges(const RgbImage& img) {
+    auto luma = [&](int x, int y) {
+        const std::uint8_t* p =
+            &img.rgb[(static_cast<std::size_t>(y) * static_cast<std::size_t>(img.width) +
+                      static_cast<std::size_t>(x)) *
+                     3];
+        return 0.299 * p[0] + 0.587 * p[1] + 0.114 * p[2];
+    };
+    long hard = 0, pairs = 0;
+    for (int y = img.height * 28 / 100; y < img.height * 86 / 100; ++y)
+        for (int x = 0; x + 1 < img.width; ++x) {
+            hard += std::abs(luma(x + 1, y) - luma(x, y)) > 40 ? 1 : 0;
+            hard += std::abs(luma(x, y + 1) - luma(x, y)) > 40 ? 1 : 0;
+            pairs += 2;
+        }
+    return pairs ? static_cast<double>(hard) / static_cast<double>(pairs) : 0;
+}
+
+class WindowResolution : public ::testing::Test {
+  protected:
+    static void TearDownTestSuite() { TestDisplay::release(); }
+};
+
+TEST_F(WindowResolution, HalfScaleSoftensTheSceneAtTheWindowsSize) {
+    if (gameBinary().empty()) GTEST_SKIP() << "no game binary next to the tests";
+    if (!buildHasWindow()) GTEST_SKIP() << "this build has no window (STUNTWAY_WINDOW=OFF)";
+    std::string why;
+    auto display = TestDisplay::acquire(why);
+    if (!display) GTEST_SKIP() << "no X server: " << why;
+    fs::path folder = gameBinary().parent_path() / "window_shots" / "ResolutionScale";
+    fs::create_directories(folder.parent_path());
+    fs::path script = folder.parent_path() / "resolution_scale.script";
+    // The same standing start drawn at full resolution, then at half.
+    std::ofstream(script) << R"(launch
+set MainMenu.mode1 true
+set MainMenu.levelNum 0
+load "gameplay 1"
+wait until state Playing timeout 60
+wait 2
+prefs set resolutionScale 50
+wait 2
+)";
+    std::vector<Screen> screens = {{"full", 0.5, "state Playing"},
+                                   {"half", 1.0, "pref resolutionScale == 50"}};
+    GameRun run = runWindowed(*display, folder,
+                              {"--script", script.string(), "--data", (folder / "data").string()},
+                              screens, 540);
+    ASSERT_FALSE(run.timedOut);
+    EXPECT_EQ(run.exitCode, 0) << run.end << "\n" << run.err;
+    ASSERT_EQ(run.shots.count("full"), 1u) << run.end;
+    ASSERT_EQ(run.shots.count("half"), 1u) << run.end;
+    RgbImage full = readPng(folder / "full.png"), half = readPng(folder / "half.png");
+    // The shot is the window's size either way: the scene is stretched, not drawn small.
+    EXPECT_EQ(half.width, full.width);
+    EXPECT_EQ(half.height, full.height);
+    PixelStats st = pixelStats(half);
+    EXPECT_GT(st.lumaStdDev, 12.0) << "the scaled frame is flat";
+    EXPECT_GT(st.colours, 200u) << "the scaled frame has too few colours";
+    double edgesFull = hardEdges(full), edgesHalf = hardEdges(half);
+    std::printf("[ window   ] hard edges full %.5f half %.5f\n", edgesFull, edgesHalf);
+    EXPECT_GT(edgesFull, 0.0005) << "the full-scale frame shows too little to compare";
+    EXPECT_LT(edgesHalf, 0.75 * edgesFull) << "the half-scale frame is as sharp as the full one";
+}
+
+}  // namespace
+}  // namespace sw::test
