@@ -137,6 +137,37 @@ std::vector<std::string> wrap(ImFont* f, float size, const std::string& text, fl
     return lines;
 }
 
+// A card's drop shadow, `off` down and right of the card (mn, mx) of corner radius `r`, drawn only
+// where it shows past the card: filling the whole shadow under a large card cost a
+// window-sized layer of blending for a few pixels of edge.
+void shadowPast(ImDrawList* dl, ImVec2 mn, ImVec2 mx, ImVec2 off, ImU32 c, float r) {
+    const ImVec2 smn(mn.x + off.x, mn.y + off.y), smx(mx.x + off.x, mx.y + off.y);
+    const float edge = r + 1;  // the card's rounded corners, and a pixel of smoothing
+    dl->PushClipRect({mx.x - edge, smn.y}, {smx.x + 1, smx.y + 1}, true);
+    dl->AddRectFilled(smn, smx, c, r);
+    dl->PopClipRect();
+    dl->PushClipRect({smn.x, mx.y - edge}, {mx.x - edge, smx.y + 1}, true);
+    dl->AddRectFilled(smn, smx, c, r);
+    dl->PopClipRect();
+}
+
+// A window-wide shade around a card that covers (mn, mx) with corners of radius `r`: under the
+// card's middle it would only be painted over.
+void shadeAround(ImDrawList* dl, ImVec2 display, ImVec2 mn, ImVec2 mx, float r, ImU32 c) {
+    // Clear of the corners' curves (they reach 0.29 r in along the diagonal) and their smoothing.
+    const float in = 0.3f * r + 1;
+    ImVec2 a(std::max(0.0f, mn.x + in), std::max(0.0f, mn.y + in));
+    ImVec2 b(std::min(display.x, mx.x - in), std::min(display.y, mx.y - in));
+    if (b.x <= a.x || b.y <= a.y) {
+        dl->AddRectFilled({0, 0}, display, c);
+        return;
+    }
+    dl->AddRectFilled({0, 0}, {display.x, a.y}, c);
+    dl->AddRectFilled({0, b.y}, display, c);
+    dl->AddRectFilled({0, a.y}, {a.x, b.y}, c);
+    dl->AddRectFilled({b.x, a.y}, {display.x, b.y}, c);
+}
+
 void ring(ImDrawList* dl, ImVec2 c, float r, float thick, float fill, ImU32 track, ImU32 bar) {
     dl->AddCircle(c, r, track, 48, thick);
     if (fill <= 0) return;
@@ -371,8 +402,17 @@ void UiDrawer::frame(Engine& engine, double realNow) {
     if (GameObject* t = hoverTarget.get())
         if (const Button* b = t->get<Button>()) hoverLive = b->interactable && b->isLive();
 
-    drawn_ = 0;
+    // An opaque loading screen hides everything laid out before it: that is not drawn at all.
+    std::size_t firstDrawn = 0;
     for (std::size_t i = 0; i < items_.size(); ++i) {
+        const Item& it = items_[i];
+        const UiLook& look = it.widget->look;
+        if (look.loading && !look.hidden && !it.hidden && it.pedal == UiRole::None && !look.fade &&
+            !look.effect)
+            firstDrawn = i;
+    }
+    drawn_ = 0;
+    for (std::size_t i = firstDrawn; i < items_.size(); ++i) {
         const Item& it = items_[i];
         bool isTarget = hoverLive && it.target == hoverTarget && it.object->get<Button>() &&
                         it.object->id() == hoverTarget;
@@ -476,36 +516,52 @@ void UiDrawer::drawItem(ImDrawList* dl, const Item& it, bool hovered, bool held)
         drawEffect(dl, it);
         return;
     }
+    // A card nearly opaque hides what is under its middle, so the shade and its shadow are
+    // drawn only around it.
+    const ImVec4 fill = img && !plainWhite(img->color) ? v4(img->color) : kPanel;
+    const bool solid = fill.w >= 0.9f;
+    const ImU32 dim = IM_COL32(4, 6, 14, 150);
     if (look.loading) {
         dl->AddRectFilled({0, 0}, display_, IM_COL32(8, 10, 22, 255));
     } else if (look.modal && !it.full) {
-        dl->AddRectFilled({0, 0}, display_, IM_COL32(4, 6, 14, 150));
+        if (look.panel && solid)
+            shadeAround(dl, display_, mn, mx, std::min(px(22), shortSide * 0.25f), dim);
+        else
+            dl->AddRectFilled({0, 0}, display_, dim);
     }
     if (look.panel && it.full) {
         // A screen-sized panel: shade the game and frame what it holds.
-        dl->AddRectFilled(mn, mx, IM_COL32(4, 6, 14, 150));
         if (it.hasContent) {
             ImVec2 a(it.contentMin.x - px(48), it.contentMin.y - px(34));
             ImVec2 b(it.contentMax.x + px(48), it.contentMax.y + px(40));
             float r = px(26);
-            dl->AddRectFilled({a.x + px(5), a.y + px(10)}, {b.x + px(5), b.y + px(10)},
-                              IM_COL32(0, 0, 0, 80), r);
-            ImVec4 fill = img && !plainWhite(img->color) ? v4(img->color) : kPanel;
+            if (solid) {
+                shadeAround(dl, display_, a, b, r, dim);
+                shadowPast(dl, a, b, {px(5), px(10)}, IM_COL32(0, 0, 0, 80), r);
+            } else {
+                dl->AddRectFilled(mn, mx, dim);
+                dl->AddRectFilled({a.x + px(5), a.y + px(10)}, {b.x + px(5), b.y + px(10)},
+                                  IM_COL32(0, 0, 0, 80), r);
+            }
             dl->AddRectFilled(a, b, col(fill), r);
             dl->AddRectFilledMultiColor({a.x + r * 0.4f, a.y + 1}, {b.x - r * 0.4f, a.y + px(70)},
                                         IM_COL32(255, 255, 255, 20), IM_COL32(255, 255, 255, 20),
                                         IM_COL32(255, 255, 255, 0), IM_COL32(255, 255, 255, 0));
             dl->AddRect(a, b, IM_COL32(255, 255, 255, 45), r, 0, std::max(1.0f, px(2)));
+        } else {
+            dl->AddRectFilled(mn, mx, dim);
         }
     } else if (look.shade) {
         ImVec4 shadeCol = img ? v4(img->color) : ImVec4(0, 0, 0, 0.6f);
         if (img && plainWhite(img->color)) shadeCol = ImVec4(0.02f, 0.03f, 0.08f, 0.72f);
         dl->AddRectFilled(mn, mx, col(shadeCol));
     } else if (look.panel) {
-        ImVec4 fill = img && !plainWhite(img->color) ? v4(img->color) : kPanel;
         float r = std::min(px(22), shortSide * 0.25f);
-        dl->AddRectFilled({mn.x + px(4), mn.y + px(8)}, {mx.x + px(4), mx.y + px(8)},
-                          IM_COL32(0, 0, 0, 70), r);
+        if (solid)
+            shadowPast(dl, mn, mx, {px(4), px(8)}, IM_COL32(0, 0, 0, 70), r);
+        else
+            dl->AddRectFilled({mn.x + px(4), mn.y + px(8)}, {mx.x + px(4), mx.y + px(8)},
+                              IM_COL32(0, 0, 0, 70), r);
         dl->AddRectFilled(mn, mx, col(fill), r);
         dl->AddRectFilledMultiColor({mn.x + r * 0.3f, mn.y + 1},
                                     {mx.x - r * 0.3f, mn.y + std::min(size.y * 0.3f, px(60))},
@@ -528,8 +584,11 @@ void UiDrawer::drawItem(ImDrawList* dl, const Item& it, bool hovered, bool held)
             dl->AddCircle(c, r, IM_COL32(255, 255, 255, 60), 40, std::max(1.0f, px(2)));
         } else {
             float r = std::min(px(16), shortSide * 0.35f);
-            dl->AddRectFilled({mn.x, mn.y + lip}, {mx.x, mx.y + lip}, col(shade(base, 0.6f), fa),
-                              r);
+            if (fa >= 1 && base.w >= 1)
+                shadowPast(dl, mn, mx, {0, lip}, col(shade(base, 0.6f)), r);
+            else
+                dl->AddRectFilled({mn.x, mn.y + lip}, {mx.x, mx.y + lip},
+                                  col(shade(base, 0.6f), fa), r);
             dl->AddRectFilled(mn, mx, col(base, fa), r);
             dl->AddRectFilled({mn.x + px(3), mn.y + px(3)}, {mx.x - px(3), mn.y + size.y * 0.45f},
                               IM_COL32(255, 255, 255, 26), r * 0.8f);
