@@ -7,6 +7,7 @@
 #include "content/level_start.h"
 #include "content/paths.h"
 #include "content/racing_line.h"
+#include "content/world_level.h"
 #include "platform/audio.h"
 #include "platform/physics.h"
 #include "platform/render.h"
@@ -118,6 +119,7 @@ Obj buildLevel(Engine& engine, const LevelData& level, std::string_view rootName
     auto& targets = root.add<LevelTargets>();
     targets.contentHash = level.contentHash;
     targets.medals = {level.bronzeMs, level.silverMs, level.goldMs, level.authorMs};
+    dressLevel(engine, root, level, mats);
 
     std::vector<Obj> ids(level.objects.size());
     std::vector<Component*> attached;  // every behaviour, in file order

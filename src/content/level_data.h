@@ -74,12 +74,17 @@ struct ObjectDef {
 struct LevelData {
     std::string file;  // the file's name, for messages
     std::string name;
+    // The world the level is set in (an id of world::kIds), or "" for the mode's own look.
+    std::string world;
     std::vector<MaterialDef> materials;
     glm::vec3 startPosition{0};
     glm::vec3 startRotation{0};
     std::vector<ObjectDef> objects;
     std::vector<glm::vec3> racingPoints;
     std::vector<float> racingSpeeds;
+    // The bottom of the lowest fail volume: a world's ground and scenery lie below it, so a
+    // falling car fails before it reaches them.
+    float lowestFail = 0;
     // Medal target times in ms (0: none) and the hash of the file's bytes, which tells a
     // ghost recorded on this content from one recorded on an older course.
     std::uint32_t bronzeMs = 0, silverMs = 0, goldMs = 0, authorMs = 0;

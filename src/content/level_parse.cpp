@@ -1,5 +1,6 @@
 // Level files to LevelData: every key, type, class, field and name checked here, with the JSON
 // path in the message, so that a build never meets a data error.
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <filesystem>
@@ -10,6 +11,7 @@
 #include "content/json_reader.h"
 #include "content/level_loader.h"
 #include "content/level_road.h"
+#include "content/world_data.h"
 #include "play/ghost_file.h"
 
 namespace sw {
@@ -46,10 +48,15 @@ class Parser : public data::JsonReader {
 
     LevelData run(const json& j) {
         keys(j, "",
-             {"name", "materials", "start", "objects", "checkpoints", "fails", "finish", "intro",
-              "racingLine", "stars", "medals"});
+             {"name", "world", "materials", "start", "objects", "checkpoints", "fails", "finish",
+              "intro", "racingLine", "stars", "medals"});
         d_.name = text(need(j, "", "name"), "name");
         if (d_.name.empty()) fail("name", "empty name");
+        if (const json* w = opt(j, "world")) {
+            d_.world = text(*w, "world");
+            if (world::idIndex(d_.world) < 0)
+                fail("world", "unknown world \"" + d_.world + "\" (" + world::idList() + ")");
+        }
         if (const json* m = opt(j, "materials")) materials(*m, "materials");
         const json& start = need(j, "", "start");
         keys(start, "start", {"position", "rotation"});
@@ -405,6 +412,8 @@ class Parser : public data::JsonReader {
             need(j, p, "size");
             s.size = size(j, p, "size", glm::vec3(1));
             s.collide = Collide::Trigger;
+            float bottom = s.position.y - 0.5f * s.size.y;
+            d_.lowestFail = i == 0 ? bottom : std::min(d_.lowestFail, bottom);
             s.behaviours.push_back(loaderBehaviour("Level_Fail", p));
             finishPlaced(std::move(s), j, p, opt(j, "name") != nullptr);
         });

@@ -1,0 +1,106 @@
+#include "content/world_level.h"
+
+#include "platform/audio.h"
+#include "platform/engine.h"
+#include "platform/render.h"
+#include "play/gameplay.h"
+
+namespace sw {
+
+void LevelWorld::Start() {
+    if (!def) return;
+    GamePlay* gp = GamePlay::instance.get();
+    GameObject* music = gp ? gp->Music.get() : nullptr;
+    if (AudioSource* source = music ? music->get<AudioSource>() : nullptr)
+        source->clip = AudioClip{def->music};
+}
+
+void LevelWorld::onLiveChanged(bool live) {
+    Behaviour::onLiveChanged(live);
+    LiveList<LevelWorld>::set(*this, &LevelWorld::live_, live);
+}
+
+const LevelWorld* LevelWorld::shown(const Engine& e) {
+    const LevelWorld* best = nullptr;
+    for (const LevelWorld* w : LiveList<LevelWorld>::of(e))
+        if (!best || w->serial() > best->serial()) best = w;
+    return best;
+}
+
+}  // namespace sw
+
+namespace sw {
+namespace {
+
+// Where the course lies on the ground plan, from its racing line.
+struct Plan {
+    glm::vec2 lo{0}, hi{0};
+};
+Plan planOf(const level::LevelData& level) {
+    Plan p;
+    for (std::size_t i = 0; i < level.racingPoints.size(); ++i) {
+        glm::vec2 q(level.racingPoints[i].x, level.racingPoints[i].z);
+        p.lo = i == 0 ? q : glm::min(p.lo, q);
+        p.hi = i == 0 ? q : glm::max(p.hi, q);
+    }
+    return p;
+}
+
+// The loader's own materials are shared by every level; a world gets its own copies.
+MaterialRef painted(const world::WorldDef& w, const MaterialRef& m, const std::string& name) {
+    const world::Paint* paint = w.paint(name);
+    if (!paint) return m;
+    glm::vec4 colour(paint->color, m ? m->color.a : 1.0f);
+    std::string texture = paint->texture.empty() && m ? m->texture : paint->texture;
+    if (m && m->name.rfind("level:", 0) != 0) {
+        m->color = colour;
+        m->texture = texture;
+        return m;
+    }
+    std::string own = "world:" + w.id + ":" + name;
+    if (MaterialRef made = render::findMaterial(own)) return made;
+    Material copy;
+    copy.name = own;
+    copy.color = colour;
+    copy.texture = texture;
+    return render::addMaterial(std::move(copy));
+}
+
+// The ground's edge stays out of sight behind the fog.
+constexpr float kGroundMargin = 2500;
+
+}  // namespace
+
+void dressLevel(Engine& engine, GameObject& root, const level::LevelData& level,
+                std::vector<MaterialRef>& materials) {
+    if (level.world.empty()) return;
+    const world::WorldDef& w = world::shipped(level.world);
+    for (std::size_t i = 0; i < materials.size(); ++i) {
+        std::string name = level.materials[i].name;
+        if (name.size() > 2 && name.front() == '(' && name.back() == ')')
+            name = name.substr(1, name.size() - 2);
+        materials[i] = painted(w, materials[i], name);
+    }
+
+    auto& lw = root.add<LevelWorld>();
+    lw.def = &w;
+    lw.groundY = level.lowestFail - w.groundDepth;
+
+    Plan plan = planOf(level);
+    glm::vec2 centre = 0.5f * (plan.lo + plan.hi), extent = plan.hi - plan.lo;
+    GameObject& ground = engine.create("Ground", root.id());
+    ground.transform.setLocalPosition({centre.x, lw.groundY - 0.5f, centre.y});
+    auto& r = ground.add<MeshRenderer>();
+    r.size = {extent.x + 2 * kGroundMargin, 1, extent.y + 2 * kGroundMargin};
+    std::string name = "world:" + w.id + ":ground";
+    r.material = render::findMaterial(name);
+    if (!r.material) {
+        Material m;
+        m.name = name;
+        m.color = glm::vec4(w.groundColor, 1);
+        m.texture = w.groundTexture;
+        r.material = render::addMaterial(std::move(m));
+    }
+}
+
+}  // namespace sw
