@@ -20,6 +20,7 @@ BulletWorld::Impl::Impl(Engine& e) : engine(&e) {
     world.setForceUpdateAllAabbs(false);
     world.getPairCache()->setOverlapFilterCallback(&filter);
     world.getSolverInfo().m_numIterations = 10;
+    adjustMeshEdges();
     // A pickup removed mid-level must not grow these in a steady frame.
     freeColliders.reserve(256);
     freeBodies.reserve(64);
@@ -294,7 +295,7 @@ void BulletWorld::Impl::buildCollider(std::uint32_t id) {
         r.staticIndex = static_cast<int>(statics.size());
         statics.push_back({&c.transform(), r.version, &r});
     }
-    r.object->setCollisionFlags(cf);
+    r.object->setCollisionFlags(cf | shapeFlags(r));
     r.object->setUserIndex(uf);
     r.object->setUserIndex2(static_cast<int>(id));
     r.object->setUserIndex3(static_cast<int>(r.body));

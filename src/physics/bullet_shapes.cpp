@@ -1,4 +1,5 @@
 // Bullet shapes for the platform's colliders, with the object's scale baked in.
+#include <BulletCollision/CollisionDispatch/btInternalEdgeUtility.h>
 #include <BulletCollision/CollisionShapes/btConvexHullShape.h>
 #include <algorithm>
 #include <cmath>
@@ -11,12 +12,26 @@ constexpr float kMinExtent = 1e-3f;
 constexpr float kMargin = 0.04f;
 
 float maxOf(glm::vec3 v) { return std::max({v.x, v.y, v.z}); }
+
+// Bullet puts the convex side first and the mesh second in a manifold.
+bool meshContactAdded(btManifoldPoint& cp, const btCollisionObjectWrapper* convex, int /*part0*/,
+                      int /*index0*/, const btCollisionObjectWrapper* mesh, int part1, int index1) {
+    btAdjustInternalEdgeContacts(cp, mesh, convex, part1, index1);
+    return false;
+}
 }  // namespace
+
+void BulletWorld::Impl::adjustMeshEdges() { gContactAddedCallback = meshContactAdded; }
+
+int BulletWorld::Impl::shapeFlags(const ColliderRec& r) {
+    return r.edges ? btCollisionObject::CF_CUSTOM_MATERIAL_CALLBACK : 0;
+}
 
 void BulletWorld::Impl::makeShape(ColliderRec& r, glm::vec3 s, bool dynamic, glm::vec3& center) {
     Collider& c = *r.c;
     r.shape.reset();
     r.mesh.reset();
+    r.edges.reset();
     if (auto* box = dynamic_cast<BoxCollider*>(&c)) {
         glm::vec3 half = glm::max(glm::abs(box->size) * s * 0.5f, glm::vec3(kMinExtent));
         auto shape = std::make_unique<btBoxShape>(toBt(half));
@@ -64,7 +79,10 @@ void BulletWorld::Impl::makeShape(ColliderRec& r, glm::vec3 s, bool dynamic, glm
         for (std::size_t i = 0; i < n; i += 3)
             r.mesh->addTriangle(toBt(mesh->triangles[i] * s), toBt(mesh->triangles[i + 1] * s),
                                 toBt(mesh->triangles[i + 2] * s), false);
-        r.shape = std::make_unique<btBvhTriangleMeshShape>(r.mesh.get(), true);
+        auto shape = std::make_unique<btBvhTriangleMeshShape>(r.mesh.get(), true);
+        r.edges = std::make_unique<btTriangleInfoMap>();
+        btGenerateInternalEdgeInfo(shape.get(), r.edges.get());
+        r.shape = std::move(shape);
         return;
     }
     // An unknown collider kind collides as a small sphere rather than not at all.

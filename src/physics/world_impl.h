@@ -2,6 +2,7 @@
 // this header.
 #pragma once
 
+#include <BulletCollision/CollisionShapes/btTriangleInfoMap.h>
 #include <btBulletDynamicsCommon.h>
 
 #include <cstdint>
@@ -45,6 +46,9 @@ struct ColliderRec {
     int staticIndex = -1;    // position in Impl::statics, where a static keeps its version
     std::unique_ptr<btCollisionShape> shape;
     std::unique_ptr<btTriangleMesh> mesh;
+    // A static mesh's angles between neighbouring triangles: a contact on an edge inside a
+    // smooth surface then pushes along the surface's normal, not back against the travel.
+    std::unique_ptr<btTriangleInfoMap> edges;
     std::unique_ptr<btCompoundShape> wrapper;  // own object with a centre offset
     std::unique_ptr<btCollisionObject> object;  // own object: static collider or trigger
     std::uint64_t version = 0;  // of the transform when last synced (statics: see above)
@@ -190,6 +194,10 @@ struct BulletWorld::Impl {
 
     // shapes (bullet_shapes.cpp)
     void makeShape(ColliderRec& r, glm::vec3 scale, bool dynamic, glm::vec3& center);
+    // The collision flags an own-object collider adds for its shape.
+    static int shapeFlags(const ColliderRec& r);
+    // Bullet's contact callback that mends contacts on the inner edges of meshes.
+    static void adjustMeshEdges();
 
     // callbacks (bullet_events.cpp)
     std::uint32_t colliderOf(const btCollisionObject* o, int index) const;

@@ -1,5 +1,5 @@
-// Roads in the physics world: Bullet collides with exactly the triangles drawn, and the car
-// entering a loop too slowly never reaches its top.
+// Roads in the physics world: Bullet collides with exactly the triangles drawn, and the car goes
+// round a loop on its wheels at speed but never reaches the top entering it too slowly.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -107,8 +107,8 @@ struct LoopRun {
     bool over;  // goes over the top and drives out
 };
 
-TEST(RoadDriving, TooSlowForALoopTheCarFallsBackBeforeTheTop) {
-    const LoopRun runs[] = {{45, false}, {60, false}};
+TEST(RoadDriving, TheCarGoesRoundALoopAtItsEntrySpeedAndFallsBackWhenTooSlow) {
+    const LoopRun runs[] = {{45, false}, {60, false}, {90, true}, {110, true}};
     for (const LoopRun& r : runs) {
         SCOPED_TRACE(std::to_string(static_cast<int>(r.entryKmh)) + " km/h");
         const RoadShape shape = loopRoad();
