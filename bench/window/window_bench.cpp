@@ -5,7 +5,7 @@
 // number of objects and triangles in the same window, and the ratio between them. A frame is
 // timed from the game's step to the finished picture (swap and glFinish); "main" is the main
 // thread's part of it outside GL: the game's frame, finding and sorting what to draw, and the
-// UI's layout and draw lists. "ui_fill" is how many window-sized layers the UI's triangles
+// UI's layout and draw lists ("game_ms" and "prep_ms" are its first two). "ui_fill" is how many window-sized layers the UI's triangles
 // cover (their summed area over the window's), what the rasteriser fills and blends for it.
 // "cpu_ms" is the CPU time of every thread of the process a frame
 // (the software rasteriser's threads do most of the work), against the reference's "ref_cpu":
@@ -43,6 +43,7 @@
 #include "front/png_writer.h"
 #include "front/renderer.h"
 #include "front/ui_draw.h"
+#include "front/ui_frame_input.h"
 #include "level_session.h"
 #include "platform/timeline.h"
 #include "reference_scene.h"
@@ -250,9 +251,10 @@ class Bench {
 
     void run(const std::vector<Screen>& screens) {
         std::printf("renderer: %s\n", rendererName_.c_str());
-        std::printf("%-22s %-9s %-4s %5s %8s %8s %8s %7s %8s %7s %8s %8s %6s %7s\n", "screen",
-                    "size", "shad", "scale", "p50_ms", "p99_ms", "ref_ms", "ratio", "main_ms",
-                    "ui_fill", "cpu_ms", "ref_cpu", "draws", "tris");
+        std::printf("%-22s %-9s %-4s %5s %8s %8s %8s %7s %8s %7s %7s %7s %8s %8s %6s %7s\n",
+                    "screen", "size", "shad", "scale", "p50_ms", "p99_ms", "ref_ms", "ratio",
+                    "main_ms", "game_ms", "prep_ms", "ui_fill", "cpu_ms", "ref_cpu", "draws",
+                    "tris");
         for (const Screen& s : screens) {
             if (!wanted(s.name)) continue;
             std::unique_ptr<LevelSession> level = s.open();
@@ -299,6 +301,7 @@ class Bench {
 
     struct FrameTimes {
         std::vector<double> frame, main;
+        double game = 0, prepare = 0;  // summed: the game's frame, the renderer's preparation
         double draws = 0, triangles = 0, objects = 0, uiLayers = 0;
     };
 
@@ -314,7 +317,7 @@ class Bench {
         scaled_->present();
         Clock::time_point u0 = Clock::now();
         ImGui_ImplOpenGL3_NewFrame();
-        ImGui_ImplSDL2_NewFrame();
+        uiInput_.newFrame(window_);
         ImGui::NewFrame();
         if (o_.ui) ui_->frame(engine, timeline().time());
         ImGui::Render();
@@ -326,6 +329,8 @@ class Bench {
         if (!out) return;
         out->frame.push_back(msSince(t0));
         out->main.push_back(gameMs + rs.prepareMs + uiMs);
+        out->game += gameMs;
+        out->prepare += rs.prepareMs;
         out->draws += rs.drawCalls;
         out->triangles += rs.triangles;
         out->objects += rs.objects - rs.culled;
@@ -364,9 +369,11 @@ class Bench {
         char size[16];
         std::snprintf(size, sizeof size, "%dx%d", z.w, z.h);
         std::printf(
-            "%-22s %-9s %-4s %5d %8.2f %8.2f %8.2f %7.2f %8.3f %7.2f %8.1f %8.1f %6.0f %7.0f\n",
+            "%-22s %-9s %-4s %5d %8.2f %8.2f %8.2f %7.2f %8.3f %7.3f %7.3f %7.2f %8.1f %8.1f %6.0f "
+            "%7.0f\n",
             name.c_str(), size, shadowName(shadows), pct, p50, percentile(t.frame, 0.99), refP50,
-            refP50 > 0 ? p50 / refP50 : 0.0, mean(t.main), t.uiLayers / n, cpuMs, refCpuMs,
+            refP50 > 0 ? p50 / refP50 : 0.0, mean(t.main), t.game / n, t.prepare / n,
+            t.uiLayers / n, cpuMs, refCpuMs,
             t.draws / n, t.triangles / n);
         std::fflush(stdout);
     }
@@ -399,6 +406,7 @@ class Bench {
     std::unique_ptr<UiDrawer> ui_;
     std::unique_ptr<ReferenceScene> reference_;
     std::unique_ptr<OffscreenTarget> scaled_;
+    UiFrameInput uiInput_;
 };
 
 // The menus are reached the way a player goes: consent given, play, the classic mode, the first

@@ -77,7 +77,6 @@ struct Item {
     bool twoSided = false;
     bool castsShadow = true;
     float depth = 0;  // view distance: opaque items go front to back, see-through back to front
-    bool inView = true;
 };
 
 // Planes of a view-projection matrix (Gribb & Hartmann), for sphere tests.
@@ -266,7 +265,7 @@ struct Renderer::Impl {
     int shadowSize = 0;
     int frame = 0;
     std::vector<Item> opaque, blended;
-    std::vector<const Item*> casters;
+    std::vector<const Item*> casters, visible, visibleBlended;
 
     Impl()
         : depth(shaders::kDepthVertex, shaders::kDepthFragment, "depth"),
@@ -429,7 +428,13 @@ struct Renderer::Impl {
     void collect(const Engine& engine, double seconds, glm::vec3 camPos, RenderStats& st) {
         opaque.clear();
         blended.clear();
-        for (const MeshRenderer* r : MeshRenderer::live(engine)) {
+        const std::vector<MeshRenderer*>& live = MeshRenderer::live(engine);
+        for (std::size_t i = 0; i < live.size(); ++i) {
+            // A large level's renderers and objects lie all over the heap: ask for the ones a
+            // few steps ahead while this one is worked on.
+            if (i + 16 < live.size()) __builtin_prefetch(live[i + 16]);
+            if (i + 8 < live.size()) __builtin_prefetch(&live[i + 8]->gameObject());
+            const MeshRenderer* r = live[i];
             const GameObject& o = r->gameObject();
             if (o.destroying()) continue;
             const GpuMesh* mesh = meshFor(*r);
@@ -461,7 +466,6 @@ struct Renderer::Impl {
         it.center = glm::vec3(it.model[3]);
         it.radius = boundingRadius(it);
         it.depth = glm::length(it.center - camPos);
-        it.normalMat = glm::transpose(glm::inverse(glm::mat3(it.model)));
     }
 
     // The pattern number of a material, looked up again only when its texture name changes.
@@ -616,21 +620,34 @@ RenderStats Renderer::draw(const Engine& engine, int width, int height, double s
     }
     Frustum lightFrustum(lightVP);
 
-    // What each pass draws, decided before any GL call: the camera's pass front to back (the
-    // nearest hide the most), see-through items back to front over it.
-    std::stable_sort(m.opaque.begin(), m.opaque.end(), [](const Item& a, const Item& b) {
-        return a.depth - a.radius < b.depth - b.radius;
-    });
-    std::stable_sort(m.blended.begin(), m.blended.end(),
-                     [](const Item& a, const Item& b) { return a.depth > b.depth; });
+    // What each pass draws, decided before any GL call. Culled first, so that only what is
+    // drawn gets a normal matrix and a place in the order; the order is of pointers, an item
+    // being too large to move about.
     std::vector<const Item*>& casters = m.casters;
     casters.clear();
-    for (Item& it : m.opaque) {
-        it.inView = frustum.sees(it.center, it.radius);
-        if (mapSize > 0 && it.castsShadow && lightFrustum.sees(it.center, it.radius))
-            casters.push_back(&it);
-    }
-    for (Item& it : m.blended) it.inView = frustum.sees(it.center, it.radius);
+    auto cull = [&](std::vector<Item>& items, std::vector<const Item*>& seen) {
+        seen.clear();
+        for (Item& it : items) {
+            if (!frustum.sees(it.center, it.radius)) {
+                ++st.culled;
+                continue;
+            }
+            it.normalMat = glm::transpose(glm::inverse(glm::mat3(it.model)));
+            seen.push_back(&it);
+        }
+    };
+    cull(m.opaque, m.visible);
+    cull(m.blended, m.visibleBlended);
+    if (mapSize > 0)
+        for (const Item& it : m.opaque)
+            if (it.castsShadow && lightFrustum.sees(it.center, it.radius)) casters.push_back(&it);
+    // The camera's pass front to back (the nearest hide the most), see-through items back to
+    // front over it.
+    std::stable_sort(m.visible.begin(), m.visible.end(), [](const Item* a, const Item* b) {
+        return a->depth - a->radius < b->depth - b->radius;
+    });
+    std::stable_sort(m.visibleBlended.begin(), m.visibleBlended.end(),
+                     [](const Item* a, const Item* b) { return a->depth > b->depth; });
     glm::mat4 invViewProj = glm::inverse(viewProj);
     st.prepareMs = msSince(prepareStart);
 
@@ -695,15 +712,11 @@ RenderStats Renderer::draw(const Engine& engine, int width, int height, double s
         }
         return p;
     };
-    auto drawAll = [&](const std::vector<Item>& items) {
-        for (const Item& it : items) {
-            if (!it.inView) {
-                ++st.culled;
-                continue;
-            }
-            m.drawItem(use(it), it);
+    auto drawAll = [&](const std::vector<const Item*>& items) {
+        for (const Item* it : items) {
+            m.drawItem(use(*it), *it);
             ++st.drawCalls;
-            st.triangles += it.mesh->count / 3;
+            st.triangles += it->mesh->count / 3;
         }
     };
 
@@ -712,7 +725,7 @@ RenderStats Renderer::draw(const Engine& engine, int width, int height, double s
     glEnable(GL_CULL_FACE);
     glCullFace(GL_BACK);
     glFrontFace(GL_CW);
-    drawAll(m.opaque);
+    drawAll(m.visible);
     glDisable(GL_CULL_FACE);
 
     // The sky last of the opaque things, only where nothing else is: its far-plane triangle
@@ -731,11 +744,11 @@ RenderStats Renderer::draw(const Engine& engine, int width, int height, double s
     ++st.drawCalls;
     current = nullptr;
 
-    if (!m.blended.empty()) {
+    if (!m.visibleBlended.empty()) {
         glEnable(GL_CULL_FACE);
         glEnable(GL_BLEND);
         glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-        drawAll(m.blended);
+        drawAll(m.visibleBlended);
         glDisable(GL_BLEND);
         glDisable(GL_CULL_FACE);
     }

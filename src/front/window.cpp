@@ -30,6 +30,7 @@
 #include "front/showcase_scene.h"
 #include "front/storage_warning.h"
 #include "front/ui_draw.h"
+#include "front/ui_frame_input.h"
 #include "menus/settings_panel.h"
 #include "platform/ads.h"
 #include "platform/device.h"
@@ -332,6 +333,7 @@ class WindowApp {
         SDL_Event e;
         while (SDL_PollEvent(&e)) {
             ImGui_ImplSDL2_ProcessEvent(&e);
+            uiInput_.event(e);
             feed_->event(e);
             if (e.type == SDL_QUIT) running = false;
             if (Engine* engine = game_.engine(); e.type == SDL_WINDOWEVENT && engine) {
@@ -392,7 +394,7 @@ class WindowApp {
             glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         }
         ImGui_ImplOpenGL3_NewFrame();
-        ImGui_ImplSDL2_NewFrame();
+        uiInput_.newFrame(window_);
         ImGui::NewFrame();
         if (engine) ui_->frame(*engine, timeline().time());
         if (readout_) drawReadout(rs);
@@ -472,6 +474,7 @@ class WindowApp {
     std::optional<ShadowQuality> shadowsForRun_;
     ShadowAutoChoice autoShadows_;
     std::unique_ptr<UiDrawer> ui_;
+    UiFrameInput uiInput_;
     std::unique_ptr<InputFeed> feed_;
     std::unique_ptr<MixerBackend> mixer_;
     std::unique_ptr<Shots> shots_;
