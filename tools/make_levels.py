@@ -13,7 +13,9 @@ tools/levels_challenging.py.
     tools/make_levels.py --check    fails when a written file differs from what it would write
 
 Medal times come from tools/medal_times.json (written by tools/medal_times.py from the
-autopilot's runs); a level it does not name has none.
+autopilot's runs); a level it does not name has none. Time limits come from
+tools/time_limits.json (written by tools/time_limits.py from the human setting's runs); a level
+it does not name keeps the game's table.
 
 Standard library only; the output is deterministic.
 """
@@ -1349,9 +1351,9 @@ TRACK_BEHAVIOURS = {"BoostTrigger", "TimeTrigger", "StarCalculator", "ChangeCame
                     "EdgePlaneControl"}
 
 
-def medal_table():
+def medal_table(name="medal_times.json"):
     try:
-        with open(os.path.join(ROOT, "tools", "medal_times.json")) as f:
+        with open(os.path.join(ROOT, "tools", name)) as f:
             return json.load(f)
     except FileNotFoundError:
         return {}
@@ -1363,6 +1365,7 @@ def main():
     from levels_challenging import CHALLENGING
     check = "--check" in sys.argv
     medals = medal_table()
+    limits = medal_table("time_limits.json")
     written = {}
     used = set()
     lines = {}
@@ -1379,6 +1382,8 @@ def main():
             used |= course.used
             if name in medals:
                 level["medals"] = {k: medals[name][k] for k in ("bronze", "silver", "gold", "author")}
+            if name in limits:
+                level["timeLimit"] = limits[name]
             written[name] = dump(level)
     for name, recipe in SHOWCASES.items():
         level = recipe().build()

@@ -13,11 +13,88 @@ constexpr float kBrakeDecel = 5.0f;   // m/s^2 the autopilot plans with
 constexpr float kStopShort = 1.5f;    // metres before the end of the line
 constexpr int kSearchAhead = 8;       // segments past the current one a frame's search reaches
 constexpr float kGapMargin = 0.25f;   // metres kept off the measured gaps for rounding
-constexpr int kMaxGapSamples = 1000;
-constexpr float kSteep = 0.5f;        // rise per run past which a stretch is not turned on  // per segment, so a stray huge one cannot stall loading
+constexpr int kMaxGapSamples = 1000;  // per segment, so a stray huge one cannot stall loading
+constexpr float kSteep = 0.5f;        // rise per run past which a stretch is not turned on
 
 glm::vec2 flat(glm::vec3 v) { return {v.x, v.z}; }
+
+// splitmix64: small, fast and the same everywhere, so a seed is the same wander on every build.
+std::uint64_t nextRandom(std::uint64_t& state) {
+    std::uint64_t z = (state += 0x9E3779B97F4A7C15ull);
+    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+    return z ^ (z >> 31);
+}
+
+// -1..1
+float signedUnit(std::uint64_t& state) {
+    return static_cast<float>(nextRandom(state) >> 40) / static_cast<float>(1 << 23) - 1.0f;
+}
 }  // namespace
+
+void Autopilot::setHuman(std::uint64_t seed) { setHuman(seed, Human{}); }
+
+void Autopilot::setHuman(std::uint64_t seed, const Human& human) {
+    human_ = true;
+    style_ = human;
+    rng_ = seed;
+    clock_ = 0;
+    noiseFrom_ = noiseTo_ = noiseT_ = 0;
+    pendingHead_ = pendingCount_ = 0;
+    hands_ = {};
+    limitGrip_ = std::numeric_limits<float>::quiet_NaN();  // the bends' limits change
+}
+
+void Autopilot::clearHuman() {
+    human_ = false;
+    pendingHead_ = pendingCount_ = 0;
+    limitGrip_ = std::numeric_limits<float>::quiet_NaN();
+}
+
+float Autopilot::brakeDecel() const { return human_ ? style_.brakeDecel : kBrakeDecel; }
+
+// A wander that drifts from one aim to the next over `noiseHold` seconds, never jumping.
+float Autopilot::wander(float dt) {
+    if (style_.noiseHold <= 0 || style_.steerNoise <= 0) return 0;
+    noiseT_ += dt / style_.noiseHold;
+    while (noiseT_ >= 1) {
+        noiseT_ -= 1;
+        noiseFrom_ = noiseTo_;
+        noiseTo_ = signedUnit(rng_) * style_.steerNoise;
+    }
+    return noiseFrom_ + (noiseTo_ - noiseFrom_) * noiseT_;
+}
+
+// What the hands do now: the decision made a reaction time ago (nothing yet before the first).
+Autopilot::Hands Autopilot::delayed(Hands now, float dt) {
+    clock_ += std::max(dt, 0.0f);
+    if (pendingCount_ == pending_.size()) {  // a crawl of tiny steps: forget the oldest
+        pendingHead_ = (pendingHead_ + 1) % pending_.size();
+        --pendingCount_;
+    }
+    pending_[(pendingHead_ + pendingCount_) % pending_.size()] = {clock_, now};
+    ++pendingCount_;
+    const float feet = clock_ - style_.reaction, hands = clock_ - style_.steerReaction;
+    const float oldest = std::min(feet, hands);
+    // Keep the latest decision old enough for both, and everything newer.
+    while (pendingCount_ >= 2 && pending_[(pendingHead_ + 1) % pending_.size()].at <= oldest) {
+        pendingHead_ = (pendingHead_ + 1) % pending_.size();
+        --pendingCount_;
+    }
+    auto latestBy = [&](float t, auto get) {
+        float v = get(hands_);
+        for (std::size_t i = 0; i < pendingCount_; ++i) {
+            const Decision& d = pending_[(pendingHead_ + i) % pending_.size()];
+            if (d.at > t) break;
+            v = get(d.hands);
+        }
+        return v;
+    };
+    hands_.throttle = latestBy(feet, [](const Hands& h) { return h.throttle; });
+    hands_.brake = latestBy(feet, [](const Hands& h) { return h.brake; });
+    hands_.steer = latestBy(hands, [](const Hands& h) { return h.steer; });
+    return hands_;
+}
 
 void Autopilot::setLine(std::vector<glm::vec3> points, std::vector<float> speeds) {
     pts_ = std::move(points);
@@ -132,9 +209,11 @@ glm::vec3 Autopilot::along(int seg, float t, float distance) const {
 void Autopilot::limitsFor(float grip) {
     if (grip == limitGrip_) return;
     limitGrip_ = grip;
-    const float aLat = 2.4f * grip;
+    const float aLat = 2.4f * grip * (human_ ? style_.gripShare : 1.0f);
+    const float share = human_ ? style_.speedShare : 1.0f;
     for (std::size_t i = 0; i < pts_.size(); ++i) {
-        float vmax = limits_[i];
+        float vmax = limits_[i] == std::numeric_limits<float>::max() ? limits_[i]
+                                                                    : limits_[i] * share;
         if (curv_[i] > 0) vmax = std::min(vmax, std::sqrt(aLat / curv_[i]));
         pointLimit_[i] = vmax;
         pointLimit2_[i] = vmax == std::numeric_limits<float>::max()
@@ -151,12 +230,13 @@ float Autopilot::speedLimit(int seg, float here, float speedKmh) const {
     // The speeds from which the car can brake down to each limit ahead and to a stop before the
     // end, squared: the root of the lowest is the lowest of the roots.
     float toEnd = cum_.back() - here;
-    float reach2 = 2 * kBrakeDecel * std::max(0.0f, toEnd - kStopShort);
-    float horizon = v * v / (2 * kBrakeDecel) + 30.0f;
+    const float decel = brakeDecel();
+    float reach2 = 2 * decel * std::max(0.0f, toEnd - kStopShort);
+    float horizon = v * v / (2 * decel) + 30.0f;
     for (std::size_t i = s0 + 1; i < pts_.size(); ++i) {
         float d = cum_[i] - here;
         if (d > horizon) break;
-        reach2 = std::min(reach2, pointLimit2_[i] + 2 * kBrakeDecel * std::max(0.0f, d - 3));
+        reach2 = std::min(reach2, pointLimit2_[i] + 2 * decel * std::max(0.0f, d - 3));
     }
     limit = std::min(limit, std::sqrt(reach2));
     return limit * 3.6f;
@@ -190,6 +270,7 @@ void Autopilot::drive(CarController& car, float dt) {
     if (!started_ || glm::dot(moved, moved) > reach * reach) {
         if (started_) ++respawns_;
         reacquire(p, tr.forward());
+        pendingHead_ = pendingCount_ = 0;  // what was seen before the respawn is gone
         started_ = true;
         finished_ = false;
     }
@@ -201,6 +282,7 @@ void Autopilot::drive(CarController& car, float dt) {
                       std::abs(tr.lossyScale().z);
     wheelbase = std::max(wheelbase, 1.0f);
     float top = std::max(1.0f, car.maxspeed);
+    const float topShare = human_ && mode_ == Mode::Follow ? style_.speedShare : 1.0f;
     float steerLimit = car.steerAngle +
                        (car.highSpeedSteerAngle - car.steerAngle) * std::clamp(v / top, 0.0f, 1.0f);
 
@@ -215,7 +297,7 @@ void Autopilot::drive(CarController& car, float dt) {
         float here = cum_[static_cast<std::size_t>(seg_)] +
                      (cum_[static_cast<std::size_t>(seg_ + 1)] - cum_[static_cast<std::size_t>(seg_)]) * pr.t;
         limitsFor(car.grip);
-        target_ = std::min(top, speedLimit(seg_, here, v));
+        target_ = std::min(top * topShare, speedLimit(seg_, here, v));
         if (cum_.back() - here < kStopShort + 1.0f && v < 4.0f) finished_ = true;
     }
 
@@ -232,15 +314,25 @@ void Autopilot::drive(CarController& car, float dt) {
     }
     float throttle = 0, brake = 0;
     float err = target_ - v;
+    // A player a little over the speed lifts off rather than braking: with late feet, braking
+    // at once would see-saw between the pedals.
+    const float coast = human_ ? 8.0f : 2.0f;
     if (finished_) {
         throttle = 0;
     } else if (err > 3) {
         throttle = 1;
-    } else if (err > -2) {
+    } else if (err > -coast) {
         throttle = std::clamp(0.35f + err * 0.2f, 0.0f, 1.0f);
     } else if (v > 6) {
         // Braking at a crawl would engage reverse.
         brake = std::clamp(-err / 12.0f, 0.25f, 1.0f);
+    }
+    if (human_) {
+        steer = std::clamp(steer + wander(dt), -1.0f, 1.0f);
+        Hands h = delayed({throttle, steer, brake}, dt);
+        throttle = h.throttle;
+        steer = h.steer;
+        brake = h.brake;
     }
     car.setExternalInput(throttle, steer, brake, 0);
 }

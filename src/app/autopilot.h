@@ -2,8 +2,14 @@
 // line's target speeds and slows for sharp turns, and picks the line up again after a respawn.
 // In Offtrack mode it heads off the side of the course at full throttle, again after every
 // respawn (for fall tests). Deterministic: the same line and car give the same inputs.
+//
+// The human setting drives as a player would: it keeps below the line's speeds and corners
+// more gently, its hands follow what it saw a reaction time ago, and its steering wanders a
+// little. The wander comes from its own seeded source, so the same seed is the same drive.
 #pragma once
 
+#include <array>
+#include <cstdint>
 #include <glm/glm.hpp>
 #include <limits>
 #include <vector>
@@ -15,6 +21,23 @@ class CarController;
 class Autopilot {
 public:
     enum class Mode { Follow, Offtrack };
+
+    // How a human-like driver differs from the autopilot's own line.
+    struct Human {
+        float reaction = 0.3f;        // seconds from seeing to the feet moving
+        float steerReaction = 0.1f;   // and to the hands: steering is watched all the time
+        float speedShare = 0.85f;  // of the line's speeds and of the top speed
+        float gripShare = 0.8f;    // of the sideways grip the bends are planned with
+        float brakeDecel = 4.0f;   // m/s^2 the braking is planned with
+        float steerNoise = 0.04f;  // of full lock, the wander's largest
+        float noiseHold = 0.25f;   // seconds between the wander's new aims
+    };
+    // Drive as `human` from now on, its wander seeded by `seed`; plain autopilot again with
+    // clearHuman().
+    void setHuman(std::uint64_t seed, const Human& human);
+    void setHuman(std::uint64_t seed);
+    void clearHuman();
+    bool human() const { return human_; }
 
     // `speeds` holds a target speed per point in km/h (0 or missing = no limit).
     void setLine(std::vector<glm::vec3> points, std::vector<float> speeds = {});
@@ -43,6 +66,12 @@ private:
     float speedLimit(int seg, float here, float speedKmh) const;
     void reacquire(glm::vec3 p, glm::vec3 forward);
     void measureGaps();
+    float wander(float dt);
+    struct Hands {
+        float throttle = 0, steer = 0, brake = 0;
+    };
+    Hands delayed(Hands now, float dt);
+    float brakeDecel() const;
 
     struct Segment {
         glm::vec3 start{0};
@@ -71,6 +100,20 @@ private:
     glm::vec3 offDir_{0};
     float target_ = 0;
     int respawns_ = 0;
+
+    // The human setting. Decisions wait in a ring until their reaction time has passed.
+    struct Decision {
+        float at = 0;
+        Hands hands;
+    };
+    bool human_ = false;
+    Human style_;
+    std::uint64_t rng_ = 0;
+    float clock_ = 0;
+    float noiseFrom_ = 0, noiseTo_ = 0, noiseT_ = 0;
+    std::array<Decision, 256> pending_{};
+    std::size_t pendingHead_ = 0, pendingCount_ = 0;
+    Hands hands_;
 };
 
 }  // namespace sw

@@ -574,9 +574,20 @@ float unitFloat(const Ctx& c, std::size_t i, float lo, float hi) {
 
 int driveCmd(const Ctx& c, std::string&) {
     Session& s = c.session;
-    const std::string& w = c.word(1, "autopilot, keys, off, offtrack or throttle");
+    const std::string& w = c.word(1, "autopilot, human, keys, off, offtrack or throttle");
     if (w == "autopilot")
         s.setDrive(DriveMode::Autopilot);
+    else if (w == "human") {
+        std::uint64_t seed = s.seed();
+        if (c.line.words.size() > 2) {
+            auto n = integer(c.line.words[2]);
+            if (!n || *n < 0 || c.line.words.size() > 3)
+                c.misuse("the seed must be a whole number >= 0");
+            seed = static_cast<std::uint64_t>(*n);
+        }
+        s.setHumanSeed(seed);
+        s.setDrive(DriveMode::Human);
+    }
     else if (w == "off")
         s.setDrive(DriveMode::Off);
     else if (w == "offtrack")
@@ -658,7 +669,8 @@ constexpr Command kCommands[] = {
     {"key", "key escape|pause", keyCmd},
     {"wait", "wait S\nwait until CONDITION [timeout S]", waitCmd},
     {"frames", "frames N", framesCmd},
-    {"drive", "drive autopilot|keys|off|offtrack\ndrive throttle T steer S brake B", driveCmd},
+    {"drive", "drive autopilot|keys|off|offtrack\ndrive human [SEED]\ndrive throttle T steer S brake B",
+     driveCmd},
     {"ads", "ads UNIT fill|nofill|fail\nads rewarded watch|skip", adsCmd},
     {"clock", "clock advance D", clockCmd},
     {"expect", "expect CONDITION", expectCmd},

@@ -112,6 +112,7 @@ void Session::setDrive(DriveMode mode, float throttle, float steer, float brake)
         keys_.reset();
     }
     drive_ = mode;
+    humanFresh_ = mode == DriveMode::Human;
     throttle_ = throttle;
     steer_ = steer;
     brake_ = brake;
@@ -144,12 +145,19 @@ void Session::drive(double dt) {
             return;
         case DriveMode::Keys:
         case DriveMode::Autopilot:
+        case DriveMode::Human:
         case DriveMode::Offtrack: {
             if (!autopilot_) {
                 autopilot_ = std::make_unique<Autopilot>();
                 line_ = {};
+                humanFresh_ = drive_ == DriveMode::Human;
             }
             if (!activeLine()) return;
+            if (drive_ != DriveMode::Human && autopilot_->human()) autopilot_->clearHuman();
+            if (humanFresh_) {
+                autopilot_->setHuman(humanSeed_);
+                humanFresh_ = false;
+            }
             autopilot_->setMode(drive_ == DriveMode::Offtrack ? Autopilot::Mode::Offtrack
                                                               : Autopilot::Mode::Follow);
             const float gameDt = static_cast<float>(dt) * engine_->timeScale();

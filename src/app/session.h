@@ -31,7 +31,8 @@ struct SessionOptions {
     bool playerClosesAds = false;  // the window: the player closes full-screen ads
 };
 
-enum class DriveMode { Off, Autopilot, Offtrack, Manual, Keys };
+// Human: the autopilot's human setting (slower, late and a little unsteady; seeded).
+enum class DriveMode { Off, Autopilot, Offtrack, Manual, Keys, Human };
 
 class Session {
 public:
@@ -43,6 +44,7 @@ public:
     Session& operator=(const Session&) = delete;
 
     void setSeed(std::uint64_t seed) { options_.seed = seed; }
+    std::uint64_t seed() const { return options_.seed; }
     void launch();
     bool launched() const { return engine_ != nullptr; }
     Engine& engine() { return *engine_; }
@@ -67,6 +69,8 @@ public:
     SimAppAnalytics* analytics() { return analytics_; }
 
     void setDrive(DriveMode mode, float throttle = 0, float steer = 0, float brake = 0);
+    // The human driver's wander comes from `seed`; each setDrive(Human) starts it afresh.
+    void setHumanSeed(std::uint64_t seed) { humanSeed_ = seed; }
     DriveMode driveMode() const { return drive_; }
 
 private:
@@ -86,6 +90,8 @@ private:
     RewardedOutcome outcome_ = RewardedOutcome::Watch;
     DriveMode drive_ = DriveMode::Off;
     float throttle_ = 0, steer_ = 0, brake_ = 0;
+    std::uint64_t humanSeed_ = 1;
+    bool humanFresh_ = false;  // the human setting is yet to be handed to the autopilot
     double clock_ = 0;  // timeline seconds across launches
 };
 

@@ -119,6 +119,7 @@ Obj buildLevel(Engine& engine, const LevelData& level, std::string_view rootName
     auto& targets = root.add<LevelTargets>();
     targets.contentHash = level.contentHash;
     targets.medals = {level.bronzeMs, level.silverMs, level.goldMs, level.authorMs};
+    targets.timeLimit = level.timeLimit;
     dressLevel(engine, root, level, mats);
 
     std::vector<Obj> ids(level.objects.size());

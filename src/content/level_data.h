@@ -89,6 +89,7 @@ struct LevelData {
     // ghost recorded on this content from one recorded on an older course.
     std::uint32_t bronzeMs = 0, silverMs = 0, goldMs = 0, authorMs = 0;
     std::uint64_t contentHash = 0;
+    float timeLimit = 0;  // seconds on a challenging level's clock; 0: the game's table
 };
 
 // The wedge of a ramp of the given size, centred like a box: it rises from the bottom at its

@@ -49,7 +49,7 @@ class Parser : public data::JsonReader {
     LevelData run(const json& j) {
         keys(j, "",
              {"name", "world", "materials", "start", "objects", "checkpoints", "fails", "finish",
-              "intro", "racingLine", "stars", "medals"});
+              "intro", "racingLine", "stars", "medals", "timeLimit"});
         d_.name = text(need(j, "", "name"), "name");
         if (d_.name.empty()) fail("name", "empty name");
         if (const json* w = opt(j, "world")) {
@@ -74,6 +74,7 @@ class Parser : public data::JsonReader {
         if (const json* s = opt(j, "stars")) stars(*s, "stars");
         racingLine(need(j, "", "racingLine"), "racingLine");
         if (const json* m = opt(j, "medals")) medals(*m, "medals");
+        if (const json* t = opt(j, "timeLimit")) d_.timeLimit = within(*t, "timeLimit", 1, 24 * 3600);
         resolve();
         return std::move(d_);
     }

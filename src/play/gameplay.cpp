@@ -17,6 +17,7 @@
 #include "platform/timeline.h"
 #include "platform/vehicle.h"
 #include "play/gameplay_util.h"
+#include "play/level_targets.h"
 #include "progress/keys.h"
 #include "progress/scene_names.h"
 
@@ -150,7 +151,13 @@ void GamePlay::syncControl(CarController* car) {
     if (car) car->canControl = state == game_state::Playing;
 }
 
+// A level that names its own limit keeps it; the table is for those that do not.
 void GamePlay::Time_Allocator() {
+    if (GameObject* root = activeLevel_.get())
+        if (const auto* t = root->get<LevelTargets>(); t && t->timeLimit > 0) {
+            time = t->timeLimit;
+            return;
+        }
     int i = MainMenu::levelNum2;
     time = i >= 0 && i < static_cast<int>(kTimeLimits.size())
                ? kTimeLimits[static_cast<std::size_t>(i)]

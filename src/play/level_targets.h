@@ -1,6 +1,6 @@
 // On each level root: what a run of the level is measured against. The level loader fills it
 // from the level file: the hash of the file's content (a ghost recorded on other content is
-// not raced) and the medal target times.
+// not raced), the medal target times and the time limit.
 #pragma once
 
 #include <cstdint>
@@ -32,6 +32,7 @@ class LevelTargets : public Component {
   public:
     std::uint64_t contentHash = 0;
     MedalTimes medals;
+    float timeLimit = 0;  // seconds on a challenging level's clock; 0: the game's own table
     std::unique_ptr<Component> clone() const override {
         return std::make_unique<LevelTargets>(*this);
     }

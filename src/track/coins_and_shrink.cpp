@@ -17,7 +17,11 @@ constexpr glm::vec3 kShrunk{0.5f};
 constexpr glm::vec3 kLeftAt{0.8f};
 }  // namespace
 
-void Trigger::Start() { instance = gameObject().ref<Trigger>(); }
+void Trigger::Start() {
+    instance = gameObject().ref<Trigger>();
+    if (!gameObject().get<AudioSource>()) gameObject().add<AudioSource>();
+    own_ = gameObject().ref<AudioSource>();
+}
 
 // The pickup sound ignores the sound setting on purpose: it plays with sound off too.
 void Trigger::OnTriggerEnter(Collider& other) {
@@ -25,7 +29,13 @@ void Trigger::OnTriggerEnter(Collider& other) {
     if (!coin.compareTag("coin")) return;
     if (particles) Instantiate(particles, coin.transform.position(), glm::quat(1, 0, 0, 0));
     Destroy(coin.id());
-    if (auto* s = source.get()) s->PlayOneShot(clip);
+    AudioSource* s = source.get();
+    if (!s) return;
+    if (AudioSource* own = own_.get(); own && !s->isLive()) {
+        own->volume = s->volume;
+        s = own;
+    }
+    s->PlayOneShot(clip);
 }
 
 void Trigger::describe(Describe<Trigger>& d) {

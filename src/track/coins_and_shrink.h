@@ -19,6 +19,11 @@ class Trigger : public Behaviour {
     void Start() override;
     void OnTriggerEnter(Collider& other) override;
     static void describe(Describe<Trigger>& d);
+
+  private:
+    // Where the pickup plays when `source` cannot: a source hidden with its object (a level's
+    // intro voice, gone after the intro) would leave every coin after it silent.
+    Ref<AudioSource> own_;
 };
 
 // Shrinks the player's car towards half size while inside, and leaves it at 0.8 on the way out.

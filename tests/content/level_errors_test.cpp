@@ -174,6 +174,10 @@ TEST_F(LevelErrorsTest, EachMistakeNamesItsPathAndReason) {
          "t.json: racingLine: expected an array of at least two points"},
         {"negative target speed", [](json& l) { l["racingLine"][0]["speed"] = -5; },
          "t.json: racingLine[0].speed: a target speed cannot be negative"},
+        {"time limit of no time", [](json& l) { l["timeLimit"] = 0; },
+         "t.json: timeLimit: expected a number from 1 to 86400, found 0"},
+        {"time limit as text", [](json& l) { l["timeLimit"] = "2 minutes"; },
+         "t.json: timeLimit: expected a number, found \"2 minutes\""},
         {"objects not an array",
          [](json& l) {
              l["objects"] = {{"road", 1}};

@@ -1,5 +1,6 @@
 // Level set-up from the play selection: which level root, sky, timer display and time limit,
 // which car, the steering scheme, and the state left behind by the previous level.
+#include "play/level_targets.h"
 #include "play_fixture.h"
 
 namespace sw::test {
@@ -77,6 +78,22 @@ TEST_F(PlayTest, TimeAllocatorTable) {
         gp().Time_Allocator();
         EXPECT_FLOAT_EQ(gp().time, seconds) << "index " << index;
     }
+}
+
+TEST_F(PlayTest, ALevelThatNamesItsTimeLimitKeepsItOverTheTable) {
+    MainMenu::mode2 = true;
+    MainMenu::levelNum2 = 4;  // 150 s in the table
+    load();
+    ASSERT_TRUE(scene.levels2[4].get());
+    GameObject& root = *scene.levels2[4].get();
+    LevelTargets* targets = root.get<LevelTargets>();
+    if (!targets) targets = &root.add<LevelTargets>();
+    targets->timeLimit = 137;
+    gp().Time_Allocator();
+    EXPECT_FLOAT_EQ(gp().time, 137);
+    targets->timeLimit = 0;  // names none
+    gp().Time_Allocator();
+    EXPECT_FLOAT_EQ(gp().time, 150);
 }
 
 TEST_F(PlayTest, LevelIndexPastTheSceneIsLoggedAndClamped) {

@@ -69,6 +69,27 @@ TEST_F(CoinsAndShrink, CoinPickupCopiesTheEffectAndPlaysTheClipWithSoundOff) {
     EXPECT_EQ(count("audio", "CoinSource plays coin"), 1u);
 }
 
+// Levels hand the collector their intro's voice source, which is hidden once the intro is
+// over or skipped: the coins after it still sound, from the collector.
+TEST_F(CoinsAndShrink, ACoinAfterTheSourceIsHiddenPlaysOnTheCollector) {
+    GameObject& src = *collector->source.obj.get();
+    src.SetActive(false);
+    GameObject& c = coin({3, 1, 40});
+    frame();
+    timeline().clear();
+    e().sendTriggerEnter(car().gameObject(), *c.get<Collider>());
+    frame();
+    EXPECT_EQ(count("audio", "CoinSource plays coin"), 0u);
+    EXPECT_EQ(count("audio", collector->gameObject().name + " plays coin"), 1u);
+
+    src.SetActive(true);  // shown again: its own voice again
+    GameObject& again = coin({3, 1, 44});
+    frame();
+    e().sendTriggerEnter(car().gameObject(), *again.get<Collider>());
+    frame();
+    EXPECT_EQ(count("audio", "CoinSource plays coin"), 1u);
+}
+
 TEST_F(CoinsAndShrink, DrivingThroughCoinsCollectsEachOnce) {
     Obj a = coin({0, 1.0f, 10}).id();
     Obj b = coin({0, 1.0f, 16}).id();
