@@ -212,8 +212,8 @@ void Autopilot::limitsFor(float grip) {
     const float aLat = 2.4f * grip * (human_ ? style_.gripShare : 1.0f);
     const float share = human_ ? style_.speedShare : 1.0f;
     for (std::size_t i = 0; i < pts_.size(); ++i) {
-        float vmax = limits_[i] == std::numeric_limits<float>::max() ? limits_[i]
-                                                                    : limits_[i] * share;
+        float vmax =
+            limits_[i] == std::numeric_limits<float>::max() ? limits_[i] : limits_[i] * share;
         if (curv_[i] > 0) vmax = std::min(vmax, std::sqrt(aLat / curv_[i]));
         pointLimit_[i] = vmax;
         pointLimit2_[i] = vmax == std::numeric_limits<float>::max()

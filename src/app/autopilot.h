@@ -24,13 +24,13 @@ public:
 
     // How a human-like driver differs from the autopilot's own line.
     struct Human {
-        float reaction = 0.3f;        // seconds from seeing to the feet moving
-        float steerReaction = 0.1f;   // and to the hands: steering is watched all the time
-        float speedShare = 0.85f;  // of the line's speeds and of the top speed
-        float gripShare = 0.8f;    // of the sideways grip the bends are planned with
-        float brakeDecel = 4.0f;   // m/s^2 the braking is planned with
-        float steerNoise = 0.04f;  // of full lock, the wander's largest
-        float noiseHold = 0.25f;   // seconds between the wander's new aims
+        float reaction = 0.3f;       // seconds from seeing to the feet moving
+        float steerReaction = 0.1f;  // and to the hands: steering is watched all the time
+        float speedShare = 0.85f;    // of the line's speeds and of the top speed
+        float gripShare = 0.8f;      // of the sideways grip the bends are planned with
+        float brakeDecel = 4.0f;     // m/s^2 the braking is planned with
+        float steerNoise = 0.04f;    // of full lock, the wander's largest
+        float noiseHold = 0.25f;     // seconds between the wander's new aims
     };
     // Drive as `human` from now on, its wander seeded by `seed`; plain autopilot again with
     // clearHuman().

@@ -587,8 +587,7 @@ int driveCmd(const Ctx& c, std::string&) {
         }
         s.setHumanSeed(seed);
         s.setDrive(DriveMode::Human);
-    }
-    else if (w == "off")
+    } else if (w == "off")
         s.setDrive(DriveMode::Off);
     else if (w == "offtrack")
         s.setDrive(DriveMode::Offtrack);
@@ -669,7 +668,8 @@ constexpr Command kCommands[] = {
     {"key", "key escape|pause", keyCmd},
     {"wait", "wait S\nwait until CONDITION [timeout S]", waitCmd},
     {"frames", "frames N", framesCmd},
-    {"drive", "drive autopilot|keys|off|offtrack\ndrive human [SEED]\ndrive throttle T steer S brake B",
+    {"drive",
+     "drive autopilot|keys|off|offtrack\ndrive human [SEED]\ndrive throttle T steer S brake B",
      driveCmd},
     {"ads", "ads UNIT fill|nofill|fail\nads rewarded watch|skip", adsCmd},
     {"clock", "clock advance D", clockCmd},

@@ -74,7 +74,8 @@ class Parser : public data::JsonReader {
         if (const json* s = opt(j, "stars")) stars(*s, "stars");
         racingLine(need(j, "", "racingLine"), "racingLine");
         if (const json* m = opt(j, "medals")) medals(*m, "medals");
-        if (const json* t = opt(j, "timeLimit")) d_.timeLimit = within(*t, "timeLimit", 1, 24 * 3600);
+        if (const json* t = opt(j, "timeLimit"))
+            d_.timeLimit = within(*t, "timeLimit", 1, 24 * 3600);
         resolve();
         return std::move(d_);
     }

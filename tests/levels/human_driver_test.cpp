@@ -30,11 +30,11 @@ void PrintTo(const Level& l, std::ostream* os) { *os << nameOf(l); }
 
 struct Drive {
     bool finished = false;
-    int ms = 0;            // the run's time at the finish
-    float limit = 0;       // challenging: the clock at the start
-    float left = 0;        // and at the finish
+    int ms = 0;       // the run's time at the finish
+    float limit = 0;  // challenging: the clock at the start
+    float left = 0;   // and at the finish
     int falls = 0;
-    std::string trail;     // where the car was each second, to compare runs and to tune courses
+    std::string trail;  // where the car was each second, to compare runs and to tune courses
 };
 
 // `drive` is the script's drive line: "drive autopilot", "drive human 3"...
