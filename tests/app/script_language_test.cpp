@@ -96,7 +96,7 @@ INSTANTIATE_TEST_SUITE_P(
         UsageCase{"app sleep", "expected pause or resume (usage: `app pause|resume`)"},
         UsageCase{"drive throttle 1 steer 0",
                   "missing brake (usage: `drive "
-                  "autopilot|keys|off|offtrack` or `drive throttle T "
+                  "autopilot|keys|off|offtrack` or `drive human [SEED]` or `drive throttle T "
                   "steer S brake B`)"},
         UsageCase{"ads banner",
                   "missing fill, nofill, fail, watch or skip (usage: `ads UNIT "

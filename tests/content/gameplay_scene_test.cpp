@@ -15,6 +15,7 @@
 #include "platform/timeline.h"
 #include "platform/ui.h"
 #include "platform/vehicle.h"
+#include "play/level_targets.h"
 #include "play/starting_cams.h"
 #include "scene_fixture.h"
 
@@ -200,9 +201,12 @@ TEST_F(GameplaySceneTest, TheDrivingScreenHoldsItsHudAndTheSkipButtonStandsApart
     EXPECT_TRUE(under(g.completeCashTxt.obj, g.completeEffect));
     EXPECT_GT(g.continueImg->fillAmount, 0.005f);
     EXPECT_TRUE(g.continueImg->radial);
-    // Mode 2 shows the timer display, with its time limit.
+    // Mode 2 shows the timer display, with the level's time limit (the table's for a level
+    // that names none).
     EXPECT_TRUE(g.timerTxt->transform().parent().activeSelf());
-    EXPECT_FLOAT_EQ(g.time, 90);
+    const LevelTargets* targets = g.levels_2nd_Mode[0]->get<LevelTargets>();
+    ASSERT_NE(targets, nullptr);
+    EXPECT_FLOAT_EQ(g.time, targets->timeLimit > 0 ? targets->timeLimit : 90);
     EXPECT_EQ(render::skybox(), g.skybox[1]);
     ASSERT_NE(g.finishCam->getInChildren<Camera>(), nullptr);
     const AudioSource* music = g.Music->get<AudioSource>();

@@ -3,8 +3,10 @@
 // finish by the autopilot.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 
 #include "app/runner.h"
@@ -46,7 +48,24 @@ expect value StartingCams.time1 == 2
     EXPECT_EQ(r.exitCode, 0) << r.message;
 }
 
+// The clock a shipped level's file names, in whole seconds.
+int timeLimitOf(const std::string& file) {
+    std::ifstream in(levelsDir() / file);
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::string key = "\"timeLimit\": ";
+    const std::size_t at = text.find(key);
+    return at == std::string::npos ? 0 : std::stoi(text.substr(at + key.size()));
+}
+
+std::string clock(int seconds) {
+    char buf[16];
+    std::snprintf(buf, sizeof buf, "%d:%02d", seconds / 60, seconds % 60);
+    return buf;
+}
+
 TEST(GameplaySceneScript, ChallengingLevelShowsItsTimerAndSkipsToTheCountdown) {
+    const int limit = timeLimitOf("challenging_05.json");
+    ASSERT_GT(limit, 2);
     RunResult r = run(R"(
 launch
 set MainMenu.mode2 true
@@ -57,15 +76,15 @@ expect state Start
 expect active GamePlay.levels_2nd_Mode[4]
 expect inactive GamePlay.levels_2nd_Mode[0]
 expect inactive GamePlay.levels[0]
-expect text GamePlay.timerTxt == "2:30"
-expect value GamePlay.time == 150
+expect text GamePlay.timerTxt == ")" + clock(limit) + R"("
+expect value GamePlay.time == )" + std::to_string(limit) + R"(
 press GamePlay.skipBtn
 expect state Playing
 expect inactive GamePlay.skipBtn
 expect active GamePlay.timerTxt
 wait 2
-expect value GamePlay.time < 149
-expect text GamePlay.timerTxt == "2:28"
+expect value GamePlay.time < )" + std::to_string(limit - 1) + R"(
+expect text GamePlay.timerTxt == ")" + clock(limit - 2) + R"("
 )",
                       "challenging_start");
     EXPECT_EQ(r.exitCode, 0) << r.message;
