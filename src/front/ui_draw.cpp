@@ -8,6 +8,7 @@
 
 #include "front/icons.h"
 #include "front/renderer.h"
+#include "front/ui_cover.h"
 #include "front/ui_style.h"
 #include "platform/ads.h"
 #include "platform/engine.h"
@@ -154,18 +155,9 @@ void shadowPast(ImDrawList* dl, ImVec2 mn, ImVec2 mx, ImVec2 off, ImU32 c, float
 // A window-wide shade around a card that covers (mn, mx) with corners of radius `r`: under the
 // card's middle it would only be painted over.
 void shadeAround(ImDrawList* dl, ImVec2 display, ImVec2 mn, ImVec2 mx, float r, ImU32 c) {
-    // Clear of the corners' curves (they reach 0.29 r in along the diagonal) and their smoothing.
-    const float in = 0.3f * r + 1;
-    ImVec2 a(std::max(0.0f, mn.x + in), std::max(0.0f, mn.y + in));
-    ImVec2 b(std::min(display.x, mx.x - in), std::min(display.y, mx.y - in));
-    if (b.x <= a.x || b.y <= a.y) {
-        dl->AddRectFilled({0, 0}, display, c);
-        return;
-    }
-    dl->AddRectFilled({0, 0}, {display.x, a.y}, c);
-    dl->AddRectFilled({0, b.y}, display, c);
-    dl->AddRectFilled({0, a.y}, {a.x, b.y}, c);
-    dl->AddRectFilled({b.x, a.y}, {display.x, b.y}, c);
+    const UiBox hole = coverHole(display.x, display.y, {mn.x, mn.y, mx.x, mx.y}, r);
+    for (const UiBox& b : bandsAround(display.x, display.y, hole))
+        if (!b.empty()) dl->AddRectFilled({b.x0, b.y0}, {b.x1, b.y1}, c);
 }
 
 void ring(ImDrawList* dl, ImVec2 c, float r, float thick, float fill, ImU32 track, ImU32 bar) {
