@@ -211,7 +211,8 @@ TEST_F(GameplaySceneTest, TheDrivingScreenHoldsItsHudAndTheSkipButtonStandsApart
     ASSERT_NE(g.finishCam->getInChildren<Camera>(), nullptr);
     const AudioSource* music = g.Music->get<AudioSource>();
     EXPECT_TRUE(music->loop && music->playOnEnable);
-    EXPECT_EQ(music->clip.name, "music");
+    // The level's world's track (music_harbour...), or the game's own for a level with none.
+    EXPECT_EQ(music->clip.name.rfind("music", 0), 0u) << music->clip.name;
     EXPECT_EQ(g.victorySound->get<AudioSource>()->clip.name, "victory");
     EXPECT_TRUE(g.victorySound->get<AudioSource>()->playOnEnable);
 }

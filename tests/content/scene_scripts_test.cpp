@@ -65,7 +65,7 @@ std::string clock(int seconds) {
 
 TEST(GameplaySceneScript, ChallengingLevelShowsItsTimerAndSkipsToTheCountdown) {
     const int limit = timeLimitOf("challenging_05.json");
-    ASSERT_GT(limit, 2);
+    ASSERT_GT(limit, 3);
     RunResult r = run(R"(
 launch
 set MainMenu.mode2 true
@@ -82,9 +82,9 @@ press GamePlay.skipBtn
 expect state Playing
 expect inactive GamePlay.skipBtn
 expect active GamePlay.timerTxt
-wait 2
-expect value GamePlay.time < )" + std::to_string(limit - 1) + R"(
-expect text GamePlay.timerTxt == ")" + clock(limit - 2) + R"("
+wait 2.5
+expect value GamePlay.time < )" + std::to_string(limit - 2) + R"(
+expect text GamePlay.timerTxt == ")" + clock(limit - 3) + R"("
 )",
                       "challenging_start");
     EXPECT_EQ(r.exitCode, 0) << r.message;

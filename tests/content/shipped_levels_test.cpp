@@ -3,6 +3,7 @@
 // stars on the line, and fail volumes under every piece of road.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <set>
 
@@ -31,9 +32,32 @@ class ShippedLevelsTest : public ::testing::Test {
         glm::vec3 local = glm::inverse(quatFromEuler(s.rotation)) * (p - s.position);
         return std::abs(local.x) <= s.size.x / 2 && std::abs(local.z) <= s.size.z / 2;
     }
+    // Whether a triangle of a swept road lies under (or just over) the point, seen from above.
+    static bool onMesh(const ObjectDef& s, glm::vec3 p) {
+        const glm::quat q = quatFromEuler(s.rotation);
+        for (std::size_t i = 0; i + 2 < s.triangles.size(); i += 3) {
+            glm::vec3 a = s.position + q * s.triangles[i], b = s.position + q * s.triangles[i + 1],
+                      c = s.position + q * s.triangles[i + 2];
+            float lo = std::min({a.y, b.y, c.y}), hi = std::max({a.y, b.y, c.y});
+            if (p.y < lo - 1.0f || p.y > hi + 3.0f) continue;
+            // Signed distance from each edge, seen from above; a point within 5 cm of an edge
+            // (the seam where one road meets the next) counts as on it.
+            auto side = [&](glm::vec3 u, glm::vec3 v) {
+                float d = (v.x - u.x) * (p.z - u.z) - (v.z - u.z) * (p.x - u.x);
+                float len = glm::length(glm::vec2(v.x - u.x, v.z - u.z));
+                return std::abs(d) <= 0.05f * len ? 0.0f : d;
+            };
+            float d1 = side(a, b), d2 = side(b, c), d3 = side(c, a);
+            bool neg = d1 < 0 || d2 < 0 || d3 < 0, pos = d1 > 0 || d2 > 0 || d3 > 0;
+            if (!(neg && pos)) return true;
+        }
+        return false;
+    }
     static bool onRoad(const LevelData& l, glm::vec3 p) {
-        for (const ObjectDef& s : l.objects)
-            if (s.parent < 0 && s.collide == Collide::Solid && over(s, p)) return true;
+        for (const ObjectDef& s : l.objects) {
+            if (s.parent >= 0 || s.collide != Collide::Solid) continue;
+            if (s.shape == MeshShape::Mesh ? onMesh(s, p) : over(s, p)) return true;
+        }
         return false;
     }
     static const ObjectDef* withBehaviour(const LevelData& l, const char* cls,

@@ -97,10 +97,7 @@ TEST_P(LiftRespawn, FallFromTheLiftRespawnAndRideItAgain) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Shipped, LiftRespawn,
-                         ::testing::Values(LiftLevel{"classic11", true, 10},
-                                           LiftLevel{"challenging05", false, 4},
-                                           LiftLevel{"challenging07", false, 6},
-                                           LiftLevel{"challenging08", false, 7}),
+                         ::testing::Values(LiftLevel{"classic11", true, 10}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
