@@ -2,7 +2,7 @@
 
 Two worlds of five, against the clock. The harbour (1-5) brings the timed hazards in one at a
 time: gates that open for the car, containers sliding across the quay, crane arms sweeping the
-road, a pendulum gauntlet and dock bridges sliding aside and back. The volcano (6-10) adds pistons, a ferry across
+road, a pendulum gauntlet and a see-saw bridge. The volcano (6-10) adds pistons, a ferry across
 the lava, a lava tube, a rockfall run and a 70 m descent from the caldera's rim.
 
 Every timed hazard waits, still, until the car drives over the switch before it: its cycle
@@ -224,6 +224,30 @@ class Challenge(Course):
                                                          rows[i]["period"], rows[i]["rests"])))
         return self.switched(ahead - lead, lay)
 
+    def seesaw_bridge(self, length, speed, width=None, tilt=9.0):
+        """A plank over a pit on a pivot at its middle, tipped until the car comes; it tips level
+        and stays so while the car crosses. The pit's fail volume lies below the plank's lowest
+        end: it would take the plank for a fallen body and remove it."""
+        base = self.uid("SeeSaw")
+        w = width or self.width * 0.6
+        dip = length / 2 * math.sin(math.radians(tilt)) + 1.0
+        self.pit(base, length, drop=dip)
+        mid = self.here(ahead=length / 2, up=-0.5)
+        self.add(self.box(base + "_Pivot", [mid[0], mid[1] - 2.5, mid[2]], [1.5, 4, 1.5], "prop"))
+        cross = length / (speed / 3.6)
+        rows, lead = self.cycles(speed, 1, 0, 0.3, 1.4, 3.0 + cross)
+
+        def lay():
+            self.add(self.box(base, mid, [w, 1, length + 0.2], "bridge", body={"mass": 1, "kinematic": True},
+                              behaviours=self.hazard("TiltPlatform", {"axis": [1, 0, 0], "fromAngle": -tilt,
+                                                                      "toAngle": 0}, rows[0]["period"],
+                                                     rows[0]["rests"])))
+        self.switched(-lead, lay)
+        self.footprint(mid, length, w, self.y, self.y - 1)
+        self.features.append(mid)
+        self.advance(length, speed)
+        return self
+
     def ferry(self, length, speed, shift=12.0, rest=4.5, crossing=2.0, name="Ferry", width=None):
         """A ferry across a lava channel, bridging it until the car comes: then it sails off
         along the channel, comes back and waits while the car drives over."""
@@ -419,15 +443,15 @@ def challenging_04():
     return c
 
 
-@signature("the dock bridges that slide aside and back for the car")
+@signature("the see-saw bridges over the dry dock")
 def challenging_05():
-    c = Challenge("Dry Dock", "harbour", "Round the dry docks: bridges that slide aside and come back for the "
-                  "car, a wall ride round the basin and a jump onto the last quay.", width=10, start=(20.0, 0.0, 0.0, 45.0))
+    c = Challenge("Dry Dock", "harbour", "Round the dry docks: see-saw bridges that tip level for the car, a "
+                  "wall ride round the basin and a jump onto the last quay.", width=10, start=(20.0, 0.0, 0.0, 45.0))
     c.start_area()
     c.road_straight(120, 70, kerbs="both").star(-30)
     c.checkpoint(-20)
     c.road_straight(30, 60)
-    c.ferry(24, 55, shift=9.0, name="DockBridge", width=6)
+    c.seesaw_bridge(24, 55, width=6)
     c.road_straight(40, 60, kerbs="both")
     c.checkpoint()
     c.banked_turn(-120, 40, 55, 60, name="WallRide1").star(-8)
@@ -436,7 +460,7 @@ def challenging_05():
     c.road_straight(60, 60)
     c.checkpoint()
     c.road_straight(30, 60)
-    c.ferry(30, 55, shift=9.0, name="DockBridge", width=5)
+    c.seesaw_bridge(30, 55, width=5, tilt=11)
     c.road_straight(40, 60, kerbs="both").star(-20)
     c.checkpoint()
     c.banked_turn(100, 40, 16, 55, kerbs="both", rails="left")
