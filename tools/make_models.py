@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Builds the seven cars' low-poly models as glTF 2.0 files in data/models/ and writes each car's
 model and wheel centres into data/cars.json, so the drawn wheels and the physics wheels come
-from the same numbers.
+from the same numbers. The track pieces (gantry, arch, boost pad, shrink tunnel, star, barrel,
+cone) go into data/models/pieces.gltf; their frames are described by PIECES below.
 
 Every model is in the game's axes (x to the car's right, y up, z forward), in metres, its origin
 on the ground under the car at rest. Nodes:
@@ -497,6 +498,172 @@ def model(car):
     return g.text("tools/make_models.py")
 
 
+# ---- track pieces --------------------------------------------------------------------------
+#
+# The course's markers, drawn in place of the plain boxes the loader makes for them. Each is one
+# node of models/pieces.gltf, in the frame the game scales it by:
+#
+#     gantry, arch     x across the volume (-0.5..0.5), y from the volume's top (0) down to its
+#                      bottom (-1), z in metres: the finish's and checkpoints' banners
+#     boost pad        the pad's box, -0.5..0.5 on each axis, chevrons pointing along +z
+#     shrink tunnel    the shrink zone's box, -0.5..0.5 on each axis: glowing frames along z
+#     star, barrel, cone   in metres, at their own size (a barrel and a cone stand on y = 0)
+#
+# White and light parts take the colour of the marker's material (the game multiplies), dark
+# parts stay dark.
+
+POST = (0.93, 0.93, 0.93)
+FOOT = (0.3, 0.3, 0.32)
+CHECK_DARK = (0.05, 0.05, 0.06)
+GOLD = (1.0, 0.82, 0.16)
+GOLD_DEEP = (0.86, 0.55, 0.05)
+ORANGE = (1.0, 0.42, 0.06)
+BARREL_RED = (0.72, 0.12, 0.08)
+
+
+def gantry():
+    m = Mesh()
+    for s in (-1, 1):
+        x = s * 0.515
+        m.box((x, -0.45, 0), (0.04, 1.1, 0.5), (0.78, 0.12, 0.1))
+        m.box((x, -0.97, 0), (0.06, 0.06, 0.9), FOOT)
+        for k in range(4):  # white bands up the red posts
+            m.box((x, -0.8 + 0.2 * k, 0), (0.042, 0.05, 0.52), POST)
+    # The checkered banner on both faces, and a beam above it.
+    cols, rows = 16, 2
+    top, bottom = 0.02, -0.16
+    for i in range(cols):
+        for j in range(rows):
+            x0 = -0.495 + 0.99 * i / cols
+            x1 = -0.495 + 0.99 * (i + 1) / cols
+            y1 = top - (top - bottom) * j / rows
+            y0 = top - (top - bottom) * (j + 1) / rows
+            colour = POST if (i + j) % 2 == 0 else CHECK_DARK
+            for z in (-0.16, 0.16):
+                m.quad((x0, y0, z), (x1, y0, z), (x1, y1, z), (x0, y1, z), colour, (0, 0, z))
+    m.box((0, bottom - 0.005, 0), (0.99, 0.01, 0.3), FOOT)
+    m.box((0, top + 0.03, 0), (1.07, 0.06, 0.4), (0.78, 0.12, 0.1))
+    return m
+
+
+def arch():
+    m = Mesh()
+    for s in (-1, 1):
+        x = s * 0.51
+        m.box((x, -0.47, 0), (0.03, 1.06, 0.35), POST)
+        m.box((x, -0.97, 0), (0.05, 0.06, 0.7), FOOT)
+        m.bar((x, -0.2, 0), (s * 0.4, 0.0, 0), 0.12, POST)  # corner braces
+    m.box((0, -0.02, 0), (1.05, 0.09, 0.3), POST)
+    # A dark sign in the middle with a light chevron each side.
+    m.box((0, -0.02, 0), (0.36, 0.12, 0.34), FOOT)
+    for s in (-1, 1):
+        for z in (-0.175, 0.175):
+            c = (s * 0.12, -0.02, z)
+            m.tri((c[0] - s * 0.03, c[1] + 0.04, z), (c[0] + s * 0.03, c[1], z), (c[0] - s * 0.03, c[1] - 0.04, z),
+                  POST, (0, 0, z))
+    return m
+
+
+def boost_pad():
+    m = Mesh()
+    m.box((0, -0.1, 0), (1.0, 0.8, 1.0), (0.28, 0.28, 0.3))
+    m.box((0, 0.3, 0), (0.84, 0.1, 0.92), (0.55, 0.55, 0.58))
+    # Three raised chevrons along +z.
+    for k in range(3):
+        z = -0.3 + 0.3 * k
+        for s in (-1, 1):
+            a = (s * 0.04, 0.55, z + 0.14)
+            b = (s * 0.34, 0.55, z - 0.08)
+            m.bar(a, b, 0.09, POST)
+    return m
+
+
+def shrink_tunnel(frames=7):
+    m = Mesh()
+    t = 0.035
+    for k in range(frames):
+        z = -0.5 + k / (frames - 1)
+        d = 0.018
+        m.box((0, 0.5, z), (1.0 + 2 * t, 2 * t, d), POST)
+        m.box((0, -0.5, z), (1.0 + 2 * t, t, d), POST)
+        for s in (-1, 1):
+            m.box((s * 0.5, 0, z), (2 * t, 1.0, d), POST)
+    # Thin rails along the top corners tie the frames into one tunnel.
+    for s in (-1, 1):
+        m.box((s * 0.5, 0.5, 0), (t, t, 1.0), (0.6, 0.6, 0.6))
+    return m
+
+
+def star(points=5, outer=0.62, inner=0.27, depth=0.22, bevel=0.1):
+    """A thick star: a flat rim band all round and faces rising to a ridge along each arm."""
+    m = Mesh()
+    rim = []
+    for i in range(points * 2):
+        a = math.pi / 2 + math.pi * i / points
+        r = outer if i % 2 == 0 else inner
+        rim.append((math.cos(a) * r, math.sin(a) * r))
+    n = len(rim)
+    for i in range(n):
+        a, b = rim[i], rim[(i + 1) % n]
+        mid = ((a[0] + b[0]) / 2, (a[1] + b[1]) / 2)
+        out = (mid[0], mid[1], 0)
+        m.quad((a[0], a[1], -bevel / 2), (b[0], b[1], -bevel / 2), (b[0], b[1], bevel / 2), (a[0], a[1], bevel / 2),
+               GOLD_DEEP, out)
+        for s in (-1, 1):
+            apex = (0, 0, s * depth)
+            m.tri(apex, (a[0], a[1], s * bevel / 2), (b[0], b[1], s * bevel / 2), GOLD if i % 2 == 0 else GOLD_DEEP,
+                  (out[0] * 0.3, out[1] * 0.3, s))
+    return m
+
+
+def cylinder(m, y0, y1, r0, r1, colour, slices=12, caps=True):
+    for i in range(slices):
+        a0 = 2 * math.pi * i / slices
+        a1 = 2 * math.pi * (i + 1) / slices
+        p = lambda a, r, y: (math.cos(a) * r, y, math.sin(a) * r)
+        mid = (a0 + a1) / 2
+        m.quad(p(a0, r0, y0), p(a1, r0, y0), p(a1, r1, y1), p(a0, r1, y1), colour, (math.cos(mid), 0, math.sin(mid)))
+        if caps:
+            m.tri((0, y1, 0), p(a0, r1, y1), p(a1, r1, y1), colour, (0, 1, 0))
+            m.tri((0, y0, 0), p(a0, r0, y0), p(a1, r0, y0), colour, (0, -1, 0))
+
+
+def barrel():
+    m = Mesh()
+    r = 0.3
+    bands = [(0.0, 0.06, r, r * 1.02, DARK), (0.06, 0.42, r * 1.02, r * 1.07, BARREL_RED),
+             (0.42, 0.48, r * 1.07, r * 1.07, POST), (0.48, 0.84, r * 1.07, r * 1.02, BARREL_RED),
+             (0.84, 0.9, r * 1.02, r, DARK)]
+    for y0, y1, r0, r1, colour in bands:
+        cylinder(m, y0, y1, r0, r1, colour, caps=False)
+    for i in range(12):  # the lid
+        a0 = 2 * math.pi * i / 12
+        a1 = 2 * math.pi * (i + 1) / 12
+        m.tri((0, 0.9, 0), (math.cos(a0) * r, 0.9, math.sin(a0) * r), (math.cos(a1) * r, 0.9, math.sin(a1) * r),
+              TRIM, (0, 1, 0))
+    return m
+
+
+def cone():
+    m = Mesh()
+    m.box((0, 0.025, 0), (0.42, 0.05, 0.42), ORANGE)
+    cylinder(m, 0.05, 0.25, 0.16, 0.115, ORANGE, slices=10, caps=False)
+    cylinder(m, 0.25, 0.37, 0.115, 0.085, POST, slices=10, caps=False)
+    cylinder(m, 0.37, 0.7, 0.085, 0.02, ORANGE, slices=10, caps=True)
+    return m
+
+
+PIECES = [("gantry", gantry), ("arch", arch), ("boost pad", boost_pad), ("shrink tunnel", shrink_tunnel),
+          ("star", star), ("barrel", barrel), ("cone", cone)]
+
+
+def pieces():
+    g = Gltf()
+    for name, build in PIECES:
+        g.node(name, mesh=g.mesh(name, build()))
+    return g.text("tools/make_models.py")
+
+
 # ---- cars.json -----------------------------------------------------------------------------
 
 
@@ -528,6 +695,7 @@ def main():
         written[name] = model(car)
         entry["model"] = name
         entry["wheels"] = [rounded(w) for w in car.wheels]
+    written["models/pieces.gltf"] = pieces()
     written["cars.json"] = dump(cars) + "\n"
     data = os.path.dirname(CARS)
     stale = []
@@ -548,7 +716,7 @@ def main():
         print("make_models: out of date: " + ", ".join(stale) + " (run tools/make_models.py)")
         sys.exit(1)
     if not check:
-        print("make_models: %d models and cars.json written" % (len(written) - 1))
+        print("make_models: %d model files and cars.json written" % (len(written) - 1))
 
 
 if __name__ == "__main__":

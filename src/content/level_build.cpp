@@ -58,6 +58,10 @@ void addComponents(GameObject& o, const ObjectDef& s, const std::vector<Material
         r.size = s.shape == MeshShape::Mesh ? glm::vec3(1) : s.size;
         if (s.material >= 0) r.material = mats[static_cast<std::size_t>(s.material)];
         if (s.shape == MeshShape::Mesh) r.vertices = s.triangles;
+        if (!s.model.empty()) {
+            r.shape = MeshShape::Model;
+            r.model = s.model;
+        }
     }
     if (s.body) {
         auto& b = o.add<RigidBody>();

@@ -62,6 +62,9 @@ struct ObjectDef {
     bool render = false;
     MeshShape shape = MeshShape::Box;
     std::vector<glm::vec3> triangles;  // MeshShape::Mesh, local space
+    // Drawn as this model node instead of its shape ("models/pieces.gltf#arch"), scaled by
+    // `size`; the collider still follows the shape.
+    std::string model;
     int material = -1;                 // index into LevelData::materials
     Collide collide = Collide::None;
     std::optional<BodyDef> body;

@@ -30,7 +30,7 @@ constexpr glm::vec3 kCheckpointSize{12, 4, 2};
 constexpr glm::vec3 kFinishSize{12, 4, 4};
 constexpr glm::vec3 kStarSize{1.2f, 1.2f, 0.25f};
 constexpr glm::vec3 kStarVolume{2.5f, 2.5f, 2.5f};
-constexpr float kBannerHeight = 0.5f;
+constexpr const char* kPieces = "models/pieces.gltf#";
 
 struct PendingRef {
     int object, behaviour, field;
@@ -235,6 +235,7 @@ class Parser : public data::JsonReader {
             if (s.material < 0) fail(mp, "no material named \"" + n + "\"");
         }
         if (const json* b = opt(j, "body")) s.body = body(*b, at(path, "body"));
+        dress(s);
 
         int index = finishPlaced(std::move(s), j, path, opt(j, "name") != nullptr);
         if (road) roadParts(index, std::move(sides), j, path);
@@ -359,13 +360,31 @@ class Parser : public data::JsonReader {
         return b;
     }
 
-    // A bar across the top of a volume: how a checkpoint or the finish shows on the course.
-    ObjectDef banner(const char* nm, int parent, glm::vec3 volume, int material, bool active) {
+    // Boost pads and shrink zones, known by their material's name, are drawn as their pieces;
+    // a shrink zone glows in its colour, opaque, instead of tinting what is seen through it.
+    void dress(ObjectDef& s) {
+        if (s.material < 0 || s.shape != MeshShape::Box || !s.render) return;
+        const MaterialDef& m = d_.materials[static_cast<std::size_t>(s.material)];
+        if (m.name == "boost") {
+            s.model = kPieces + std::string("boost pad");
+        } else if (m.name == "shrink" && s.collide == Collide::Trigger) {
+            s.model = kPieces + std::string("shrink tunnel");
+            glm::vec4 c = m.color;
+            c.a = 1;
+            s.material = builtin("shrink glow", c, "glow");
+        }
+    }
+
+    // How a checkpoint or the finish shows on the course: a gantry or an arch (`piece`) over
+    // the volume, its banner along the top; the piece spans the volume's width and height.
+    ObjectDef banner(const char* nm, int parent, glm::vec3 volume, int material, bool active,
+                     const char* piece) {
         ObjectDef m;
         m.name = nm;
         m.parent = parent;
         m.position = {0, volume.y * 0.5f, 0};
-        m.size = {volume.x, kBannerHeight, kBannerHeight};
+        m.size = {volume.x, volume.y, 1};
+        m.model = kPieces + std::string(piece);
         m.render = true;
         m.material = material;
         m.active = active;
@@ -399,9 +418,16 @@ class Parser : public data::JsonReader {
             s.behaviours.push_back(loaderBehaviour("CheckPoint", p));
             glm::vec3 v = s.size;
             int index = finishPlaced(std::move(s), j, p, opt(j, "name") != nullptr);
-            // Child 0 shows once taken, child 1 until then.
-            add(banner("Taken", index, v, taken, false));
-            add(banner("Untaken", index, v, untaken, true));
+            // Child 0 shows once taken, child 1 until then. The first stands at the start: the
+            // start gantry, the same either way.
+            if (i == 0) {
+                int start = builtin("start", {1, 1, 1, 1});
+                add(banner("Taken", index, v, start, false, "gantry"));
+                add(banner("Untaken", index, v, start, true, "gantry"));
+            } else {
+                add(banner("Taken", index, v, taken, false, "arch"));
+                add(banner("Untaken", index, v, untaken, true, "arch"));
+            }
         });
     }
 
@@ -432,7 +458,7 @@ class Parser : public data::JsonReader {
         int index = finishPlaced(std::move(s), j, path, opt(j, "name") != nullptr);
         // Child 0 is the effect shown on completion.
         add(effect("FinishEffect", index, v));
-        add(banner("FinishLine", index, v, builtin("finish", {1, 1, 1, 1}, "checker"), true));
+        add(banner("FinishLine", index, v, builtin("finish", {1, 1, 1, 1}), true, "gantry"));
     }
 
     void stars(const json& arr, const std::string& path) {

@@ -43,4 +43,10 @@ std::vector<std::string> shippedCarModels() {
     return out;
 }
 
+std::vector<std::string> shippedModels() {
+    std::vector<std::string> out = shippedCarModels();
+    out.push_back(kPieceModels);
+    return out;
+}
+
 }  // namespace sw

@@ -30,5 +30,9 @@ class ModelLibrary {
 
 // The shipped cars' model files, from data/cars.json.
 std::vector<std::string> shippedCarModels();
+// The track pieces' file: gantry, arch, boost pad, shrink tunnel, star, barrel, cone.
+inline constexpr const char* kPieceModels = "models/pieces.gltf";
+// Every model file the game ships: the cars' and the pieces'.
+std::vector<std::string> shippedModels();
 
 }  // namespace sw

@@ -12,6 +12,7 @@
 #include "content/paths.h"
 #include "front/gl_util.h"
 #include "front/model_library.h"
+#include "front/scene_effects.h"
 #include "front/shaders.h"
 #include "front/shapes.h"
 #include "platform/engine.h"
@@ -23,7 +24,6 @@ namespace {
 
 constexpr float kShadowHalf = 55;  // metres each side of the shadowed area's centre
 constexpr float kNear = 0.2f, kFar = 1500;
-constexpr int kParticles = 36;
 
 struct GpuMesh {
     GLuint vao = 0, vbo = 0;
@@ -130,12 +130,6 @@ float hash01(int i, int salt) {
     x *= 0x7feb352du;
     x ^= x >> 15;
     return static_cast<float>(x & 0xffffff) / static_cast<float>(0xffffff);
-}
-
-glm::vec3 hue(float h) {
-    glm::vec3 k =
-        glm::abs(glm::fract(glm::vec3(h) + glm::vec3(0, 2.0f / 3, 1.0f / 3)) * 6.0f - 3.0f);
-    return glm::clamp(k - 1.0f, 0.0f, 1.0f);
 }
 
 // Value noise on a lattice of `period` cells a side that wraps, `texels` texels a cell: one
@@ -266,6 +260,7 @@ struct Renderer::Impl {
     int frame = 0;
     std::vector<Item> opaque, blended;
     std::vector<const Item*> casters, visible, visibleBlended;
+    SceneEffects effects;
 
     Impl()
         : depth(shaders::kDepthVertex, shaders::kDepthFragment, "depth"),
@@ -342,7 +337,7 @@ struct Renderer::Impl {
             case MeshShape::Star:
                 return &star;
             case MeshShape::Particles:
-                return &box;
+                return nullptr;  // the effects pass bursts them once
             case MeshShape::Capsule: {
                 float height = std::max(r.size.y, 1e-4f);
                 float share = std::clamp(0.5f * std::min(r.size.x, r.size.z) / height, 0.02f, 0.5f);
@@ -425,7 +420,7 @@ struct Renderer::Impl {
         }
     }
 
-    void collect(const Engine& engine, double seconds, glm::vec3 camPos, RenderStats& st) {
+    void collect(const Engine& engine, glm::vec3 camPos, RenderStats& st) {
         opaque.clear();
         blended.clear();
         const std::vector<MeshRenderer*>& live = MeshRenderer::live(engine);
@@ -449,10 +444,6 @@ struct Renderer::Impl {
             it.twoSided = r->shape == MeshShape::Mesh;
             glm::mat4 world = o.transform.localToWorld();
             glm::vec3 size = r->shape == MeshShape::Mesh ? glm::vec3(1) : r->size;
-            if (r->shape == MeshShape::Particles) {
-                addParticles(it, world, r->size, seconds, mat != nullptr, camPos);
-                continue;
-            }
             it.model = glm::scale(world, size);
             finish(it, camPos);
             it.meters = {glm::length(glm::vec3(it.model[0])), glm::length(glm::vec3(it.model[1])),
@@ -476,34 +467,6 @@ struct Renderer::Impl {
             at->second.pattern = shaders::patternFor(mat.texture.c_str());
         }
         return at->second.pattern;
-    }
-
-    // A cloud of small bright cubes drifting up and spinning inside the renderer's box:
-    // confetti in every colour without a material (or a white one), else sparks of its colour.
-    void addParticles(Item base, const glm::mat4& world, glm::vec3 size, double seconds,
-                      bool hasMaterial, glm::vec3 camPos) {
-        float t = static_cast<float>(std::fmod(seconds, 1000.0));
-        bool tinted = hasMaterial && base.color.r + base.color.g + base.color.b < 2.9f;
-        for (int i = 0; i < kParticles; ++i) {
-            float life = std::fmod(t * (0.35f + 0.3f * hash01(i, 4)) + hash01(i, 5), 1.0f);
-            glm::vec3 p((hash01(i, 1) - 0.5f) * size.x, (life - 0.5f) * size.y,
-                        (hash01(i, 3) - 0.5f) * size.z);
-            float piece = 0.05f * (size.x + size.y + size.z) / 3 + 0.04f;
-            glm::mat4 m = glm::translate(world, p);
-            m = glm::rotate(m, t * (2 + 3 * hash01(i, 6)) + static_cast<float>(i),
-                            glm::normalize(glm::vec3(hash01(i, 7), 1, hash01(i, 8))));
-            m = glm::scale(m, glm::vec3(piece, piece * 0.35f, piece));
-            Item it = base;
-            it.model = m;
-            finish(it, camPos);
-            it.meters = glm::vec3(piece);
-            glm::vec3 c =
-                tinted ? glm::vec3(base.color) * (0.7f + 0.6f * hash01(i, 9)) : hue(hash01(i, 2));
-            it.color = glm::vec4(c, 1);
-            it.pattern = 13;
-            it.castsShadow = false;
-            opaque.push_back(it);
-        }
     }
 
     // The scene program for a pattern and shadow filter, compiled the first time it is needed.
@@ -587,7 +550,8 @@ RenderStats Renderer::draw(const Engine& engine, int width, int height, double s
     glm::mat4 viewProj = proj * view;
     Frustum frustum(viewProj);
 
-    m.collect(engine, seconds, eye, st);
+    m.collect(engine, eye, st);
+    m.effects.update(engine, seconds, shadowMapSize(shadows_, height) > 0);
     if (m.frame % 60 == 0) {
         m.forget(m.meshes);
         for (auto it = m.meshKeys.begin(); it != m.meshKeys.end();)
@@ -752,6 +716,7 @@ RenderStats Renderer::draw(const Engine& engine, int width, int height, double s
         glDisable(GL_BLEND);
         glDisable(GL_CULL_FACE);
     }
+    st.drawCalls += m.effects.draw(viewProj, rot * glm::vec3(1, 0, 0), up);
     glDepthMask(GL_TRUE);
     glFrontFace(GL_CCW);
     glBindVertexArray(0);

@@ -154,7 +154,7 @@ class WindowApp {
 
         renderer_ = std::make_unique<Renderer>();
         scaled_ = std::make_unique<OffscreenTarget>();
-        renderer_->preloadModels(shippedCarModels());
+        renderer_->preloadModels(shippedModels());
         if (const char* s = std::getenv("STUNTWAY_SHADOWS"))
             shadowsForRun_ = parseShadowQuality(s);
         ui_ = std::make_unique<UiDrawer>(fonts_);
