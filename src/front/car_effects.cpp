@@ -72,7 +72,7 @@ void CarEffects::dust(const CarView& car, float dt) {
     if (amount <= 0) return;
     for (const CarView::Wheel& w : car.wheels) {
         if (!w.grounded || !w.rear) continue;
-        for (int i = due(dustDue_, 26 * amount, dt); i > 0; --i) {
+        for (int i = due(dustDue_, 40 * amount, dt); i > 0; --i) {
             Particle p;
             p.position = w.contact + random_.inBall() * 0.25f;
             p.velocity = -car.velocity * 0.15f + glm::vec3(0, random_.range(0.6f, 1.6f), 0) +
@@ -81,7 +81,7 @@ void CarEffects::dust(const CarView& car, float dt) {
             p.size0 = random_.range(0.2f, 0.35f);
             p.size1 = random_.range(0.9f, 1.4f) * (0.6f + 0.4f * amount);
             glm::vec3 c = car.dustColor * random_.range(0.9f, 1.1f);
-            p.color0 = glm::vec4(c, 0.55f);
+            p.color0 = glm::vec4(c, 0.7f);
             p.color1 = glm::vec4(c * 1.1f, 0);
             p.drag = 1.8f;
             particles_.spawn(p);
@@ -121,17 +121,18 @@ void CarEffects::flame(const CarView& car, float dt) {
         // The flame trails the car: the car's own speed and a blast out of the pipe.
         p.velocity = car.velocity + back * random_.range(5, 8) + random_.inBall() * 0.6f;
         p.life = random_.range(0.14f, 0.22f);
-        p.size0 = random_.range(0.28f, 0.36f);
-        p.size1 = 0.08f;
-        p.color0 = {1, 0.95f, 0.7f, 1};
-        p.color1 = {1, 0.25f, 0.02f, 0.2f};
+        p.size0 = random_.range(0.22f, 0.3f);
+        p.size1 = 0.06f;
+        // Added over each other the sprites burn white at the pipe, orange further out.
+        p.color0 = {1, 0.62f, 0.18f, 0.55f};
+        p.color1 = {0.9f, 0.15f, 0.02f, 0.1f};
         p.glow = true;
         particles_.spawn(p);
     }
 }
 
 void CarEffects::puff(const CarView& car) {
-    int count = 10 + static_cast<int>(18 * std::clamp(car.landing, 0.0f, 1.0f));
+    int count = 12 + static_cast<int>(24 * std::clamp(car.landing, 0.0f, 1.0f));
     glm::vec3 c = car.dusty ? car.dustColor : glm::vec3(0.8f, 0.78f, 0.74f);
     for (int i = 0; i < count; ++i) {
         const CarView::Wheel& w = car.wheels[static_cast<std::size_t>(i) % car.wheels.size()];
@@ -146,7 +147,7 @@ void CarEffects::puff(const CarView& car) {
         p.life = random_.range(0.7f, 1.1f);
         p.size0 = random_.range(0.3f, 0.45f);
         p.size1 = random_.range(1.2f, 1.7f);
-        p.color0 = glm::vec4(c, 0.6f);
+        p.color0 = glm::vec4(c, 0.75f);
         p.color1 = glm::vec4(c, 0);
         p.drag = 2.5f;
         particles_.spawn(p);

@@ -61,8 +61,10 @@ void ParticlePool::emit(glm::vec3 right, glm::vec3 up, EffectMesh& blended,
         float s = p.size0 + (p.size1 - p.size0) * t;
         glm::vec4 c = p.color0 + (p.color1 - p.color0) * t;
         glm::vec3 r = right * s, u = up * s;
-        EffectVertex a{p.position - r - u, c, {-1, -1}}, b{p.position + r - u, c, {1, -1}};
-        EffectVertex d{p.position - r + u, c, {-1, 1}}, e{p.position + r + u, c, {1, 1}};
+        // Dust and smoke sit on the ground as they grow rather than sink into it.
+        glm::vec3 at = p.glow ? p.position : p.position + glm::vec3(0, 0.8f * s, 0);
+        EffectVertex a{at - r - u, c, {-1, -1}}, b{at + r - u, c, {1, -1}};
+        EffectVertex d{at - r + u, c, {-1, 1}}, e{at + r + u, c, {1, 1}};
         (p.glow ? glowing : blended).quad(a, b, e, d);
     }
 }

@@ -176,7 +176,8 @@ struct SceneEffects::Impl {
         if (const MeshRenderer* r = hit.collider->gameObject().get<MeshRenderer>())
             if (const Material* m = r->material.get(); m && dustyMaterial(*m)) {
                 v.dusty = true;
-                v.dustColor = glm::mix(glm::vec3(m->color), glm::vec3(0.85f, 0.8f, 0.7f), 0.35f);
+                // Dust is the ground's colour, paler: fine grains in the light.
+                v.dustColor = glm::mix(glm::vec3(m->color), glm::vec3(0.9f, 0.85f, 0.75f), 0.55f);
             }
     }
 
