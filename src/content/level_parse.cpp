@@ -28,7 +28,6 @@ std::string article(const std::string& noun) {
 // Sizes of what the loader makes for the special places when the file gives none.
 constexpr glm::vec3 kCheckpointSize{12, 4, 2};
 constexpr glm::vec3 kFinishSize{12, 4, 4};
-constexpr glm::vec3 kStarSize{1.2f, 1.2f, 0.25f};
 constexpr glm::vec3 kStarVolume{2.5f, 2.5f, 2.5f};
 constexpr const char* kPieces = "models/pieces.gltf#";
 
@@ -468,7 +467,8 @@ class Parser : public data::JsonReader {
             ObjectDef s = placed(j, p, -1, "Star_" + std::to_string(i));
             s.render = true;
             s.shape = MeshShape::Star;
-            s.size = kStarSize;
+            s.model = kPieces + std::string("star");  // at its own size
+            s.size = glm::vec3(1);
             s.volume = kStarVolume;  // larger than the star drawn: the car brushes it
             s.material = gold;
             s.collide = Collide::Trigger;

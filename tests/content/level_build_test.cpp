@@ -146,6 +146,59 @@ TEST(RampWedge, FacesWindOutwardsAndTheSlopeFacesTheApproach) {
     EXPECT_TRUE(slopeSeen);
 }
 
+// The start and finish stand under a gantry, later checkpoints under arches, each spanning its
+// volume; boost pads and shrink zones are drawn as their pieces (a shrink zone opaque, glowing
+// in its colour) and keep their colliders; a shrink-coloured floor that is no zone stays a box.
+TEST_F(LevelBuildTest, MarkersBoostPadsAndShrinkZonesAreDrawnAsTheirPieces) {
+    json l = baseLevel();
+    l["materials"].push_back({{"name", "boost"}, {"color", {0.1, 0.9, 1}}, {"texture", "stripes"}});
+    l["materials"].push_back({{"name", "shrink"}, {"color", {0.3, 0.9, 0.4, 0.35}}});
+    l["objects"].push_back({{"name", "Pad"}, {"position", {0, 0.03, 10}}, {"size", {6, 0.06, 4}},
+                            {"material", "boost"}, {"solid", false}});
+    l["objects"].push_back({{"name", "Zone"}, {"position", {0, 1.5, 60}}, {"size", {12, 3, 40}},
+                            {"material", "shrink"}, {"solid", false}, {"trigger", true}});
+    l["objects"].push_back({{"name", "Floor"}, {"position", {0, 0.05, 60}}, {"size", {12, 0.1, 40}},
+                            {"material", "shrink"}, {"solid", false}});
+    l["checkpoints"].push_back({{"position", {0, 0.3, 50}}, {"size", {10, 6, 2}}});
+    Obj root = build(l);
+
+    struct Drawn {
+        const char* object;
+        int child;  // -1: the object itself
+        const char* model;
+        glm::vec3 size;
+    };
+    const Drawn drawn[] = {
+        {"CheckPoint_0", 0, "gantry", {12, 4, 1}}, {"CheckPoint_0", 1, "gantry", {12, 4, 1}},
+        {"CheckPoint_1", 0, "arch", {10, 6, 1}},   {"CheckPoint_1", 1, "arch", {10, 6, 1}},
+        {"Finish", 1, "gantry", {12, 4, 1}},       {"Pad", -1, "boost pad", {6, 0.06f, 4}},
+        {"Zone", -1, "shrink tunnel", {12, 3, 40}},
+    };
+    for (const Drawn& d : drawn) {
+        SCOPED_TRACE(std::string(d.object) + " " + std::to_string(d.child));
+        GameObject& o = named(root, d.object);
+        GameObject& shown = d.child < 0 ? o : *o.child(d.child).get();
+        const MeshRenderer* r = shown.get<MeshRenderer>();
+        ASSERT_NE(r, nullptr);
+        EXPECT_EQ(r->shape, MeshShape::Model);
+        EXPECT_EQ(r->model, std::string("models/pieces.gltf#") + d.model);
+        near(r->size, d.size);
+    }
+    // The banner is at the top of its volume, the frame it is drawn in hangs down from there.
+    near(named(root, "CheckPoint_1").child(1)->transform.localPosition(), {0, 3, 0});
+
+    GameObject& zone = named(root, "Zone");
+    ASSERT_NE(zone.get<MeshRenderer>()->material, nullptr);
+    EXPECT_FLOAT_EQ(zone.get<MeshRenderer>()->material->color.a, 1) << "no see-through box";
+    EXPECT_EQ(zone.get<MeshRenderer>()->material->texture, "glow");
+    ASSERT_NE(zone.get<BoxCollider>(), nullptr);
+    EXPECT_TRUE(zone.get<BoxCollider>()->isTrigger);
+    near(zone.get<BoxCollider>()->size, {12, 3, 40});
+    EXPECT_EQ(named(root, "Pad").get<BoxCollider>(), nullptr) << "a pad you drive over";
+    EXPECT_EQ(named(root, "Floor").get<MeshRenderer>()->shape, MeshShape::Box);
+    EXPECT_LT(named(root, "Floor").get<MeshRenderer>()->material->color.a, 1);
+}
+
 TEST_F(LevelBuildTest, LoaderPlacesHaveTheirVolumesBehavioursAndMarkers) {
     json l = baseLevel();
     l["stars"] = {{{"position", {0, 1.2, 40}}}};
@@ -177,7 +230,9 @@ TEST_F(LevelBuildTest, LoaderPlacesHaveTheirVolumesBehavioursAndMarkers) {
     GameObject& star = named(root, "Star_0");
     EXPECT_NE(star.get<StarTrigger>(), nullptr);
     ASSERT_NE(star.get<MeshRenderer>(), nullptr);
-    EXPECT_EQ(star.get<MeshRenderer>()->shape, MeshShape::Star);
+    // Drawn as the pieces' star.
+    EXPECT_EQ(star.get<MeshRenderer>()->shape, MeshShape::Model);
+    EXPECT_EQ(star.get<MeshRenderer>()->model, "models/pieces.gltf#star");
     EXPECT_TRUE(star.get<BoxCollider>()->isTrigger);
     ASSERT_GE(star.transform.childCount(), 1);
     EXPECT_FALSE(star.child(0).activeSelf());
