@@ -11,6 +11,7 @@
 
 #include "content/paths.h"
 #include "front/gl_util.h"
+#include "front/instance_batches.h"
 #include "front/model_library.h"
 #include "front/scene_effects.h"
 #include "front/shaders.h"
@@ -77,6 +78,7 @@ struct Item {
     bool twoSided = false;
     bool castsShadow = true;
     float depth = 0;  // view distance: opaque items go front to back, see-through back to front
+    int batch = -1;  // the instanced batch of its kind, if any
 };
 
 // Planes of a view-projection matrix (Gribb & Hartmann), for sphere tests.
@@ -216,7 +218,8 @@ struct ScenePass {
     int frame = -1;  // the frame whose frame-wide uniforms it holds
     struct {
         GLint model, normalMat, viewProj, lightVP, meters, color, offset, sunDir, sunColor,
-            skyZenith, skyHorizon, ground, camPos, fog, shadow, shadowTexel, twoSided, noise;
+            skyZenith, skyHorizon, ground, camPos, fog, shadow, shadowTexel, twoSided, noise,
+            instanced;
     } u{};
     ScenePass(int pattern, int filter)
         : program(shaders::kSceneVertex, shaders::sceneFragment(pattern, filter).c_str(),
@@ -226,7 +229,7 @@ struct ScenePass {
         u = {L("uModel"),    L("uNormalMat"),  L("uViewProj"),  L("uLightVP"),     L("uMeters"),
              L("uColor"),    L("uOffset"),     L("uSunDir"),    L("uSunColor"),    L("uSkyZenith"),
              L("uSkyHorizon"), L("uGround"),   L("uCamPos"),    L("uFog"),         L("uShadow"),
-             L("uShadowTexel"), L("uTwoSided"), L("uNoise")};
+             L("uShadowTexel"), L("uTwoSided"), L("uNoise"), L("uInstanced")};
     }
 };
 
@@ -261,6 +264,10 @@ struct Renderer::Impl {
     std::vector<Item> opaque, blended;
     std::vector<const Item*> casters, visible, visibleBlended;
     SceneEffects effects;
+    InstanceBatches instances;
+    std::vector<char> batchDrawn;
+    GLuint instanceVbo = 0;
+    std::size_t instanceBytes = 0;
 
     Impl()
         : depth(shaders::kDepthVertex, shaders::kDepthFragment, "depth"),
@@ -278,6 +285,7 @@ struct Renderer::Impl {
         wheel = upload(shapes::wheel());
         star = upload(shapes::star());
         glGenVertexArrays(1, &emptyVao);
+        glGenBuffers(1, &instanceVbo);
 
         noiseTex = makeNoiseTexture();
         cloudTex = makeCloudTexture();
@@ -316,6 +324,7 @@ struct Renderer::Impl {
         for (auto& [k, m] : meshes) release(m);
         for (auto& [k, m] : models) release(m);
         if (emptyVao) glDeleteVertexArrays(1, &emptyVao);
+        if (instanceVbo) glDeleteBuffers(1, &instanceVbo);
         if (shadowFbo) glDeleteFramebuffers(1, &shadowFbo);
         if (shadowTex) glDeleteTextures(1, &shadowTex);
         if (noiseTex) glDeleteTextures(1, &noiseTex);
@@ -477,6 +486,46 @@ struct Renderer::Impl {
         return it->second;
     }
 
+    // This frame's copies' transforms, in one buffer that only grows.
+    void uploadInstances() {
+        const std::vector<glm::mat4>& all = instances.matrices();
+        if (all.empty()) return;
+        const std::size_t bytes = all.size() * sizeof(glm::mat4);
+        glBindBuffer(GL_ARRAY_BUFFER, instanceVbo);
+        if (bytes > instanceBytes) {
+            instanceBytes = std::max(bytes, instanceBytes * 2);
+            glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instanceBytes), nullptr,
+                         GL_STREAM_DRAW);
+        }
+        glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), all.data());
+        glBindBuffer(GL_ARRAY_BUFFER, 0);
+    }
+
+    // Every copy of `it`'s kind in one draw; its own uniforms stand for all (the pattern's
+    // metres are the first copy's).
+    void drawBatch(const ScenePass& p, const Item& it) {
+        const int n = instances.count(it.batch);
+        const std::size_t first = static_cast<std::size_t>(instances.first(it.batch));
+        gl::uniform(p.u.meters, it.meters);
+        gl::uniform(p.u.color, it.color);
+        gl::uniform(p.u.offset, it.offset);
+        gl::uniform(p.u.twoSided, 0);
+        gl::uniform(p.u.instanced, 1);
+        glBindVertexArray(it.mesh->vao);
+        glBindBuffer(GL_ARRAY_BUFFER, instanceVbo);
+        for (GLuint c = 0; c < 4; ++c) {
+            glEnableVertexAttribArray(4 + c);
+            glVertexAttribPointer(
+                4 + c, 4, GL_FLOAT, GL_FALSE, sizeof(glm::mat4),
+                reinterpret_cast<void*>(first * sizeof(glm::mat4) + c * sizeof(glm::vec4)));
+            glVertexAttribDivisor(4 + c, 1);
+        }
+        glDrawArraysInstanced(GL_TRIANGLES, 0, it.mesh->count, n);
+        for (GLuint c = 0; c < 4; ++c) glDisableVertexAttribArray(4 + c);
+        glBindBuffer(GL_ARRAY_BUFFER, 0);
+        gl::uniform(p.u.instanced, 0);
+    }
+
     void drawItem(const ScenePass& p, const Item& it) {
         gl::uniform(p.u.model, it.model);
         gl::uniform(p.u.normalMat, it.normalMat);
@@ -612,6 +661,15 @@ RenderStats Renderer::draw(const Engine& engine, int width, int height, double s
     });
     std::stable_sort(m.visibleBlended.begin(), m.visibleBlended.end(),
                      [](const Item* a, const Item* b) { return a->depth > b->depth; });
+    // Copies of a model seen more than once this frame (a course's pieces) go in one draw.
+    m.instances.clear();
+    for (const Item* seen : m.visible) {
+        Item& it = m.opaque[static_cast<std::size_t>(seen - m.opaque.data())];
+        if (it.mesh->radius > 0 && !it.twoSided)
+            it.batch = m.instances.add({it.mesh, it.color, it.offset, it.pattern}, it.model);
+    }
+    m.instances.finish();
+    m.batchDrawn.assign(m.instances.batches(), 0);
     glm::mat4 invViewProj = glm::inverse(viewProj);
     st.prepareMs = msSince(prepareStart);
 
@@ -676,8 +734,18 @@ RenderStats Renderer::draw(const Engine& engine, int width, int height, double s
         }
         return p;
     };
+    m.uploadInstances();
     auto drawAll = [&](const std::vector<const Item*>& items) {
         for (const Item* it : items) {
+            if (it->batch >= 0 && m.instances.count(it->batch) > 1) {
+                char& drawn = m.batchDrawn[static_cast<std::size_t>(it->batch)];
+                if (drawn) continue;
+                drawn = 1;
+                m.drawBatch(use(*it), *it);
+                ++st.drawCalls;
+                st.triangles += it->mesh->count / 3 * m.instances.count(it->batch);
+                continue;
+            }
             m.drawItem(use(*it), *it);
             ++st.drawCalls;
             st.triangles += it->mesh->count / 3;

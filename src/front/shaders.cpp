@@ -10,8 +10,10 @@ layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in float aTint;
 layout(location = 3) in vec3 aColor;
+layout(location = 4) in mat4 aInstance;  // 4..7: a copy's transform, drawn instanced
 uniform mat4 uModel;
 uniform mat3 uNormalMat;
+uniform int uInstanced;
 uniform mat4 uViewProj;
 uniform mat4 uLightVP;
 uniform vec3 uMeters;   // unit space to metres along each local axis
@@ -23,9 +25,15 @@ out float vTint;
 out vec3 vColor;
 out vec4 vLight;
 void main() {
-    vec4 w = uModel * vec4(aPos, 1.0);
+    mat4 model = uModel;
+    mat3 normalMat = uNormalMat;
+    if (uInstanced == 1) {
+        model = aInstance;
+        normalMat = transpose(inverse(mat3(aInstance)));
+    }
+    vec4 w = model * vec4(aPos, 1.0);
     vWorld = w.xyz;
-    vNormal = normalize(uNormalMat * aNormal);
+    vNormal = normalize(normalMat * aNormal);
     vLocal = aPos * uMeters;
     vLocalN = aNormal;
     vTint = aTint;
