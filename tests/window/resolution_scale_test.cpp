@@ -15,9 +15,10 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Share of neighbouring pixel pairs (across and down) in the view below the HUD's rows whose
-// luma steps by more than 40: a scene stretched from fewer pixels turns each hard edge into a
-// ramp of two smaller steps.
+// Share of neighbouring pixel pairs (across and down) in the view below the HUD's rows and the
+// start gantry's banner (its big flat squares stay hard-edged at any scale) whose luma steps by
+// more than 40: a scene stretched from fewer pixels turns each hard edge into a ramp of two
+// smaller steps.
 double hardEdges(const RgbImage& img) {
     auto luma = [&](int x, int y) {
         const std::uint8_t* p =
@@ -27,7 +28,7 @@ double hardEdges(const RgbImage& img) {
         return 0.299 * p[0] + 0.587 * p[1] + 0.114 * p[2];
     };
     long hard = 0, pairs = 0;
-    for (int y = img.height * 28 / 100; y < img.height * 86 / 100; ++y)
+    for (int y = img.height * 40 / 100; y < img.height * 86 / 100; ++y)
         for (int x = 0; x + 1 < img.width; ++x) {
             hard += std::abs(luma(x + 1, y) - luma(x, y)) > 40 ? 1 : 0;
             hard += std::abs(luma(x, y + 1) - luma(x, y)) > 40 ? 1 : 0;
