@@ -17,6 +17,11 @@
 //
 // --scales draws the scene (and the reference) at those percentages of the window's pixels,
 // stretched over it, as the resolution setting does; the UI stays at full size.
+//
+// "ghost" rows (classic 2 with the ghost car ahead of the player's) time the same game frame
+// drawn twice, with 16 ghost cars shown and hidden in turns, each pass finished on its own: a
+// sixteenth of the median difference is what drawing the ghost costs a frame.
+//
 // --only keeps the screens whose name contains one of the words ("menu", "classic 15", "x64");
 // --shots writes DIR/<screen>_<size>_shadows_<q>.png of each run's last frame; --no-ui leaves
 // the widgets out, to tell their cost from the scene's.
@@ -45,7 +50,11 @@
 #include "front/ui_draw.h"
 #include "front/ui_frame_input.h"
 #include "level_session.h"
+#include "platform/engine.h"
+#include "platform/scene.h"
 #include "platform/timeline.h"
+#include "platform/vehicle.h"
+#include "play/ghost_run.h"
 #include "reference_scene.h"
 
 namespace sw::bench {
@@ -262,6 +271,13 @@ class Bench {
                 for (ShadowQuality q : o_.shadows)
                     for (int pct : o_.scales) measure(s.name, *level, z, q, pct);
         }
+        if (wanted("ghost")) {
+            std::printf("\n%-22s %-9s %-4s %8s %8s %8s %8s %8s %6s\n", "ghost", "size", "shad",
+                        "with_ms", "w/o_ms", "x16_ms", "cost_ms", "cost_p90", "draws");
+            LevelSession level(1, true);
+            for (Size z : o_.sizes)
+                for (ShadowQuality q : o_.shadows) measureGhost(level, z, q);
+        }
     }
 
   private:
@@ -378,6 +394,71 @@ class Bench {
         std::fflush(stdout);
     }
 
+    // The ghost car and copies of it, all eight metres ahead of the player's car, as a ghost a
+    // little faster would be: one ghost is too little to tell from the machine's noise, so the
+    // frame draws kGhostCopies of them over each other and each costs a share of the difference.
+    static constexpr int kGhostCopies = 16;
+    std::vector<GameObject*> placeGhosts(LevelSession& level) {
+        GhostRun* run = GhostRun::instance.get();
+        GameObject* ghost = run ? run->ghostCar.get() : nullptr;
+        const CarController* car = vehicles::activePlayerVehicle().get();
+        if (!ghost || !car) return {};
+        const glm::quat r = car->transform().rotation();
+        const glm::vec3 at = level.carPosition() + r * glm::vec3(0, 0, 8);
+        std::erase_if(ghostCopies_, [](Obj o) { return o.get() == nullptr; });
+        while (ghostCopies_.size() + 1 < kGhostCopies)
+            ghostCopies_.push_back(Instantiate(ghost->id(), at, r));
+        std::vector<GameObject*> all = {ghost};
+        for (Obj o : ghostCopies_) all.push_back(o.get());
+        for (GameObject* g : all) g->transform.setPositionAndRotation(at, r);
+        return all;
+    }
+
+    void measureGhost(LevelSession& level, Size want, ShadowQuality shadows) {
+        Size z = resize(want);
+        renderer_->setShadows(shadows);
+        std::vector<double> with, without, cost;
+        double draws = 0;
+        for (int i = 0; i < o_.warmup + o_.frames; ++i) {
+            level.session().frame();
+            if (!level.playing()) level.restart();
+            const std::vector<GameObject*> ghosts = placeGhosts(level);
+            if (ghosts.empty()) throw std::runtime_error("ghost: no ghost car or no player's car");
+            Engine& engine = level.session().engine();
+            double ms[2] = {0, 0};
+            int calls[2] = {0, 0};
+            // Shown first on even frames, hidden first on odd ones, so neither pass always
+            // finds the caches warm.
+            for (int k = 0; k < 2; ++k) {
+                const int shown = (k + i) % 2;
+                for (GameObject* g : ghosts) g->SetActive(shown == 1);
+                glFinish();
+                Clock::time_point t0 = Clock::now();
+                OffscreenTarget::Size scene = scaled_->begin(z.w, z.h, 100);
+                RenderStats rs = renderer_->draw(engine, scene.w, scene.h, engine.realtime());
+                scaled_->present();
+                glFinish();
+                ms[shown] = msSince(t0);
+                calls[shown] = rs.drawCalls;
+            }
+            SDL_GL_SwapWindow(window_);
+            if (i < o_.warmup) continue;
+            with.push_back(ms[1]);
+            without.push_back(ms[0]);
+            cost.push_back(ms[1] - ms[0]);
+            draws += calls[1] - calls[0];
+        }
+        for (GameObject* g : placeGhosts(level)) g->SetActive(false);
+        char size[16];
+        std::snprintf(size, sizeof size, "%dx%d", z.w, z.h);
+        const double n = kGhostCopies;
+        std::printf("%-22s %-9s %-4s %8.3f %8.3f %8.3f %8.3f %8.3f %6.1f\n", "classic 2 ghost",
+                    size, shadowName(shadows), percentile(with, 0.5), percentile(without, 0.5),
+                    percentile(cost, 0.5), percentile(cost, 0.5) / n, percentile(cost, 0.9) / n,
+                    draws / static_cast<double>(o_.frames) / n);
+        std::fflush(stdout);
+    }
+
     void shot(const std::string& name, Size z, ShadowQuality shadows, int pct) {
         std::vector<std::uint8_t> rgb(static_cast<std::size_t>(z.w) *
                                       static_cast<std::size_t>(z.h) * 3);
@@ -407,6 +488,7 @@ class Bench {
     std::unique_ptr<ReferenceScene> reference_;
     std::unique_ptr<OffscreenTarget> scaled_;
     UiFrameInput uiInput_;
+    std::vector<Obj> ghostCopies_;
 };
 
 // The menus are reached the way a player goes: consent given, play, the classic mode, the first

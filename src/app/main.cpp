@@ -94,14 +94,20 @@ int main(int argc, char** argv) {
     try {
         // Everything that can refuse the run does so before any data folder is touched.
         if (opt.script && !scriptReadable(*opt.script)) return 2;
-        // A replay touches no data folder: it is only watched.
-        if (opt.replay) {
-            paths::dataRoot();
-            return playReplayHeadless(*opt.replay);
-        }
         bool displayNamed = false;
         std::string noWindow = opt.headless ? "--headless" : windowProblem(displayNamed);
         bool window = noWindow.empty();
+        // A replay touches no data folder: it is only watched; in the viewer when there is a
+        // window, else played through.
+        if (opt.replay) {
+            paths::dataRoot();
+#ifdef STUNTWAY_HAS_WINDOW
+            if (window) return watchReplayInWindow(opt);
+#endif
+            if (displayNamed && !opt.headless)
+                std::fprintf(stderr, "stuntway: %s; playing the replay headless\n", noWindow.c_str());
+            return playReplayHeadless(*opt.replay);
+        }
         if (!window && !opt.demo && !opt.script) {
             if (opt.headless) {
                 std::fputs("stuntway: --headless needs --demo or --script FILE\n", stderr);

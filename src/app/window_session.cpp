@@ -8,12 +8,15 @@
 #include <vector>
 
 #include "app/demo.h"
+#include "app/replay.h"
 #include "app/runner.h"
 #include "app/script.h"
 #include "app/script_stepper.h"
 #include "app/session.h"
 #include "front/shots.h"
 #include "front/window.h"
+#include "play/replay_view.h"
+#include "progress/scene_names.h"
 
 namespace sw {
 namespace {
@@ -43,8 +46,10 @@ class WindowSession : public WindowGame {
     void start(std::function<void()> onLaunch) override {
         const bool scripted = opt_.demo || opt_.script.has_value();
         SessionOptions so;
-        // As headless: the demo plays a fresh install unless told where to keep progress.
-        so.dataDir = opt_.demo && !opt_.dataDirGiven ? std::filesystem::path() : opt_.dataDir;
+        // As headless: the demo plays a fresh install unless told where to keep progress; a
+        // replay is only watched and keeps nothing.
+        so.dataDir = (opt_.demo && !opt_.dataDirGiven) || opt_.replay ? std::filesystem::path()
+                                                                       : opt_.dataDir;
         so.seed = opt_.seed;
         so.echoTimeline = opt_.timeline;
         // Scripts and the demo were written for ads that close by themselves; a player closes
@@ -56,6 +61,12 @@ class WindowSession : public WindowGame {
             stepper_->onLaunch(std::move(onLaunch));
         } else {
             session_->launch();
+            if (opt_.replay) {
+                // Straight into the viewer; leaving it closes the game.
+                ReplayView::file = std::filesystem::absolute(*opt_.replay).string();
+                ReplayView::leaveTo.clear();
+                session_->engine().loadNow(kReplayScene);
+            }
         }
     }
 
@@ -105,6 +116,20 @@ class WindowSession : public WindowGame {
 };
 
 }  // namespace
+
+int watchReplayInWindow(const Options& opt) {
+    LoadedReplay r = loadReplay(*opt.replay);
+    if (!r.error.empty()) {
+        std::fprintf(stderr, "%s\n", r.error.c_str());
+        return 2;
+    }
+    if (!r.warning.empty()) std::fprintf(stderr, "%s\n", r.warning.c_str());
+    Options watch = opt;
+    watch.demo = false;
+    watch.script.reset();
+    WindowSession game(watch);
+    return runWindow(game, {false, false});
+}
 
 int playInWindow(const Options& opt) {
     try {

@@ -8,5 +8,7 @@ namespace sw {
 
 // Opens the window and plays until it is closed; returns the exit code.
 int playInWindow(const Options& opt);
+// `--replay FILE` with a window: the replay viewer on that file; 2 when it cannot be played.
+int watchReplayInWindow(const Options& opt);
 
 }  // namespace sw

@@ -36,7 +36,8 @@ void buildGhost(Engine& e, GhostRun& run, GamePlay& gp) {
         run.gapLabel = gap.ref<Text>();
     }
 
-    // The result panel's right-hand column: the medal, the next target and the replay's save.
+    // The result panel's right-hand column: the medal, the next target, the replay's save and
+    // the viewer.
     if (!gp.completePanel) return;
     const Obj result = gp.completePanel;
     run.medalIcon = widgets::image(e, "MedalIcon", result, {960, 250}, {56, 56}, "icon",
@@ -49,6 +50,9 @@ void buildGhost(Engine& e, GhostRun& run, GamePlay& gp) {
     widgets::button(e, "SaveReplayBtn", result, {960, 460}, {260, 64}, "Save replay",
                     "button blue", widgets::call(run.gameObject().ref<GhostRun>(),
                                                  &GhostRun::OnSaveReplay));
+    widgets::button(e, "WatchReplayBtn", result, {960, 540}, {260, 64}, "Watch replay",
+                    "button blue", widgets::call(run.gameObject().ref<GhostRun>(),
+                                                 &GhostRun::OnWatchReplay));
 }
 
 }  // namespace sw::gameplay_scene

@@ -8,6 +8,7 @@ void registerScenes(Engine& engine) {
     engine.registerScene(kFirstScene, buildSplashScene);
     engine.registerScene(kMainMenuScene, buildMainMenuScene);
     engine.registerScene(kGameplayScene, buildGameplayScene);
+    engine.registerScene(kReplayScene, buildReplayScene);
 }
 
 }  // namespace sw

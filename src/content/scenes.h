@@ -1,4 +1,4 @@
-// The game's three scenes and the order they come in.
+// The game's scenes and the order they come in.
 #pragma once
 
 #include "platform/engine.h"
@@ -14,5 +14,6 @@ void registerScenes(Engine& engine);
 void buildSplashScene(Engine& engine);
 void buildMainMenuScene(Engine& engine);
 void buildGameplayScene(Engine& engine);
+void buildReplayScene(Engine& engine);
 
 }  // namespace sw

@@ -457,7 +457,8 @@ struct Renderer::Impl {
             finish(it, camPos);
             it.meters = {glm::length(glm::vec3(it.model[0])), glm::length(glm::vec3(it.model[1])),
                          glm::length(glm::vec3(it.model[2]))};
-            it.castsShadow = it.pattern != 13;
+            // See-through things (the ghost car) let the sun through: no solid shadow of them.
+            it.castsShadow = it.pattern != 13 && it.color.a >= 0.99f;
             (it.color.a < 0.99f ? blended : opaque).push_back(it);
         }
     }

@@ -25,6 +25,7 @@
 #include "front/model_library.h"
 #include "front/offscreen_target.h"
 #include "front/renderer.h"
+#include "front/replay_viewer.h"
 #include "front/shadow_choice.h"
 #include "front/shots.h"
 #include "front/showcase_scene.h"
@@ -158,6 +159,7 @@ class WindowApp {
         if (const char* s = std::getenv("STUNTWAY_SHADOWS"))
             shadowsForRun_ = parseShadowQuality(s);
         ui_ = std::make_unique<UiDrawer>(fonts_);
+        replayViewer_ = std::make_unique<ReplayViewer>(fonts_);
         feed_ = std::make_unique<InputFeed>();
         mixer_ = std::make_unique<MixerBackend>(paths::dataRoot() / "audio");
         audio::setBackend(mixer_.get());
@@ -170,6 +172,7 @@ class WindowApp {
         carSounds_.reset();
         mixer_.reset();
         feed_.reset();
+        replayViewer_.reset();
         ui_.reset();
         scaled_.reset();
         renderer_.reset();
@@ -368,6 +371,7 @@ class WindowApp {
         ImGui_ImplOpenGL3_DestroyFontsTexture();
         ImGui_ImplOpenGL3_CreateFontsTexture();
         ui_->setFonts(fonts_);
+        replayViewer_->setFonts(fonts_);
     }
 
     void draw(const std::optional<std::string>& shot) {
@@ -396,7 +400,10 @@ class WindowApp {
         ImGui_ImplOpenGL3_NewFrame();
         uiInput_.newFrame(window_);
         ImGui::NewFrame();
-        if (engine) ui_->frame(*engine, timeline().time());
+        if (engine) {
+            ui_->frame(*engine, timeline().time());
+            replayViewer_->frame(*engine);
+        }
         if (readout_) drawReadout(rs);
         drawStorageWarning();
         ImGui::Render();
@@ -404,6 +411,7 @@ class WindowApp {
         if (shot)
             shots_->take(*shot, w, h, *engine,
                          [this](const std::string& object) -> std::optional<std::array<float, 4>> {
+                             if (auto viewer = replayViewer_->rectOf(object)) return viewer;
                              auto r = ui_->rectOf(object);
                              if (!r) return std::nullopt;
                              return std::array<float, 4>{r->x, r->y, r->z, r->w};
@@ -475,6 +483,7 @@ class WindowApp {
     ShadowAutoChoice autoShadows_;
     std::unique_ptr<UiDrawer> ui_;
     UiFrameInput uiInput_;
+    std::unique_ptr<ReplayViewer> replayViewer_;
     std::unique_ptr<InputFeed> feed_;
     std::unique_ptr<MixerBackend> mixer_;
     std::unique_ptr<Shots> shots_;

@@ -143,6 +143,8 @@ void GamePlay::setState(game_state s) {
     if (state != s) {
         state = s;
         timeline().add("state", stateName(s));
+        // With the timeline's own entry, so the run's frame clock starts where it shows.
+        if (s == game_state::Playing && playingSince < 0) playingSince = gametime::time();
     }
     syncControl(_rcc.get());
 }

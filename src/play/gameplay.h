@@ -83,6 +83,7 @@ class GamePlay : public Behaviour {
     // steps while Playing: it runs on the level's clock (a pause adds nothing, slow motion
     // counts at its own pace) and a replay of the run measures the same.
     int runSteps = 0;
+    double playingSince = -1;  // game time play began at (-1 before)
     int starsTotal = 0;        // on the level when it started
     int starsCollected = 0;    // counted at the finish
     bool newRecord = false;    // the finish beat the stored best time (or was the first)
@@ -106,6 +107,11 @@ class GamePlay : public Behaviour {
     std::function<LevelFacts(Obj levelRoot)> levelFacts;
 
     int runMs() const;  // the run's time so far, in whole milliseconds
+    // The run's time as its frames show it: game seconds since play began, in whole ms. An
+    // event in a physics step shows in the frame that ran the step, up to a step from the
+    // level clock; the ghost's checkpoints and finish are kept on this clock, so its replay
+    // reports them at the frames the run showed them.
+    int shownMs() const;
     // The level played, as the records key it: its mode, and the selection's index clamped
     // to the levels the scene has.
     std::string_view recordMode() const;

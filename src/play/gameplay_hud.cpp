@@ -47,8 +47,14 @@ int GamePlay::countStars(bool stillOnCourse) const {
     return level ? countIn(*level, stillOnCourse) : 0;
 }
 
+int GamePlay::shownMs() const {
+    if (playingSince < 0) return 0;
+    return static_cast<int>(std::lround((gametime::time() - playingSince) * 1000));
+}
+
 void GamePlay::startHud() {
     runSteps = 0;
+    playingSince = -1;
     starsTotal = countStars(false);
     starsCollected = 0;
     newRecord = false;

@@ -56,6 +56,8 @@ struct Recording {
     std::uint64_t levelHash = 0;
     std::string level;  // "classic_1"
     std::int32_t car = 0;
+    // The finish and the checkpoints as the run showed them: game time since play began, to
+    // the frame that ran the step they happened in (up to a step off the poses' clock).
     std::uint32_t finishMs = 0;
     std::vector<std::uint32_t> checkpointMs;  // in the order the run took them
     std::vector<Sample> samples;              // one per physics step from the start of play

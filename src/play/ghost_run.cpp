@@ -8,11 +8,14 @@
 #include "menus/main_menu.h"
 #include "platform/data_files.h"
 #include "platform/prefs.h"
+#include "platform/scene.h"
 #include "platform/time.h"
 #include "platform/timeline.h"
 #include "platform/vehicle.h"
 #include "play/gameplay.h"
+#include "play/replay_view.h"
 #include "progress/keys.h"
+#include "progress/scene_names.h"
 
 namespace sw {
 namespace {
@@ -156,7 +159,7 @@ void GhostRun::placeGhost() {
 void GhostRun::checkpointTaken() {
     GamePlay* gp = GamePlay::instance.get();
     if (!gp || gp->state != GamePlay::game_state::Playing || finished_) return;
-    auto at = static_cast<std::uint32_t>(elapsedMs());
+    auto at = static_cast<std::uint32_t>(gp->shownMs());
     std::size_t n = run_.checkpointMs.size();
     if (n < ghost::kMaxCheckpoints) run_.checkpointMs.push_back(at);
     checkpoints = static_cast<int>(run_.checkpointMs.size());
@@ -175,11 +178,13 @@ void GhostRun::finishCrossed() {
     if (finished_ || run_.level.empty()) return;
     finished_ = true;
     runMs = elapsedMs();
-    run_.finishMs = static_cast<std::uint32_t>(runMs);
+    const GamePlay* gp = GamePlay::instance.get();
+    run_.finishMs = static_cast<std::uint32_t>(gp ? gp->shownMs() : runMs);
     ghostCar.SetActive(false);
-    medal = static_cast<int>(medals_.medalFor(run_.finishMs));
+    // The medal goes with the best time, on the level clock.
+    medal = static_cast<int>(medals_.medalFor(static_cast<std::uint32_t>(runMs)));
     if (racing_) {
-        gapMs = runMs - ghostMs;
+        gapMs = static_cast<int>(run_.finishMs) - ghostMs;
         gapText = gapString(gapMs);
     }
 
@@ -233,6 +238,14 @@ void GhostRun::OnSaveReplay() {
     }
 }
 
+void GhostRun::OnWatchReplay() {
+    if (!finished_ || overflowed_ || run_.samples.empty()) return;
+    // Handed over in memory: it plays without a data folder too.
+    ReplayView::handOver(run_);
+    ReplayView::leaveTo = kMainMenuScene;
+    scenes::load(kReplayScene);
+}
+
 void GhostRun::describe(Describe<GhostRun>& d) {
     d.field("ghostCar", &GhostRun::ghostCar)
         .field("gapLabel", &GhostRun::gapLabel)
@@ -248,7 +261,8 @@ void GhostRun::describe(Describe<GhostRun>& d) {
         .field("medal", &GhostRun::medal)
         .field("nextTargetMs", &GhostRun::nextTargetMs)
         .field("newGhost", &GhostRun::newGhost)
-        .handler("OnSaveReplay", &GhostRun::OnSaveReplay);
+        .handler("OnSaveReplay", &GhostRun::OnSaveReplay)
+        .handler("OnWatchReplay", &GhostRun::OnWatchReplay);
 }
 
 }  // namespace sw

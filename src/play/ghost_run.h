@@ -31,6 +31,7 @@ class GhostRun : public Behaviour {
     // Read by scripts and the completion panel.
     bool ghostLoaded = false;  // a ghost of this level and content is being raced
     int ghostMs = 0;           // its finish time
+    // The ghost's times and the gaps are on the run's frame clock (GamePlay::shownMs).
     int gapMs = 0;             // behind (+) or ahead (-) of the ghost at the last checkpoint
     std::string gapText;       // gapMs as the player reads it, empty before the first one
     int checkpoints = 0;       // taken since the start of play
@@ -53,6 +54,8 @@ class GhostRun : public Behaviour {
     void keepRun();
     // The completion panel's "save replay": the run under a free name in replays/.
     void OnSaveReplay();
+    // The completion panel's "watch replay": the run just finished in the replay viewer.
+    void OnWatchReplay();
 
     const ghost::Recording& recording() const { return run_; }
     const MedalTimes& medals() const { return medals_; }

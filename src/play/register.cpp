@@ -3,6 +3,7 @@
 #include "play/continue_ring.h"
 #include "play/gameplay.h"
 #include "play/ghost_run.h"
+#include "play/replay_view.h"
 #include "play/starting_cams.h"
 
 namespace sw {
@@ -12,6 +13,7 @@ void registerPlayClasses() {
     Registry::get().add<StartingCams>("StartingCams");
     Registry::get().add<ContinueRing>("ContinueRing");
     Registry::get().add<GhostRun>("GhostRun");
+    Registry::get().add<ReplayView>("ReplayView");
 }
 
 }  // namespace sw

@@ -7,6 +7,7 @@ namespace sw {
 
 inline constexpr const char* kMainMenuScene = "mainmenu";
 inline constexpr const char* kGameplayScene = "gameplay 1";
+inline constexpr const char* kReplayScene = "replay";  // the replay viewer
 
 // The bar's fill moves towards the load progress by at most twice the frame time, so it never
 // jumps: empty to full takes at least half a second and trails a fast load.

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <sstream>
 #include <string>
 
 #include "app/replay.h"
@@ -18,6 +19,7 @@
 #include "platform/ui.h"
 #include "play/ghost_file.h"
 #include "play/ghost_run.h"
+#include "play/replay_view.h"
 #include "progress/keys.h"
 #include "store/temp_dir.h"
 
@@ -27,7 +29,9 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr int kLevel = 2;  // classic level 3
-constexpr double kFrame = 1.0 / 60;
+// The ghost keeps its times as the run's frames showed them, the best time is on the level
+// clock: the two are less than a physics step apart.
+constexpr double kShownWithin = ghost::kStepMs;
 
 std::string readBytes(const fs::path& p) {
     std::ifstream f(p, std::ios::binary);
@@ -119,7 +123,7 @@ TEST_F(GhostRuns, TheGhostAndTheMedalFollowTheBestRun) {
     EXPECT_FALSE(first.ghostLoaded);
     EXPECT_TRUE(first.newGhost);
     ASSERT_TRUE(fs::exists(ghostFile()));
-    EXPECT_EQ(storedGhost().finishMs, static_cast<std::uint32_t>(first.runMs));
+    EXPECT_NEAR(storedGhost().finishMs, first.runMs, kShownWithin);
     EXPECT_EQ(readBytes(lastReplay()), readBytes(ghostFile()));
     EXPECT_EQ(first.medal, static_cast<int>(Medal::Silver));
     EXPECT_EQ(storedMedal(), first.medal);
@@ -136,9 +140,9 @@ TEST_F(GhostRuns, TheGhostAndTheMedalFollowTheBestRun) {
     ASSERT_EQ(slower.exitCode, 0) << slower.message;
     EXPECT_GT(slower.runMs, first.runMs);
     EXPECT_TRUE(slower.ghostLoaded);
-    EXPECT_EQ(slower.ghostMs, first.runMs);
+    EXPECT_NEAR(slower.ghostMs, first.runMs, kShownWithin);
     EXPECT_FALSE(slower.newGhost);
-    EXPECT_NEAR(slower.gapMs, slower.runMs - first.runMs, 1);
+    EXPECT_NEAR(slower.gapMs, slower.runMs - first.runMs, 2 * kShownWithin);
     EXPECT_EQ(slower.gapText[0], '+');
     EXPECT_EQ(readBytes(ghostFile()), firstGhost);
     EXPECT_NE(readBytes(lastReplay()), firstGhost) << "the last replay is the last run's";
@@ -150,7 +154,7 @@ TEST_F(GhostRuns, TheGhostAndTheMedalFollowTheBestRun) {
     EXPECT_LT(faster.runMs, first.runMs);
     EXPECT_TRUE(faster.newGhost);
     EXPECT_EQ(faster.gapText[0], '-');
-    EXPECT_EQ(storedGhost().finishMs, static_cast<std::uint32_t>(faster.runMs));
+    EXPECT_NEAR(storedGhost().finishMs, faster.runMs, kShownWithin);
     EXPECT_EQ(faster.medal, static_cast<int>(Medal::Gold));
     EXPECT_EQ(storedMedal(), faster.medal);
     EXPECT_EQ(faster.nextText, "Next: author in 46.04 s");
@@ -174,7 +178,7 @@ TEST_F(GhostRuns, ARunLeftBeforeItsCompletionIsSavedIsNoGhost) {
     Played stayed = play(3);
     ASSERT_EQ(stayed.exitCode, 0) << stayed.message;
     EXPECT_TRUE(stayed.newGhost);
-    EXPECT_EQ(storedGhost().finishMs, static_cast<std::uint32_t>(stayed.runMs));
+    EXPECT_NEAR(storedGhost().finishMs, stayed.runMs, kShownWithin);
     EXPECT_EQ(prefs::getInt(keys::bestTimeKey("classic", kLevel)), stayed.runMs);
 }
 
@@ -212,7 +216,7 @@ TEST_F(GhostRuns, AGhostThatCannotBeRacedIsIgnoredAndReplacedByTheNextFinish) {
         EXPECT_FALSE(r.ghostLoaded);
         EXPECT_TRUE(r.gapText.empty());
         EXPECT_TRUE(r.newGhost);
-        EXPECT_EQ(storedGhost().finishMs, static_cast<std::uint32_t>(r.runMs));
+        EXPECT_NEAR(storedGhost().finishMs, r.runMs, kShownWithin);
     }
 }
 
@@ -240,10 +244,32 @@ TEST_F(GhostRuns, NothingIsWrittenWithoutADataFolder) {
     EXPECT_FALSE(timeline().contains("file", "saved"));
     ASSERT_NE(GhostRun::instance.get(), nullptr);
     EXPECT_GT(GhostRun::instance->runMs, 0);
+
+    // The result panel's "watch replay" needs no file: the run goes to the viewer as it is,
+    // and leaving it goes back to the mode's level select.
+    const int finish = GhostRun::instance->recording().finishMs;
+    r = runScript(parseScript("wait until active GamePlay.completeEffect timeout 10\n"
+                              "press GamePlay.completed\npress GhostRun.OnWatchReplay\n"
+                              "wait until scene \"replay\" timeout 5\nframes 1\n"
+                              "expect value ReplayView.loaded == true\n"
+                              "expect value ReplayView.level == \"classic_1\"\n",
+                              "watch.txt"),
+                  memory);
+    ASSERT_EQ(r.exitCode, 0) << r.message;
+    ASSERT_NE(ReplayView::instance.get(), nullptr);
+    EXPECT_EQ(ReplayView::instance->durationMs, finish);
+    r = runScript(parseScript("press ReplayView.OnLeave\nwait until scene \"mainmenu\" timeout 5\n"
+                              "frames 2\nexpect active MainMenu.levelsPanel\n",
+                              "leave.txt"),
+                  memory);
+    EXPECT_EQ(r.exitCode, 0) << r.message;
 }
 
 // The run's own timeline says when play began, when each checkpoint rang and when the state
-// went to Complete; the replay of that run must report the same moments, to the frame.
+// went to Complete; the replay of that run, played headless, must report the same moments, to
+// the frame (the timeline prints milliseconds). An event happens in a physics step, which runs
+// inside a frame at 50 steps to 60 frames a second: the level clock alone lands up to a step
+// away from the frame that showed it.
 TEST_F(GhostRuns, AReplayReportsTheRunsCheckpointAndFinishTimes) {
     ASSERT_EQ(play(0).exitCode, 0);
     double playing = -1, complete = -1;
@@ -258,17 +284,34 @@ TEST_F(GhostRuns, AReplayReportsTheRunsCheckpointAndFinishTimes) {
     ASSERT_GE(playing, 0);
     ASSERT_GT(complete, playing);
     ASSERT_EQ(checkpoints.size(), 2u);
+    constexpr double kMs = 0.0005;  // the timeline's print
 
     LoadedReplay replay = loadReplay(lastReplay());
     ASSERT_TRUE(replay.error.empty()) << replay.error;
     EXPECT_TRUE(replay.warning.empty()) << replay.warning;
     const ghost::Recording& r = replay.recording;
     ASSERT_EQ(r.checkpointMs.size(), checkpoints.size());
-    for (std::size_t i = 0; i < checkpoints.size(); ++i)
-        EXPECT_NEAR(r.checkpointMs[i] / 1000.0, checkpoints[i], kFrame) << "checkpoint " << i + 1;
-    EXPECT_NEAR(r.finishMs / 1000.0, complete - playing, kFrame);
-    EXPECT_EQ(r.samples.size() * ghost::kStepMs, r.finishMs);
+    // The poses cover the run up to its finish.
+    EXPECT_NEAR(static_cast<double>(r.samples.size() * ghost::kStepMs), r.finishMs,
+                ghost::kStepMs);
+
+    timeline().clear();
     EXPECT_EQ(playReplayHeadless(lastReplay()), 0);
+    std::vector<double> reported;
+    double finish = -1;
+    for (const TimelineEntry& e : timeline().entries()) {
+        if (e.kind != "replay") continue;
+        std::istringstream words(e.text);
+        std::string what;
+        words >> what;
+        double n = 0, t = 0;
+        if (what == "checkpoint" && words >> n >> t) reported.push_back(t);
+        if (what == "finish" && words >> t) finish = t;
+    }
+    ASSERT_EQ(reported.size(), checkpoints.size());
+    for (std::size_t i = 0; i < checkpoints.size(); ++i)
+        EXPECT_NEAR(reported[i], checkpoints[i], kMs) << "checkpoint " << i + 1;
+    EXPECT_NEAR(finish, complete - playing, kMs);
     EXPECT_EQ(playReplayHeadless(dir_.path() / "prefs.sqlite3"), 2);
 }
 

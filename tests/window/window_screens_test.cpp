@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cmath>
 #include <fstream>
 #include <iterator>
@@ -519,6 +520,93 @@ wait 1
 )");
     GameRun run = playScript(s, screens);
     expectScreens(run, screens, {"gameplay 1", "gameplay 1"});
+}
+
+// The replay viewer opened from the command line on a run recorded headless: the run's car on
+// classic 1 behind the chase camera, and the time bar along the bottom, played from the left
+// up to the knob (orange) and still to play on the right (grey).
+TEST_F(WindowScreens, ReplayViewerWithItsTimeBar) {
+    const fs::path data = folder.parent_path() / "replay_data";
+    fs::remove_all(data);
+    fs::path s = script("record", R"(prefs set policy 1
+launch
+set MainMenu.mode1 true
+set MainMenu.levelNum 0
+load "gameplay 1"
+frames 2
+press StartingCams.Skip
+wait until state Playing timeout 60
+drive autopilot
+wait until state Complete timeout 300
+wait 1
+)");
+    const std::string record = gameBinary().string() + " --headless --script " + s.string() +
+                               " --data " + data.string() + " >/dev/null 2>&1";
+    ASSERT_EQ(std::system(record.c_str()), 0) << record;
+    const fs::path replay = data / "replays" / "last_classic_1.replay";
+    ASSERT_TRUE(fs::exists(replay));
+
+    std::vector<Screen> screens = {{"viewer", 0.5, "value ReplayView.timeMs > 4000"}};
+    WindowedGame game(display, folder, {"--replay", replay.string()}, screens, {},
+                      {"ReplayTimeBar", "ReplayPlayBtn"});
+    ASSERT_EQ(game.startError(), "");
+    ASSERT_TRUE(game.waitForShot("viewer", kTimeout)) << "the viewer never played 4 s";
+    const auto bar = game.rectOf("ReplayTimeBar");
+    const auto play = game.rectOf("ReplayPlayBtn");
+    GameRun run = game.finish(60);
+    ASSERT_FALSE(run.timedOut);
+    EXPECT_EQ(run.exitCode, 0) << run.end << "\n" << run.err;
+    ASSERT_EQ(run.shots.count("viewer"), 1u);
+    EXPECT_NE(run.shots["viewer"].find("scene=\"replay\""), std::string::npos) << run.shots["viewer"];
+    ASSERT_TRUE(bar && play) << "the viewer's controls were not drawn";
+
+    RgbImage img = readPng(folder / "viewer.png");
+    ASSERT_EQ(img.width, 1280);
+    ASSERT_EQ(img.height, 720);
+    auto at = [&](int x, int y) {
+        return &img.rgb[(static_cast<std::size_t>(y) * 1280 + static_cast<std::size_t>(x)) * 3];
+    };
+    // Across the bottom, below the picture's middle; the play button under it.
+    const auto [l, t, r, b] = *bar;
+    EXPECT_GT(t, 600);
+    EXPECT_LT(b, 720);
+    EXPECT_LT(l, 60);
+    EXPECT_GT(r, 1220);
+    EXPECT_GT((*play)[1], b);
+    EXPECT_LT((*play)[3], 720);
+    // Along its middle row: orange from the left, then the knob, then grey to the right.
+    auto orange = [](const std::uint8_t* p) { return p[0] > 200 && p[1] > 100 && p[1] < 200 && p[2] < 100; };
+    auto grey = [](const std::uint8_t* p) {
+        return std::abs(p[0] - 70) < 20 && std::abs(p[1] - 78) < 20 && std::abs(p[2] - 96) < 20;
+    };
+    const int y = static_cast<int>((t + b) / 2);
+    int lastOrange = -1, firstGrey = -1, oranges = 0, greys = 0;
+    for (int x = static_cast<int>(l) + 10; x < static_cast<int>(r) - 10; ++x) {
+        if (orange(at(x, y))) {
+            ++oranges;
+            lastOrange = x;
+        }
+        if (grey(at(x, y))) {
+            ++greys;
+            if (firstGrey < 0) firstGrey = x;
+        }
+    }
+    const double span = r - l;
+    // About 4 s of the run's 28 s played.
+    EXPECT_GT(oranges, span * 0.08) << "played part of the bar";
+    EXPECT_LT(oranges, span * 0.35) << "played part of the bar";
+    EXPECT_GT(greys, span * 0.5) << "part still to play";
+    EXPECT_LT(lastOrange, firstGrey) << "the played part is left of the rest";
+    // The car in the middle of the picture, in front of the chase camera: not sky, not one flat
+    // colour.
+    RgbImage middle;
+    middle.width = 240;
+    middle.height = 160;
+    for (int yy = 300; yy < 460; ++yy)
+        for (int xx = 520; xx < 760; ++xx) middle.rgb.insert(middle.rgb.end(), at(xx, yy), at(xx, yy) + 3);
+    PixelStats st = pixelStats(middle);
+    EXPECT_GT(st.lumaStdDev, 12.0) << "nothing drawn where the car should be";
+    EXPECT_LT(st.commonShare, 0.6);
 }
 
 }  // namespace
