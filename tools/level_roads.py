@@ -156,7 +156,10 @@ def _level_out(out):
     for i, f in enumerate(out):
         if i:
             dist[i] = dist[i - 1] + norm(_sub(f["at"], out[i - 1]["at"]))
-        if abs(f["forward"][1]) > 0.9 or f["up"][1] < 0.5:
+        if abs(f["forward"][1]) > 0.9:
+            continue
+        stands = _add(_mul(f["up"], math.cos(prev)), _mul(cross(f["forward"], f["up"]), math.sin(prev)))
+        if stands[1] < 0.5:
             continue
         right = unit(cross([0, 1, 0], f["forward"]))
         level = cross(f["forward"], right)

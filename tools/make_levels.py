@@ -414,6 +414,24 @@ class Course:
                   name=base + "_Landing", material="ramp")
         return self
 
+    def loop(self, speed, radius=14.0, drift=None, lead=20.0, runout=30.0, width=8.0):
+        """A loop of `radius` with `lead` metres of straight before it and `runout` after; it
+        drifts `drift` metres to the right on the way round (by default clear of the way in), so
+        the turtle ends beside where it started, heading the same way."""
+        drift = width + 3.0 if drift is None else drift
+        n = 16
+        pts = [(0, 0, 0), (lead, 0, 0)]
+        for k in range(1, n + 1):
+            a = 2 * math.pi * k / n
+            # The drift starts and ends square to the road, so the way in and out stay straight.
+            pts.append((lead + radius * math.sin(a), drift * (a - math.sin(a)) / (2 * math.pi),
+                        radius * (1 - math.cos(a))))
+        pts.append((lead + runout, drift, 0))
+        self.features.append(self.here(ahead=lead, up=radius))
+        self.sweep_road(pts, speed, name=self.uid("Loop"), material="ramp", width=width, step=0.5)
+        self.h = round(self.h, 3) % 360
+        return self
+
     # ------------------------------------------------------------------ stunt pieces
 
     def pit(self, base, length, width=None, drop=0.0):
@@ -1317,7 +1335,8 @@ def kit_showcase():
     """Not a level slot: the stunt kit's pieces in one course, for tests and for the window's
     shots (tests reach it by its file name)."""
     c = Course("Stunt Kit", "classic", "Every piece of the stunt kit: kerbed and railed road, banked bends up to a wall "
-               "ride, a tunnel, a beam, a half pipe, a kicker to a landing ramp, and one of each timed hazard.", width=10)
+               "ride, a tunnel, a beam, a half pipe, a kicker to a landing ramp, one of each timed hazard and a "
+               "loop.", width=10)
     start_area(c)
     c.road_straight(40, 70, kerbs="both")
     c.banked_turn(90, 40, 18, 50, kerbs="both", rails="left")
@@ -1339,6 +1358,10 @@ def kit_showcase():
     c.checkpoint()
     c.banked_turn(-120, 40, 65, 50, name="WallRide")
     c.road_straight(30, 50)
+    c.checkpoint()
+    c.road_straight(90, 100)
+    c.loop(100)
+    c.road_straight(30, 60)
     c.finish_line()
     return c
 

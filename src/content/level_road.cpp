@@ -223,9 +223,11 @@ void sweep(const std::vector<RoadFrame>& frames, ProfileAt&& profileAt, bool clo
 }
 
 // A frame carried without twisting drifts in roll along a curve that also winds sideways (a
-// loop whose way out passes beside its way in). Wherever the road runs upright and not steep,
-// bank 0 means level, so the carried frame is rolled to level there; through the steep and
-// upside-down stretches between, the roll it needs is eased along the distance.
+// loop whose way out passes beside its way in, a corkscrew). Wherever the road runs upright and
+// not steep, bank 0 means level, so the carried frame is rolled to level there; through the
+// steep and upside-down stretches between, the roll it needs is eased along the distance.
+// Upright is judged with the roll found so far, as the road stands: the carried frame alone
+// drifts far over along a corkscrew without the road ever turning over.
 void levelOut(std::vector<RoadFrame>& frames) {
     const std::size_t n = frames.size();
     std::vector<float> roll(n, 0), dist(n, 0);
@@ -235,7 +237,10 @@ void levelOut(std::vector<RoadFrame>& frames) {
     for (std::size_t i = 0; i < n; ++i) {
         const RoadFrame& f = frames[i];
         if (i > 0) dist[i] = dist[i - 1] + glm::length(f.at - frames[i - 1].at);
-        if (std::abs(f.forward.y) > 0.9f || f.up.y < 0.5f) continue;
+        if (std::abs(f.forward.y) > 0.9f) continue;
+        const glm::vec3 stands =
+            f.up * std::cos(prev) + glm::cross(f.forward, f.up) * std::sin(prev);
+        if (stands.y < 0.5f) continue;
         glm::vec3 right = glm::normalize(glm::cross(glm::vec3(0, 1, 0), f.forward));
         glm::vec3 level = glm::cross(f.forward, right);
         float a = std::atan2(glm::dot(glm::cross(f.up, level), f.forward), glm::dot(f.up, level));

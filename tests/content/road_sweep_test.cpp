@@ -78,6 +78,25 @@ TEST(RoadSweep, SurfaceNormalsTurnAsTheControlPointsSay) {
              return glm::vec3(0, 1, 0) * std::cos(b) + in * std::sin(b);
          },
          2},
+        {"a winding corkscrew's surface faces the line it winds round, and ends level",
+         [] {
+             // Once round a line 5 m up along z, easing in and out, rolling with the winding.
+             RoadShape s;
+             s.step = 0.5f;
+             s.points.push_back({{0, 0, -20}, 0, 6});
+             for (int k = 0; k <= 24; ++k) {
+                 float t = static_cast<float>(k) / 24;
+                 float th = 2 * kPi * t - std::sin(2 * kPi * t);
+                 s.points.push_back({{-5 * std::sin(th), 5 - 5 * std::cos(th), 60 * t}, th / kDeg, 6});
+             }
+             s.points.push_back({{0, 0, 80}, 360, 6});
+             return s;
+         },
+         [](const RoadPoint& p, std::size_t) {
+             glm::vec3 in = glm::vec3(0, 5, p.at.z) - p.at;
+             return glm::length(in) > 0.5f ? in : glm::vec3(0, 1, 0);
+         },
+         10},
         {"a corkscrew's surface rolls once round the way it runs",
          [] {
              RoadShape s;
