@@ -67,21 +67,22 @@ float Autopilot::wander(float dt) {
 
 // What the hands do now: the decision made a reaction time ago (nothing yet before the first).
 Autopilot::Hands Autopilot::delayed(Hands now, float dt) {
-    clock_ += std::max(dt, 0.0f);
+    clock_ += static_cast<double>(std::max(dt, 0.0f));
     if (pendingCount_ == pending_.size()) {  // a crawl of tiny steps: forget the oldest
         pendingHead_ = (pendingHead_ + 1) % pending_.size();
         --pendingCount_;
     }
     pending_[(pendingHead_ + pendingCount_) % pending_.size()] = {clock_, now};
     ++pendingCount_;
-    const float feet = clock_ - style_.reaction, hands = clock_ - style_.steerReaction;
-    const float oldest = std::min(feet, hands);
+    const double feet = clock_ - static_cast<double>(style_.reaction);
+    const double hands = clock_ - static_cast<double>(style_.steerReaction);
+    const double oldest = std::min(feet, hands);
     // Keep the latest decision old enough for both, and everything newer.
     while (pendingCount_ >= 2 && pending_[(pendingHead_ + 1) % pending_.size()].at <= oldest) {
         pendingHead_ = (pendingHead_ + 1) % pending_.size();
         --pendingCount_;
     }
-    auto latestBy = [&](float t, auto get) {
+    auto latestBy = [&](double t, auto get) {
         float v = get(hands_);
         for (std::size_t i = 0; i < pendingCount_; ++i) {
             const Decision& d = pending_[(pendingHead_ + i) % pending_.size()];

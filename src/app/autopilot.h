@@ -103,13 +103,13 @@ private:
 
     // The human setting. Decisions wait in a ring until their reaction time has passed.
     struct Decision {
-        float at = 0;
+        double at = 0;  // on clock_
         Hands hands;
     };
     bool human_ = false;
     Human style_;
     std::uint64_t rng_ = 0;
-    float clock_ = 0;
+    double clock_ = 0;  // game seconds driven as a human: a long session stays exact
     float noiseFrom_ = 0, noiseTo_ = 0, noiseT_ = 0;
     std::array<Decision, 256> pending_{};
     std::size_t pendingHead_ = 0, pendingCount_ = 0;
