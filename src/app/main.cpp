@@ -105,7 +105,8 @@ int main(int argc, char** argv) {
             if (window) return watchReplayInWindow(opt);
 #endif
             if (displayNamed && !opt.headless)
-                std::fprintf(stderr, "stuntway: %s; playing the replay headless\n", noWindow.c_str());
+                std::fprintf(stderr, "stuntway: %s; playing the replay headless\n",
+                             noWindow.c_str());
             return playReplayHeadless(*opt.replay);
         }
         if (!window && !opt.demo && !opt.script) {

@@ -1,6 +1,8 @@
 // The replay viewer's state, driven the way the window and scripts drive it: a recording made
 // here (a straight run down classic level 1's start), opened from a file and from a finished
 // level, played, paused, sped up, sought back and forth, and seen through each camera.
+#include "play/replay_view.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -15,7 +17,6 @@
 #include "platform/timeline.h"
 #include "play/ghost_file.h"
 #include "play/ghost_run.h"
-#include "play/replay_view.h"
 #include "store/temp_dir.h"
 
 namespace sw::test {
@@ -63,7 +64,8 @@ class ReplayViewing : public ::testing::Test {
 
     // Launched, then the viewer on `file` (under the data folder).
     ReplayView& open(const std::string& file) {
-        RunResult r = run("launch\nset ReplayView.file \"" + file + "\"\nload \"replay\"\nframes 1\n");
+        RunResult r =
+            run("launch\nset ReplayView.file \"" + file + "\"\nload \"replay\"\nframes 1\n");
         EXPECT_EQ(r.exitCode, 0) << r.message;
         ReplayView* v = ReplayView::instance.get();
         if (!v) throw std::runtime_error("no viewer");
@@ -102,7 +104,8 @@ TEST_F(ReplayViewing, PlaysPausesChangesSpeedAndSeeksBothWays) {
         float speed;
     };
     const Case speeds[] = {
-        {"press ReplayView.OnSlower\npress ReplayView.OnSlower\npress ReplayView.OnSlower\n", 0.25f},
+        {"press ReplayView.OnSlower\npress ReplayView.OnSlower\npress ReplayView.OnSlower\n",
+         0.25f},
         {"press ReplayView.OnFaster\n", 0.5f},
         {"press ReplayView.OnFaster\n", 1},
         {"press ReplayView.OnFaster\n", 2},
@@ -121,7 +124,8 @@ TEST_F(ReplayViewing, PlaysPausesChangesSpeedAndSeeksBothWays) {
     for (int ms : {8000, 2000, 9500, 0, 5000}) {
         ASSERT_EQ(run("press ReplayView.OnSeekTo " + std::to_string(ms) + "\n").exitCode, 0);
         EXPECT_EQ(v.timeMs, ms);
-        EXPECT_NEAR(carAt(v).z, static_cast<float>(ms) / 100.0f, 0.01f) << "after seeking to " << ms;
+        EXPECT_NEAR(carAt(v).z, static_cast<float>(ms) / 100.0f, 0.01f)
+            << "after seeking to " << ms;
     }
     ASSERT_EQ(run("press ReplayView.OnSeekBy -7000\n").exitCode, 0);
     EXPECT_EQ(v.timeMs, 0) << "a seek stops at the start";
@@ -148,12 +152,8 @@ TEST_F(ReplayViewing, TheGamesKeysDriveIt) {
         bool playing;
     };
     const Case keys[] = {
-        {Key::Space, 4000, 1, false},
-        {Key::Right, 9000, 1, false},
-        {Key::Left, 4000, 1, false},
-        {Key::Left, 0, 1, false},
-        {Key::Up, 0, 2, false},
-        {Key::Down, 0, 1, false},
+        {Key::Space, 4000, 1, false}, {Key::Right, 9000, 1, false}, {Key::Left, 4000, 1, false},
+        {Key::Left, 0, 1, false},     {Key::Up, 0, 2, false},       {Key::Down, 0, 1, false},
     };
     for (const Case& c : keys) {
         input::tap(c.key);
@@ -230,12 +230,15 @@ TEST_F(ReplayViewing, AFileItCannotPlayIsNamedNotShown) {
         ReplayView& v = open(std::string("replays/") + c.name);
         EXPECT_FALSE(v.loaded) << c.name;
         EXPECT_NE(v.error.find(c.says), std::string::npos) << c.name << ": " << v.error;
-        ASSERT_EQ(run("press ReplayView.OnPlayPause\npress ReplayView.OnSeekTo 500\nframes 2\n").exitCode, 0);
+        ASSERT_EQ(
+            run("press ReplayView.OnPlayPause\npress ReplayView.OnSeekTo 500\nframes 2\n").exitCode,
+            0);
         EXPECT_EQ(v.timeMs, 0);
     }
     ReplayView& missing = open("replays/none.replay");
     EXPECT_NE(missing.error.find("cannot read"), std::string::npos) << missing.error;
-    ASSERT_EQ(run("press ReplayView.OnLeave\nwait until scene \"mainmenu\" timeout 5\n").exitCode, 0);
+    ASSERT_EQ(run("press ReplayView.OnLeave\nwait until scene \"mainmenu\" timeout 5\n").exitCode,
+              0);
 }
 
 // A car index the store does not have (a car on trial is -1) shows the starting car.
@@ -286,7 +289,8 @@ TEST(TracksideSpots, AlongTheRacingLine) {
     }
     EXPECT_EQ(ReplayView::nearestSpot({}, {0, 0, 0}), -1);
     const std::vector<glm::vec3> spots = {{9, 4, 35}, {-9, 4, 105}, {9, 4, 175}};
-    const std::pair<float, int> nearest[] = {{0, 0}, {69, 0}, {71, 1}, {140, 1}, {141, 2}, {900, 2}};
+    const std::pair<float, int> nearest[] = {{0, 0},   {69, 0},  {71, 1},
+                                             {140, 1}, {141, 2}, {900, 2}};
     for (auto [z, want] : nearest)
         EXPECT_EQ(ReplayView::nearestSpot(spots, {0, 0, z}), want) << "at z " << z;
 }
