@@ -100,7 +100,7 @@ def classic_04():
     return c
 
 
-@signature("the 20 m river gap in slow motion")
+@signature("the river gap in slow motion")
 def classic_05():
     c = Classic("Up and Over", "A climb onto a road on stilts, a rising bridge, and a slow-motion leap across the "
                 "river.", width=10, start=(0.0, 4.0, 0.0, 135.0))
@@ -114,7 +114,7 @@ def classic_05():
     c.road_straight(40, 55, kerbs="both").checkpoint(-35)
     c.arc(-70, 50, 48, bank=12, kerbs="both")
     c.road_straight(70, 95, kerbs="both")
-    c.leap(100, lip=12, drop=7.0, gap=20, slow=0.45, name="River").star(-60)
+    c.leap(100, lip=12, drop=4.5, slow=0.45, name="River").star(-60)
     c.checkpoint(-50)
     c.stop_board(-10)
     c.finish_line()

@@ -14,7 +14,7 @@ BEND_SHARE = 1.2
 FASTEST = 215.0
 PULL = 7.6
 CAR_CLEAR = 2.5  # the car's back wheels are this far behind its middle
-KNUCKLE = 0.8  # how far a landing's far edge rounds down over its first 3 m
+KNUCKLE = 0.8  # how much further a landing wedge falls than its `slope` asks
 
 
 def flight(v, lip, h0, surface, start, end, step=0.25):
@@ -100,7 +100,7 @@ class Classic(Course):
 
     # ------------------------------------------------------------------ jumps
 
-    def leap(self, speed, lip=10.0, radius=60.0, drop=3.0, slope=2.0, ramp=30.0, gap=None, runway=30.0,
+    def leap(self, speed, lip=10.0, radius=None, drop=3.0, slope=2.0, ramp=30.0, gap=None, runway=30.0,
              name="Leap", slow=None, material="road", **opts):
         """A kicker, a gap and a landing ramp that works for every car: the gap is what the
         slowest approach (SLOW_SHARE of `speed`) carries with its back wheels over the far edge,
@@ -110,6 +110,10 @@ class Classic(Course):
         The landing's top edge is `drop` metres under the lip; from there the ramp falls
         `slope` degrees over `ramp` metres, then the runway is level."""
         th = math.radians(lip)
+        # The lip's curve presses a car into its springs by speed^2 / radius: at most 2 g more
+        # for a car a third over the line's speed, or its nose meets the road.
+        if radius is None:
+            radius = max(60.0, (1.33 * speed / 3.6) ** 2 / (2 * G))
         # The curve ends in a straight incline a car's length and a half long: a car leaving
         # the curve itself still pitches up at speed / radius and lands on its tail.
         flat = 6.0
@@ -123,12 +127,9 @@ class Classic(Course):
         def surface(g):
             def s(x):
                 u = x - g
-                if u < 3:
-                    return top - KNUCKLE * u / 3
                 if u < 3 + ramp:
-                    k = (u - 3) / ramp
-                    return top - fall * (3 * k * k - 2 * k * k * k)
-                return top - fall
+                    return top - (KNUCKLE + fall) * u / (3 + ramp)
+                return top - KNUCKLE - fall
             return s
 
         widest = 0.0
@@ -163,15 +164,13 @@ class Classic(Course):
         self.pit(base, gap, drop=max(0.0, -top) + 1.0)
         self.advance(gap, speed)
         self.line[-1][1] = y0 + top + LINE_Y
-        pts = [(0, 0, top), (3, 0, top)]
-        for k in range(1, 5):
-            f = k / 4
-            pts.append((3 + ramp * f, 0, top - fall * (3 * f * f - 2 * f * f * f)))
-        pts.append((3 + ramp + runway, 0, top - fall))
-        # A knuckle: the far edge rounds down, so a slow car whose nose dropped over the lip
-        # meets a slope, not a step.
-        pts[1] = (3, 0, top - KNUCKLE)
-        self.sweep_road(pts, speed, name=base + "_Landing", material=material, **opts)
+        # The landing is laid as a wedge and a box, not a swept road: a car coming down hard
+        # meets a few large faces, not the seams between a road's slices, which throw it
+        # sideways. The wedge falls away from the far edge, so a slow car whose nose dropped
+        # over the lip meets a slope, not a step.
+        self.y = y0 + top
+        self.slope(3.0 + ramp, -(KNUCKLE + fall), speed, material=material)
+        self.straight(runway, speed, material=material, name=base + "_Landing")
         return self
 
     # ------------------------------------------------------------------ set pieces

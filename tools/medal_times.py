@@ -6,7 +6,9 @@ Each level is driven by the autopilot once with every car. The best of those run
 time, and gold sits just above it (a player on the best line in the best car). Bronze is the
 starting car's run with the margin of a relaxed, human driver; silver lies between the two.
 
-    tools/medal_times.py [BUILD_DIR]    (default: build; needs build/stuntway)
+    tools/medal_times.py [BUILD_DIR] [--only MODE]    (default: build; needs build/stuntway)
+
+`--only classic` (or `challenging`) runs that mode's levels and keeps the other's times.
 
 Standard library only. Runs four games at a time.
 """
@@ -74,13 +76,23 @@ def medals(times):
 
 
 def main():
-    build = sys.argv[1] if len(sys.argv) > 1 else os.path.join(ROOT, "build")
+    args = sys.argv[1:]
+    only = None
+    if "--only" in args:
+        k = args.index("--only")
+        only = args[k + 1]
+        del args[k:k + 2]
+    build = args[0] if args else os.path.join(ROOT, "build")
     game = os.path.join(build, "stuntway")
-    jobs = [(m, i, c) for m, n in LEVELS for i in range(n) for c in range(CARS)]
+    levels = [(m, n) for m, n in LEVELS if only in (None, m)]
+    jobs = [(m, i, c) for m, n in levels for i in range(n) for c in range(CARS)]
     with concurrent.futures.ThreadPoolExecutor(4) as pool:
         results = dict(zip(jobs, pool.map(lambda j: run(game, *j), jobs)))
     table = {}
-    for mode, n in LEVELS:
+    if only:
+        with open(OUT) as f:
+            table = {k: v for k, v in json.load(f).items() if not k.startswith(only + "_")}
+    for mode, n in levels:
         for i in range(n):
             times = [results[(mode, i, c)] for c in range(CARS)]
             name = "%s_%02d.json" % (mode, i + 1)

@@ -128,7 +128,7 @@ TEST_F(GhostRuns, TheGhostAndTheMedalFollowTheBestRun) {
     EXPECT_EQ(first.medal, static_cast<int>(Medal::Silver));
     EXPECT_EQ(storedMedal(), first.medal);
     EXPECT_EQ(first.medalText, "Silver medal");
-    EXPECT_EQ(first.nextText, "Next: gold in 48.00 s");
+    EXPECT_EQ(first.nextText, "Next: gold in 41.50 s");
     // Saved from the result panel: a replay of its own, beside the last one.
     GhostRun::instance->OnSaveReplay();
     EXPECT_EQ(readBytes(dir_.path() / "replays" / "classic_3_1.replay"), readBytes(lastReplay()));
@@ -157,7 +157,7 @@ TEST_F(GhostRuns, TheGhostAndTheMedalFollowTheBestRun) {
     EXPECT_NEAR(storedGhost().finishMs, faster.runMs, kShownWithin);
     EXPECT_EQ(faster.medal, static_cast<int>(Medal::Gold));
     EXPECT_EQ(storedMedal(), faster.medal);
-    EXPECT_EQ(faster.nextText, "Next: author in 46.04 s");
+    EXPECT_EQ(faster.nextText, "Next: author in 39.88 s");
     EXPECT_EQ(levelSelectShows("Medals 1 of 15: 1 gold, 0 silver, 0 bronze"), "");
 
     // A slower run never takes a medal away.
