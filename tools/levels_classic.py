@@ -23,6 +23,7 @@ def signature(text):
 def classic_01():
     c = Classic("Sunday Drive", "The first level: a wide kerbed road, two gently banked bends, a boost pad and a "
                 "small kicker over a stream.", width=12, start=(-60.0, 0.0, 40.0, 90.0))
+    c.world = "meadow"
     start_area(c)
     c.road_straight(60, 60, kerbs="both").star(-30)
     c.boost(-8)
@@ -43,6 +44,7 @@ def classic_01():
 def classic_02():
     c = Classic("First Hops", "Two small kickers, then a hairpin banked steep enough to lean on.", width=11,
                 start=(30.0, 0.0, -80.0, 0.0))
+    c.world = "meadow"
     start_area(c)
     c.road_straight(60, 60, kerbs="both").star(-30)
     c.leap(60, lip=8, drop=1.5).star(-30)
@@ -64,6 +66,7 @@ def classic_02():
 def classic_03():
     c = Classic("Plank Walk", "A roller road of crests and dips, then railed planks, each narrower than the last.",
                 width=10, start=(-20.0, 0.0, 60.0, 200.0))
+    c.world = "meadow"
     start_area(c)
     c.road_straight(50, 55, kerbs="both").star(-25)
     c.rollers(150, 60, height=2.2, waves=4, kerbs="both", name="Rollers")
@@ -84,6 +87,7 @@ def classic_03():
 def classic_04():
     c = Classic("Open Sesame", "Walls across the road drop away as the car comes; a bridge appears over the brook; "
                 "a kicker onto the last straight.", width=10, start=(80.0, 0.0, 0.0, 270.0))
+    c.world = "meadow"
     start_area(c)
     c.road_straight(50, 55, kerbs="both")
     c.road_straight(80, 60, kerbs="both").gate(-20).star(-45)
@@ -104,6 +108,7 @@ def classic_04():
 def classic_05():
     c = Classic("Up and Over", "A climb onto a road on stilts, a rising bridge, and a slow-motion leap across the "
                 "river.", width=10, start=(0.0, 4.0, 0.0, 135.0))
+    c.world = "meadow"
     start_area(c)
     c.road_straight(50, 60, kerbs="both").star(-25)
     c.climb(60, 8, 50, kerbs="both")
@@ -127,6 +132,7 @@ def classic_05():
 def classic_06():
     c = Classic("Merry-Go-Round", "Turntables that carry the car round, windmills, and a long half pipe down a gully.",
                 width=10, start=(-100.0, 0.0, -30.0, 60.0))
+    c.world = "canyon"
     start_area(c)
     c.road_straight(60, 50).windmill(-30, 11).windmill(-10, -11, speed=-45)
     c.spin_plate(10, 30).star(-11)
@@ -152,6 +158,7 @@ def classic_07():
     c = Classic("Tight Squeeze", "A tunnel too low for the car: drive through the green glow to shrink. Coins rain "
                 "into the chest. Then a tunnel through the mesa that ends in a drop.", width=10,
                 start=(50.0, 10.0, 50.0, 180.0))
+    c.world = "canyon"
     start_area(c)
     c.road_straight(60, 50).star(-30)
     c.shrink_tunnel(24, 40).star(-20)
@@ -172,6 +179,7 @@ def classic_07():
 def classic_08():
     c = Classic("Rockslide", "Boulders fall onto the road as the car comes, then a wall ride round the mesa.",
                 width=10, start=(0.0, 0.0, 120.0, 300.0))
+    c.world = "canyon"
     start_area(c)
     c.road_straight(40, 50)
     c.rockfall(50).star(-20)
@@ -192,6 +200,7 @@ def classic_08():
 def classic_09():
     c = Classic("Air Show", "A stunt plane overhead, a 40 m leap across the canyon in slow motion, and a camera crew "
                 "at the finish.", width=10, start=(-30.0, 20.0, -60.0, 30.0))
+    c.world = "canyon"
     start_area(c)
     c.air_show(120, side=-60, height=35)
     c.road_straight(60, 55).star(-25)
@@ -212,6 +221,7 @@ def classic_09():
 def classic_10():
     c = Classic("Switchback Ridge", "A narrow ridge road: tight bends high over the canyon and a beam two metres wide.",
                 width=8, start=(40.0, 30.0, -40.0, 330.0))
+    c.world = "canyon"
     start_area(c)
     c.road_straight(50, 50, kerbs="both")
     c.climb(50, 6, 40, kerbs="both").checkpoint().star(-10)
@@ -238,6 +248,7 @@ def classic_10():
 def classic_11():
     c = Classic("Going Down", "A lift down the cliff into the ice gorge, a bridge that appears, a drop jump and a "
                 "turntable.", width=10, start=(0.0, 30.0, 0.0, 45.0))
+    c.world = "alpine"
     start_area(c)
     c.road_straight(50, 50, kerbs="both")
     c.climb(50, 8, 42, kerbs="both")
@@ -261,6 +272,7 @@ def classic_11():
 @signature("the switchbacks up to 60 m")
 def classic_12():
     c = Classic("Double Dare", "Switchbacks climbing 60 m up the mountain, then two kickers on the ridge.", width=9, start=(-50.0, 0.0, -50.0, 0.0))
+    c.world = "alpine"
     start_area(c)
     c.road_straight(40, 55, kerbs="both")
     c.climb(80, 10, 45, kerbs="both").star(-20)
@@ -287,6 +299,7 @@ def classic_12():
 def classic_13():
     c = Classic("Tightrope", "Long narrow railed bridges, a bridge that rocks from side to side over the ice gorge, "
                 "a gate and a rockfall.", width=9, start=(70.0, 20.0, 20.0, 100.0))
+    c.world = "alpine"
     start_area(c)
     c.road_straight(60, 50, kerbs="both").star(-30)
     c.beam(60, 5, 40, rails="both")
@@ -311,6 +324,7 @@ def classic_13():
 def classic_14():
     c = Classic("Gauntlet", "Everything at once: a gate, the shrink tunnel, a turntable, a climb that loops back "
                 "over its own road, and a kicker.", width=10, start=(0.0, 10.0, -90.0, 240.0))
+    c.world = "alpine"
     start_area(c)
     c.road_straight(70, 60, kerbs="both").gate(-20).star(-45)
     c.shrink_tunnel(22, 40).star(-15)
@@ -337,6 +351,7 @@ def classic_15():
     c = Classic("Grand Finale", "The last classic course: the air show, the lift, the tunnel, a high wall ride "
                 "and a long slow-motion leap down the mountain to a camera crew.", width=10,
                 start=(-80.0, 40.0, 80.0, 160.0))
+    c.world = "alpine"
     start_area(c)
     c.air_show(90, side=50, height=40)
     c.road_straight(60, 55, kerbs="both").boost(-50, cam=False).star(-25)

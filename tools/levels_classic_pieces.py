@@ -43,6 +43,7 @@ class Classic(Course):
     def __init__(self, name, comment, width=12.0, start=(0.0, 0.0, 0.0, 0.0)):
         super().__init__(name, "classic", comment, width)
         self.origin = start
+        self.world = None  # the world's id (data/worlds.json), set by the recipe
         self.jumps = []  # the jumps laid, for the checks and the level table
         self.bend = (0.0, 0.0, 0.0)  # where the last bend ended: distance, height, speed
 
@@ -225,7 +226,8 @@ class Classic(Course):
 
     def build(self):
         level = super().build()
-        level["start"]["position"] = vec(0, CAR_Y, 0)
+        if self.world:
+            level = {k: v for k, v in [("name", level["name"]), ("world", self.world)] + list(level.items())}
         return place(level, *self.origin)
 
 

@@ -37,6 +37,28 @@ double hardEdges(const RgbImage& img) {
     return pairs ? static_cast<double>(hard) / static_cast<double>(pairs) : 0;
 }
 
+// The mean squared brightness step between neighbouring pixels over the same band: what a
+// softer picture has less of, whatever the scene (a count of hard steps barely moves where
+// long high-contrast edges cross the frame, as a kerbed road's do).
+double edgeEnergy(const RgbImage& img) {
+    auto luma = [&](int x, int y) {
+        const std::uint8_t* p =
+            &img.rgb[(static_cast<std::size_t>(y) * static_cast<std::size_t>(img.width) +
+                      static_cast<std::size_t>(x)) *
+                     3];
+        return 0.299 * p[0] + 0.587 * p[1] + 0.114 * p[2];
+    };
+    double sum = 0;
+    long pairs = 0;
+    for (int y = img.height * 28 / 100; y < img.height * 86 / 100; ++y)
+        for (int x = 0; x + 1 < img.width; ++x) {
+            const double dx = luma(x + 1, y) - luma(x, y), dy = luma(x, y + 1) - luma(x, y);
+            sum += dx * dx + dy * dy;
+            pairs += 2;
+        }
+    return pairs ? sum / static_cast<double>(pairs) : 0;
+}
+
 class WindowResolution : public ::testing::Test {
   protected:
     static void TearDownTestSuite() { TestDisplay::release(); }
@@ -80,7 +102,9 @@ wait 2
     double edgesFull = hardEdges(full), edgesHalf = hardEdges(half);
     std::printf("[ window   ] hard edges full %.5f half %.5f\n", edgesFull, edgesHalf);
     EXPECT_GT(edgesFull, 0.0005) << "the full-scale frame shows too little to compare";
-    EXPECT_LT(edgesHalf, 0.75 * edgesFull) << "the half-scale frame is as sharp as the full one";
+    double energyFull = edgeEnergy(full), energyHalf = edgeEnergy(half);
+    std::printf("[ window   ] edge energy full %.2f half %.2f\n", energyFull, energyHalf);
+    EXPECT_LT(energyHalf, 0.75 * energyFull) << "the half-scale frame is as sharp as the full one";
 }
 
 }  // namespace
