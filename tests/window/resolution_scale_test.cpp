@@ -50,7 +50,7 @@ double edgeEnergy(const RgbImage& img) {
     };
     double sum = 0;
     long pairs = 0;
-    for (int y = img.height * 28 / 100; y < img.height * 86 / 100; ++y)
+    for (int y = img.height * 40 / 100; y < img.height * 86 / 100; ++y)
         for (int x = 0; x + 1 < img.width; ++x) {
             const double dx = luma(x + 1, y) - luma(x, y), dy = luma(x, y + 1) - luma(x, y);
             sum += dx * dx + dy * dy;
