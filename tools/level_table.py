@@ -7,7 +7,7 @@ file, and how long the autopilot takes between checkpoints, measured from its ru
 Columns: world; course length (m, along the racing line); shares of the course banked (over 8
 degrees), elevated (over 5 m above the course's lowest road), upside down, in a pipe, and in the
 air (no road under the line); the highest point over the start; the longest flight (s, at the
-racing line's speed); the widest gap (m); the narrowest road (m); the pieces used; the signature
+racing line's speed); the widest gap (m, the pit under it); the narrowest road (m); the pieces used; the signature
 set piece; the longest drive between two checkpoints (s, the autopilot with car 0); the time
 limit (challenging levels) and what the autopilot's "human" setting leaves of it, when the
 game has that setting. A level with under 5 % of its course in the air or on banked, upside-down
@@ -114,7 +114,9 @@ class Surfaces:
         for o, m in self.boxes:
             local = level_roads.apply_t(m, [p[i] - o["position"][i] for i in range(3)])
             s = o["size"]
-            if abs(local[0]) <= s[0] / 2 and abs(local[2]) <= s[2] / 2 and -1.0 <= local[1] - s[1] / 2 <= 2.5:
+            # A ramp's surface runs from its bottom to its top: anywhere over its box.
+            low = -s[1] - 1.0 if o.get("type") == "ramp" else -1.0
+            if abs(local[0]) <= s[0] / 2 and abs(local[2]) <= s[2] / 2 and low <= local[1] - s[1] / 2 <= 2.5:
                 return o
         return None
 
@@ -196,13 +198,30 @@ def measure(level):
         elif box is not None:
             narrow.append(min(box["size"][0], box["size"][2]))
         if hit or box is not None:
-            if run >= 3:
-                gaps.append(run * STEP)
+            # A stretch the line crawls down is a lift's shaft, not a gap.
+            shaft = 0 < speed <= 25 and samples[i - run - 1][0][1] - p[1] > 2
+            if run >= 3 and not shaft:
                 flights.append(flight_time(samples, i - run - 1, i, speed))
+            elif run:
+                airborne -= run
             run = 0
         else:
             run += 1
             airborne += 1
+    # The widest gap: the builder lays a pit (a fail volume named ..._Pit, as long as the gap
+    # and half a metre) under every gap in the road; one the line crosses with no road under it.
+    for f in level["fails"]:
+        name = f.get("name", "")
+        # Pits under bridges that rise or appear, beams and decks are no gaps to jump.
+        if not name.endswith("_Pit") or name.startswith(("Riser", "Appear", "Beam", "TiltBridge")):
+            continue
+        m = level_roads.rotation_matrix(f.get("rotation", [0, 0, 0]))
+        for p, _ in samples:
+            local = level_roads.apply_t(m, [p[i] - f["position"][i] for i in range(3)])
+            if (abs(local[0]) <= f["size"][0] / 2 and abs(local[2]) <= f["size"][2] / 2
+                    and not surf.road_at(p) and surf.box_at(p) is None):
+                gaps.append(f["size"][2] - 0.5)
+                break
     stunt = (banked + inverted + piped + airborne) / n
     length = sum(math.dist(a[0], b[0]) for a, b in zip(samples, samples[1:]))
     return {
@@ -257,7 +276,7 @@ def drive(game, mode, index, how):
 def human_drive(game):
     """The `drive` argument of the autopilot's human setting, when the game has one."""
     readme = open(os.path.join(ROOT, "README.md")).read()
-    m = re.search(r"`drive (autopilot human|human)`", readme)
+    m = re.search(r"`drive (human)`", readme) or re.search(r"drive (human)\b", readme)
     return m.group(1) if m else None
 
 
@@ -301,7 +320,7 @@ def main():
             spacing = "%.1f" % max(b - a for a, b in zip(marks, marks[1:]))
         elif not args.no_runs:
             spacing = "no finish"
-        limit = level.get("time_limit", DEFAULT_LIMITS[i] if mode == "challenging" else None)
+        limit = level.get("timeLimit", DEFAULT_LIMITS[i] if mode == "challenging" else None)
         spare = "-"
         hum = humans.get((mode, i))
         if limit and hum:

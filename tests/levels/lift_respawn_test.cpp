@@ -1,6 +1,8 @@
 // The shipped levels with lifts: the car falls off a lift on its way down, respawns at the
 // checkpoint before it, drives away at once and, with the lift put back at the top, rides it
-// again to the next checkpoint.
+// again to the next checkpoint. And on the classic lifts, a car that races over the top deck
+// and off its end, before the lift has taken it, falls: it cannot land on the road below and
+// skip the ride and the checkpoint after it.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -95,6 +97,45 @@ TEST_P(LiftRespawn, FallFromTheLiftRespawnAndRideItAgain) {
     EXPECT_EQ(GamePlay::respamCount, 1) << where();
     session.setDrive(DriveMode::Off);
 }
+
+class LiftShortcut : public LiftRespawn {};
+
+TEST_P(LiftShortcut, DrivingOffTheTopDeckIsAFallNotAShortcut) {
+    const LiftLevel& l = GetParam();
+    start(l);
+    GameObject* deck = levelObject(l, "Lift1_Deck");
+    GameObject* lift = levelObject(l, "Lift1");
+    ASSERT_TRUE(deck && lift);
+    const float top = deck->transform.position().y;
+
+    // On the straight before the lift, then flat out over the deck.
+    session.setDrive(DriveMode::Autopilot);
+    ASSERT_TRUE(runUntil([&] {
+        return glm::distance(car().transform().position(), deck->transform.position()) < 45;
+    }, 200)) << where();
+    ASSERT_EQ(GamePlay::respamCount, 0) << where();
+    // Up to a brisk 55 km/h, then coasting: off the deck's end onto the road below, were the
+    // air over it not a fail volume.
+    session.setDrive(DriveMode::Manual, 1, 0, 0);
+    ASSERT_TRUE(runUntil([&] { return car().speed >= 55; }, 10)) << where();
+    session.setDrive(DriveMode::Manual, 0, 0, 0);
+    bool landedBelow = false;
+    runUntil([&] {
+        landedBelow = landedBelow || (car().anyWheelGrounded() &&
+                                      car().transform().position().y < top - 5 &&
+                                      GamePlay::respamCount == 0);
+        return GamePlay::respamCount == 1;
+    }, 15);
+    EXPECT_FALSE(landedBelow) << "the car landed on the road below the lift: " << where();
+    EXPECT_EQ(GamePlay::respamCount, 1) << where();
+    EXPECT_GT(gp().TempPlayerPosition.y, top - 1) << "respawned at the checkpoint before the lift";
+    session.setDrive(DriveMode::Off);
+}
+
+INSTANTIATE_TEST_SUITE_P(Classic, LiftShortcut,
+                         ::testing::Values(LiftLevel{"classic11", true, 10},
+                                           LiftLevel{"classic15", true, 14}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 INSTANTIATE_TEST_SUITE_P(Shipped, LiftRespawn,
                          ::testing::Values(LiftLevel{"classic11", true, 10}),
