@@ -218,8 +218,8 @@ void CarEffects::emit(glm::vec3 right, glm::vec3 up, EffectMesh& blended,
                           s * glm::dot(car_.middle - car_.groundPoint, s);
             glm::vec3 a = s * (car_.halfWidth * 1.25f), b = f * (car_.halfLength * 1.1f);
             glm::vec4 k(0, 0, 0, 0.55f * fade);
-            blended.quad({c - a - b, k, {-1, -1}}, {c + a - b, k, {1, -1}},
-                         {c + a + b, k, {1, 1}}, {c - a + b, k, {-1, 1}});
+            blended.quad({c - a - b, k, {-1, -1}}, {c + a - b, k, {1, -1}}, {c + a + b, k, {1, 1}},
+                         {c - a + b, k, {-1, 1}});
         }
     }
     skids_.emit(blended);

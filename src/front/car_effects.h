@@ -16,12 +16,12 @@ namespace sw {
 
 // The car as the effects see it this frame, in world space.
 struct CarView {
-    glm::vec3 position{0};     // the car's origin, on the ground under it at rest
+    glm::vec3 position{0};  // the car's origin, on the ground under it at rest
     glm::quat rotation{1, 0, 0, 0};
     glm::vec3 velocity{0};
-    float speedKmh = 0;        // along the car, either way
-    float sideways = 0;        // m/s across the car
-    float brake = 0;           // 0..1, the handbrake too
+    float speedKmh = 0;  // along the car, either way
+    float sideways = 0;  // m/s across the car
+    float brake = 0;     // 0..1, the handbrake too
     bool boosting = false;
     struct Wheel {
         glm::vec3 contact{0};  // where the tyre meets the ground
@@ -29,17 +29,17 @@ struct CarView {
         bool rear = false;
     };
     std::array<Wheel, 4> wheels{};
-    glm::vec3 exhaust{0};      // the tail pipe
+    glm::vec3 exhaust{0};  // the tail pipe
     float halfWidth = 0.9f, halfLength = 2.1f;
-    glm::vec3 middle{0};       // of the footprint, for the shadow
+    glm::vec3 middle{0};  // of the footprint, for the shadow
     // The ground straight below: whether there is any within reach, where, and what it is.
     bool ground = false;
     glm::vec3 groundPoint{0}, groundNormal{0, 1, 0};
-    bool dusty = false;        // dirt or sand
+    bool dusty = false;  // dirt or sand
     glm::vec3 dustColor{0.62f, 0.52f, 0.38f};
-    float scrape = 0;          // 0..1, the body dragging along something
+    float scrape = 0;  // 0..1, the body dragging along something
     glm::vec3 scrapePoint{0};
-    float landing = 0;         // a landing this frame, 0..1 hard; 0 none
+    float landing = 0;  // a landing this frame, 0..1 hard; 0 none
 };
 
 enum class BurstKind { Pickup, Finish };

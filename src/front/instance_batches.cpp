@@ -29,8 +29,7 @@ int InstanceBatches::add(const InstanceKey& key, const glm::mat4& model) {
 
 void InstanceBatches::finish() {
     starts_.assign(keys_.size(), 0);
-    for (std::size_t b = 1; b < keys_.size(); ++b)
-        starts_[b] = starts_[b - 1] + counts_[b - 1];
+    for (std::size_t b = 1; b < keys_.size(); ++b) starts_[b] = starts_[b - 1] + counts_[b - 1];
     fill_.assign(starts_.begin(), starts_.end());
     sorted_.resize(added_.size());
     for (std::size_t i = 0; i < added_.size(); ++i)

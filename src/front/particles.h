@@ -36,7 +36,7 @@ class EffectMesh {
 
 struct Particle {
     glm::vec3 position{0}, velocity{0};
-    float age = 0, life = 0;  // seconds; dead once age >= life
+    float age = 0, life = 0;           // seconds; dead once age >= life
     float size0 = 0.1f, size1 = 0.1f;  // half-width at birth and at death, metres
     glm::vec4 color0{1}, color1{1};    // at birth and at death
     float gravity = 0;                 // m/s^2 downwards
@@ -91,9 +91,9 @@ class RingPool {
 class EffectRandom {
   public:
     explicit EffectRandom(std::uint32_t seed = 0x9e3779b9u) : state_(seed) {}
-    float unit();                    // 0..1
+    float unit();  // 0..1
     float range(float a, float b) { return a + (b - a) * unit(); }
-    glm::vec3 inBall();             // in the unit ball
+    glm::vec3 inBall();  // in the unit ball
 
   private:
     std::uint32_t state_;

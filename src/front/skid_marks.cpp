@@ -11,8 +11,7 @@ constexpr float kLift = 0.025f;  // above the surface, so the road does not hide
 
 SkidMarks::SkidMarks(std::size_t segments) : segments_(std::max<std::size_t>(segments, 1)) {}
 
-void SkidMarks::mark(int wheel, glm::vec3 point, glm::vec3 normal, glm::vec3 side,
-                     float strength) {
+void SkidMarks::mark(int wheel, glm::vec3 point, glm::vec3 normal, glm::vec3 side, float strength) {
     if (wheel < 0 || wheel >= kWheels) return;
     Trail& t = trails_[static_cast<std::size_t>(wheel)];
     glm::vec3 p = point + normal * kLift;
@@ -28,9 +27,13 @@ void SkidMarks::mark(int wheel, glm::vec3 point, glm::vec3 normal, glm::vec3 sid
         t = {true, p, l, r, strength};
         return;
     }
-    segments_[next_] = {t.left, l, t.right, r, std::min(t.strength, strength) * 0.5f +
-                                                   std::max(t.strength, strength) * 0.5f,
-                        0};
+    segments_[next_] = {
+        t.left,
+        l,
+        t.right,
+        r,
+        std::min(t.strength, strength) * 0.5f + std::max(t.strength, strength) * 0.5f,
+        0};
     next_ = (next_ + 1) % segments_.size();
     t = {true, p, l, r, strength};
 }

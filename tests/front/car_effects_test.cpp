@@ -70,7 +70,13 @@ TEST(CarEffects, EachEffectComesOnlyWhenItsCauseIsThere) {
     const Case cases[] = {
         {"parked", [] { return standing(); }, false, false, false},
         {"60 km/h on asphalt", [] { return moving(60); }, false, false, false},
-        {"60 km/h on dirt", [] { auto v = moving(60); v.dusty = true; return v; }, true, false, false},
+        {"60 km/h on dirt",
+         [] {
+             auto v = moving(60);
+             v.dusty = true;
+             return v;
+         },
+         true, false, false},
         {"dirt, wheels in the air",
          [] {
              auto v = moving(60);
@@ -79,7 +85,13 @@ TEST(CarEffects, EachEffectComesOnlyWhenItsCauseIsThere) {
              return v;
          },
          false, false, false},
-        {"boosting", [] { auto v = moving(90); v.boosting = true; return v; }, false, true, false},
+        {"boosting",
+         [] {
+             auto v = moving(90);
+             v.boosting = true;
+             return v;
+         },
+         false, true, false},
         {"scraping a wall",
          [] {
              auto v = moving(50);
@@ -88,9 +100,27 @@ TEST(CarEffects, EachEffectComesOnlyWhenItsCauseIsThere) {
              return v;
          },
          false, true, false},
-        {"sliding sideways", [] { auto v = moving(50); v.sideways = 7; return v; }, false, false, true},
-        {"braking hard at speed", [] { auto v = moving(70); v.brake = 1; return v; }, false, false, true},
-        {"braking hard at a crawl", [] { auto v = moving(10); v.brake = 1; return v; }, false, false, false},
+        {"sliding sideways",
+         [] {
+             auto v = moving(50);
+             v.sideways = 7;
+             return v;
+         },
+         false, false, true},
+        {"braking hard at speed",
+         [] {
+             auto v = moving(70);
+             v.brake = 1;
+             return v;
+         },
+         false, false, true},
+        {"braking hard at a crawl",
+         [] {
+             auto v = moving(10);
+             v.brake = 1;
+             return v;
+         },
+         false, false, false},
         {"sliding in the air",
          [] {
              auto v = moving(50);
@@ -269,7 +299,8 @@ TEST(SkidMarks, StripsFollowTheWheelAndARespawnStartsAfresh) {
     marks.mark(7, {0, 0, 0}, up, side, 1);
     marks.mark(-1, {0, 0, 0}, up, side, 1);
     // The ring is reused: never more than its size.
-    for (int i = 1; i <= 20; ++i) marks.mark(0, {0, 0, 60 + 0.5f * static_cast<float>(i)}, up, side, 1);
+    for (int i = 1; i <= 20; ++i)
+        marks.mark(0, {0, 0, 60 + 0.5f * static_cast<float>(i)}, up, side, 1);
     EXPECT_EQ(marks.live(), 8u);
     EXPECT_EQ(marks.capacity(), 8u);
 }

@@ -60,8 +60,10 @@ double rectShare(const RgbImage& img, int x0, int y0, int x1, int y1, Pick pick)
     long hits = 0, all = 0;
     for (int y = std::max(y0, 0); y < std::min(y1, img.height); ++y)
         for (int x = std::max(x0, 0); x < std::min(x1, img.width); ++x, ++all) {
-            const std::uint8_t* p = &img.rgb[(static_cast<std::size_t>(y) * static_cast<std::size_t>(img.width) +
-                                              static_cast<std::size_t>(x)) * 3];
+            const std::uint8_t* p =
+                &img.rgb[(static_cast<std::size_t>(y) * static_cast<std::size_t>(img.width) +
+                          static_cast<std::size_t>(x)) *
+                         3];
             hits += pick(p[0], p[1], p[2]) ? 1 : 0;
         }
     return all ? static_cast<double>(hits) / static_cast<double>(all) : 0;
@@ -129,12 +131,13 @@ wait until value GamePlay._rcc.z > 240 timeout 120
 wait 0.5
 )";
     // Shadows off: the car's own shadow is its blob, and the dust is not under a shadow map.
-    GameRun run = runWindowed(display, folder,
-                              {"--script", script.string(), "--data", (folder / "data").string()}, screens,
-                              kTimeout, {"STUNTWAY_GAME_DATA=" + data.string(), "STUNTWAY_SHADOWS=off"});
+    GameRun run = runWindowed(
+        display, folder, {"--script", script.string(), "--data", (folder / "data").string()},
+        screens, kTimeout, {"STUNTWAY_GAME_DATA=" + data.string(), "STUNTWAY_SHADOWS=off"});
     ASSERT_FALSE(run.timedOut) << "the game ran past " << kTimeout << " s";
     ASSERT_EQ(run.exitCode, 0) << run.end << "\n" << run.err;
-    for (const Screen& s : screens) ASSERT_TRUE(run.shots.count(s.name)) << "never reached " << s.name;
+    for (const Screen& s : screens)
+        ASSERT_TRUE(run.shots.count(s.name)) << "never reached " << s.name;
     auto shot = [&](const char* name) {
         RgbImage img = readPng(folder / (std::string(name) + ".png"));
         EXPECT_EQ(img.width, 1280);
