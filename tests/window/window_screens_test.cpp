@@ -270,7 +270,7 @@ wait 2
 }
 
 // The stunt kit's showcase course driven by the autopilot, photographed in its half pipe, on
-// its kicker and on its wall ride. The course is not a level slot: a copy of the game's data
+// its kicker, on its wall ride and high in its loop. The course is not a level slot: a copy of the game's data
 // puts it in classic slot 1.
 TEST_F(WindowScreens, StuntKitPieces) {
     // Beside the run's folder, which each run starts afresh.
@@ -288,6 +288,7 @@ TEST_F(WindowScreens, StuntKitPieces) {
         {"kit_pipe", 0.2, "value GamePlay._rcc.x > 200"},
         {"kit_kicker", 0.1, "value GamePlay._rcc.x > 279"},
         {"kit_wallride", 0.2, "value GamePlay._rcc.z > 112"},
+        {"kit_loop", 0.0, "value GamePlay._rcc.y > 18"},
     };
     fs::path s = script("kit", std::string(kLevelStart) + R"(wait 0.5
 press StartingCams.Skip
