@@ -1,8 +1,8 @@
 #!/usr/bin/env python3
 """Makes the game's sound clips as small WAV files in data/audio/ (standard library only).
 
-Clips: click, three, two, one, go, nitro, collision, checkpoint, coin, victory, music; and the
-car's: engine (a seamless loop the game plays faster with the revs), squeal, wind and scrape
+Clips: click, three, two, one, go, nitro, collision, checkpoint, coin, victory, music; the
+worlds' music, music_<world> (meadow, canyon, alpine, harbour, volcano); and the car's: engine (a seamless loop the game plays faster with the revs), squeal, wind and scrape
 (loops) and thud (a landing).
 The countdown speaks through espeak-ng when it is installed, over a tone; without it the
 countdown is tones alone. The same run gives the same files (fixed random seed).
@@ -229,6 +229,75 @@ def thud():
                          noise(0.3, 0.6, decay=14, lowpass=0.92)))
 
 
+
+# ---- the worlds' music -----------------------------------------------------------------------
+
+# Each world's loop: tempo, chords (root and triad as MIDI notes), the arpeggio's and the lead's
+# wave, and how busy the drums are.
+WORLD_MUSIC = {
+    "meadow": dict(bpm=132, chords=[(60, [60, 64, 67]), (57, [57, 60, 64]), (53, [53, 57, 60]), (55, [55, 59, 62])],
+                   arp="triangle", lead="square", drums=1, seed=11),
+    "canyon": dict(bpm=110, chords=[(52, [52, 55, 59]), (50, [50, 53, 57]), (48, [48, 52, 55]), (47, [47, 50, 54])],
+                   arp="saw", lead="triangle", drums=2, seed=12),
+    "alpine": dict(bpm=120, chords=[(62, [62, 66, 69]), (59, [59, 62, 66]), (55, [55, 59, 62]), (57, [57, 61, 64])],
+                   arp="sine", lead="triangle", drums=0, seed=13),
+    "harbour": dict(bpm=124, chords=[(53, [53, 56, 60]), (49, [49, 53, 56]), (56, [56, 60, 63]), (51, [51, 55, 58])],
+                    arp="square", lead="saw", drums=2, seed=14),
+    "volcano": dict(bpm=150, chords=[(45, [45, 48, 52]), (46, [46, 50, 53]), (45, [45, 48, 52]), (43, [43, 47, 50])],
+                    arp="saw", lead="square", drums=3, seed=15),
+}
+
+
+def world_music(world):
+    """An eight-bar loop in the world's mood. It draws its noise from its own generator, so the
+    other clips' random draws stay as they were."""
+    spec = WORLD_MUSIC[world]
+    own = random.Random(spec["seed"])
+    beat = 60 / spec["bpm"]
+    bar = beat * 4
+    hz = lambda m: 440 * 2 ** ((m - 69) / 12)
+    length = int(bar * 8 * RATE)
+    out = [0.0] * length
+
+    def put(samples, at):
+        o = int(at * RATE)
+        for i, v in enumerate(samples):
+            if o + i < length:
+                out[o + i] += v
+
+    def hiss(seconds, volume, decay):
+        return [own.uniform(-1, 1) * volume * math.exp(-decay * i / RATE) for i in range(int(seconds * RATE))]
+
+    melody = [own.randrange(3) for _ in range(32)]
+    for b in range(8):
+        root, notes = spec["chords"][(b // 2) % 4]
+        t0 = b * bar
+        for k in range(4 if spec["drums"] == 0 else 8):  # bass
+            step = bar / (4 if spec["drums"] == 0 else 8)
+            put(tone(hz(root - 12), step * 0.9, "triangle", 0.35, release=0.05), t0 + k * step)
+        for k in range(8):  # arpeggio in eighths
+            n = notes[k % 3] + (12 if k >= 4 else 0)
+            put(tone(hz(n + 12), beat / 2 * 0.85, spec["arp"], 0.08, release=0.05, duty=0.3), t0 + k * beat / 2)
+        for k in range(4):  # a lead on the beats, from the chord
+            n = notes[melody[(b * 4 + k) % 32]] + 24
+            put(tone(hz(n), beat * 0.7, spec["lead"], 0.06, attack=0.02, release=0.2, duty=0.5), t0 + k * beat)
+        if spec["drums"] >= 1:
+            for k in range(4):
+                if k % 2 == 0 or spec["drums"] >= 3:
+                    put(tone(100, 0.12, "sine", 0.55, release=0.1, slide=-500), t0 + k * beat)
+                if k % 2:
+                    put(hiss(0.14, 0.22, 18), t0 + k * beat)
+        if spec["drums"] >= 2:
+            for k in range(8):
+                put(hiss(0.035, 0.07, 70), t0 + k * beat / 2)
+    return normalize(out, 0.7)
+
+
+def world_clips():
+    """The gameplay music of each world: music_<world>."""
+    return {"music_" + world: world_music(world) for world in WORLD_MUSIC}
+
+
 def main():
     root = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
     ap = argparse.ArgumentParser(description=__doc__.splitlines()[0])
@@ -255,9 +324,11 @@ def main():
     clips.update({"engine": engine(), "squeal": squeal(), "wind": wind(), "scrape": scrape(), "thud": thud()})
     for name, samples in clips.items():
         write(os.path.join(args.out, name + ".wav"), samples)
-    write(os.path.join(args.out, "music.wav"), tune, bits=8)
-    total = sum(os.path.getsize(os.path.join(args.out, n + ".wav")) for n in list(clips) + ["music"])
-    print("make_sounds: %d clips, %d KB in %s" % (len(clips) + 1, total // 1024, args.out))
+    tunes = {"music": tune, **world_clips()}
+    for name, samples in tunes.items():
+        write(os.path.join(args.out, name + ".wav"), samples, bits=8)
+    total = sum(os.path.getsize(os.path.join(args.out, n + ".wav")) for n in list(clips) + list(tunes))
+    print("make_sounds: %d clips, %d KB in %s" % (len(clips) + len(tunes), total // 1024, args.out))
 
 
 if __name__ == "__main__":

@@ -43,10 +43,14 @@ WorldDef readWorld(const JsonReader& r, const Json& j, const std::string& p) {
 
     const std::string sp = at(p, "sky");
     const Json& sky = r.need(j, p, "sky");
-    r.keys(sky, sp, {"horizon", "zenith", "clouds"});
+    r.keys(sky, sp, {"horizon", "zenith", "clouds", "cloudColor"});
     w.skyHorizon = colour(r, r.need(sky, sp, "horizon"), at(sp, "horizon"));
     w.skyZenith = colour(r, r.need(sky, sp, "zenith"), at(sp, "zenith"));
     w.clouds = r.within(r.need(sky, sp, "clouds"), at(sp, "clouds"), 0, 1);
+    // White clouds a little tinted by the sky, unless the world says otherwise.
+    w.cloudColor = glm::mix(glm::vec3(1), w.skyHorizon, 0.25f);
+    if (const Json* c = JsonReader::opt(sky, "cloudColor"))
+        w.cloudColor = colour(r, *c, at(sp, "cloudColor"));
 
     const std::string sunp = at(p, "sun");
     const Json& sun = r.need(j, p, "sun");

@@ -45,6 +45,7 @@ struct WorldDef {
     std::string id;
     glm::vec3 skyHorizon{0.75f, 0.85f, 1.0f}, skyZenith{0.22f, 0.45f, 0.9f};
     float clouds = 0.5f;  // share of the sky the cloud deck covers, 0..1
+    glm::vec3 cloudColor{0.94f, 0.96f, 1.0f};
     glm::vec3 sunDirection{0.42f, 0.78f,
                            -0.46f};  // towards the sun, unit length, above the horizon
     glm::vec3 sunColor{0.88f, 0.84f, 0.76f};

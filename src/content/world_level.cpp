@@ -1,5 +1,9 @@
 #include "content/world_level.h"
 
+#include <map>
+#include <tuple>
+
+#include "content/world_scenery.h"
 #include "platform/audio.h"
 #include "platform/engine.h"
 #include "platform/render.h"
@@ -66,6 +70,22 @@ MaterialRef painted(const world::WorldDef& w, const MaterialRef& m, const std::s
     return render::addMaterial(std::move(copy));
 }
 
+// Placed once per level content and world in a process: every scene load builds every level.
+std::shared_ptr<const std::vector<SceneryProp>> sceneryFor(const level::LevelData& level,
+                                                           const world::WorldDef& w,
+                                                           float groundY) {
+    using Key = std::tuple<std::uint64_t, std::string, std::string>;
+    static std::map<Key, std::shared_ptr<const std::vector<SceneryProp>>> cache;
+    Key key{level.contentHash, level.name, w.id};
+    auto it = cache.find(key);
+    if (it == cache.end())
+        it = cache
+                 .emplace(key, std::make_shared<const std::vector<SceneryProp>>(
+                                   world::placeScenery(level, w, groundY)))
+                 .first;
+    return it->second;
+}
+
 // The ground's edge stays out of sight behind the fog.
 constexpr float kGroundMargin = 2500;
 
@@ -85,6 +105,7 @@ void dressLevel(Engine& engine, GameObject& root, const level::LevelData& level,
     auto& lw = root.add<LevelWorld>();
     lw.def = &w;
     lw.groundY = level.lowestFail - w.groundDepth;
+    lw.scenery = sceneryFor(level, w, lw.groundY);
 
     Plan plan = planOf(level);
     glm::vec2 centre = 0.5f * (plan.lo + plan.hi), extent = plan.hi - plan.lo;

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "content/car_data.h"
+#include "content/world_data.h"
 
 namespace sw {
 
@@ -43,9 +44,17 @@ std::vector<std::string> shippedCarModels() {
     return out;
 }
 
+std::vector<std::string> sceneryModels() {
+    std::vector<std::string> out;
+    for (const char* kind : world::kSceneryKinds)
+        out.push_back(std::string("models/scenery/") + kind + ".gltf");
+    return out;
+}
+
 std::vector<std::string> shippedModels() {
     std::vector<std::string> out = shippedCarModels();
     out.push_back(kPieceModels);
+    for (std::string& f : sceneryModels()) out.push_back(std::move(f));
     return out;
 }
 

@@ -32,7 +32,9 @@ class ModelLibrary {
 std::vector<std::string> shippedCarModels();
 // The track pieces' file: gantry, arch, boost pad, shrink tunnel, star, barrel, cone.
 inline constexpr const char* kPieceModels = "models/pieces.gltf";
-// Every model file the game ships: the cars' and the pieces'.
+// The scenery props' model files, one per kind (models/scenery/tree.gltf, ...).
+std::vector<std::string> sceneryModels();
+// Every model file the game ships: the cars', the pieces' and the scenery's.
 std::vector<std::string> shippedModels();
 
 }  // namespace sw

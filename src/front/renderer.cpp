@@ -10,12 +10,15 @@
 #include <vector>
 
 #include "content/paths.h"
+#include "front/frustum.h"
 #include "front/gl_util.h"
 #include "front/instance_batches.h"
 #include "front/model_library.h"
 #include "front/scene_effects.h"
+#include "front/scenery_draw.h"
 #include "front/shaders.h"
 #include "front/shapes.h"
+#include "front/world_look.h"
 #include "platform/engine.h"
 #include "platform/render.h"
 #include "platform/ui.h"
@@ -79,21 +82,6 @@ struct Item {
     bool castsShadow = true;
     float depth = 0;  // view distance: opaque items go front to back, see-through back to front
     int batch = -1;  // the instanced batch of its kind, if any
-};
-
-// Planes of a view-projection matrix (Gribb & Hartmann), for sphere tests.
-struct Frustum {
-    std::array<glm::vec4, 6> planes;
-    explicit Frustum(const glm::mat4& m) {
-        glm::mat4 t = glm::transpose(m);
-        planes = {t[3] + t[0], t[3] - t[0], t[3] + t[1], t[3] - t[1], t[3] + t[2], t[3] - t[2]};
-        for (auto& p : planes) p /= glm::length(glm::vec3(p));
-    }
-    bool sees(glm::vec3 c, float r) const {
-        for (const auto& p : planes)
-            if (glm::dot(glm::vec3(p), c) + p.w < -r) return false;
-        return true;
-    }
 };
 
 float boundingRadius(const glm::mat4& m) {
@@ -219,7 +207,7 @@ struct ScenePass {
     struct {
         GLint model, normalMat, viewProj, lightVP, meters, color, offset, sunDir, sunColor,
             skyZenith, skyHorizon, ground, camPos, fog, shadow, shadowTexel, twoSided, noise,
-            instanced;
+            instanced, fogColor, ambient;
     } u{};
     ScenePass(int pattern, int filter)
         : program(shaders::kSceneVertex, shaders::sceneFragment(pattern, filter).c_str(),
@@ -229,7 +217,8 @@ struct ScenePass {
         u = {L("uModel"),    L("uNormalMat"),  L("uViewProj"),  L("uLightVP"),     L("uMeters"),
              L("uColor"),    L("uOffset"),     L("uSunDir"),    L("uSunColor"),    L("uSkyZenith"),
              L("uSkyHorizon"), L("uGround"),   L("uCamPos"),    L("uFog"),         L("uShadow"),
-             L("uShadowTexel"), L("uTwoSided"), L("uNoise"), L("uInstanced")};
+             L("uShadowTexel"), L("uTwoSided"), L("uNoise"),  L("uInstanced"), L("uFogColor"),
+             L("uAmbient")};
     }
 };
 
@@ -238,7 +227,8 @@ struct Renderer::Impl {
     std::unordered_map<int, ScenePass> passes;  // by pattern * 3 + filter
     GLint depthMVP = -1;
     struct {
-        GLint invViewProj, skyZenith, skyHorizon, ground, sunDir, backdrop, time;
+        GLint invViewProj, skyZenith, skyHorizon, ground, sunDir, backdrop, time, sunDisc,
+            cloudCover, cloudColor;
     } s{};
     GpuMesh box, ramp, sphere, cylinder, wheel, star;
     std::unordered_map<int, GpuMesh> capsules;          // by radius share in hundredths
@@ -252,6 +242,7 @@ struct Renderer::Impl {
     std::unordered_map<std::uint64_t, MeshKey> meshKeys;  // by renderer serial
     std::unordered_map<std::string, GpuMesh> models;    // by "FILE#NODE"
     ModelLibrary library{paths::dataRoot()};
+    SceneryDraw scenery{library};
     struct PatternName {
         std::string name;
         int pattern = 0;
@@ -276,7 +267,8 @@ struct Renderer::Impl {
         GLuint q = sky.id();
         auto S = [q](const char* n) { return glGetUniformLocation(q, n); };
         s = {S("uInvViewProj"), S("uSkyZenith"), S("uSkyHorizon"), S("uGround"),
-             S("uSunDir"),      S("uBackdrop"),  S("uTime")};
+             S("uSunDir"),      S("uBackdrop"),  S("uTime"),      S("uSunDisc"),
+             S("uCloudCover"),  S("uCloudColor")};
 
         box = upload(shapes::box());
         ramp = upload(shapes::ramp());
@@ -560,13 +552,10 @@ RenderStats Renderer::draw(const Engine& engine, int width, int height, double s
     GLint target = 0;
     glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &target);
 
-    const Material defaultSky;
     MaterialRef skyRef = render::skybox();
-    const Material& skyMat = skyRef ? *skyRef : defaultSky;
-    glm::vec3 zenith(skyMat.skyZenith), horizon(skyMat.skyHorizon);
-    glm::vec3 ground = glm::mix(horizon, glm::vec3(0.26f, 0.3f, 0.34f), 0.55f);
-    const glm::vec3 sunDir = glm::normalize(glm::vec3(0.42f, 0.78f, -0.46f));
-    const glm::vec3 sunColor(0.88f, 0.84f, 0.76f);
+    const WorldLook look = worldLook(engine, skyRef.get());
+    const glm::vec3 zenith = look.zenith, horizon = look.horizon, ground = look.ground;
+    const glm::vec3 sunDir = look.sunDir, sunColor = look.sunColor;
 
     const Camera* cam = activeCamera(engine);
     st.haveCamera = cam != nullptr;
@@ -672,6 +661,7 @@ RenderStats Renderer::draw(const Engine& engine, int width, int height, double s
     m.instances.finish();
     m.batchDrawn.assign(m.instances.batches(), 0);
     glm::mat4 invViewProj = glm::inverse(viewProj);
+    m.scenery.prepare(engine, viewProj, mapSize > 0 ? &lightVP : nullptr);
     st.prepareMs = msSince(prepareStart);
 
     if (mapSize > 0) {
@@ -691,6 +681,7 @@ RenderStats Renderer::draw(const Engine& engine, int width, int height, double s
             glDrawArrays(GL_TRIANGLES, 0, it->mesh->count);
             ++st.drawCalls;
         }
+        st.drawCalls += m.scenery.drawShadows(lightVP);
         glDisable(GL_POLYGON_OFFSET_FILL);
         glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(target));
     }
@@ -728,7 +719,9 @@ RenderStats Renderer::draw(const Engine& engine, int width, int height, double s
             gl::uniform(p.u.skyHorizon, horizon);
             gl::uniform(p.u.ground, ground);
             gl::uniform(p.u.camPos, eye);
-            gl::uniform(p.u.fog, glm::vec2(110.0f, 800.0f));
+            gl::uniform(p.u.fog, look.fog);
+            gl::uniform(p.u.fogColor, look.fogColor);
+            gl::uniform(p.u.ambient, look.ambient);
             gl::uniform(p.u.shadowTexel, 1.0f / static_cast<float>(std::max(mapSize, 1)));
             gl::uniform(p.u.shadow, 0);
             gl::uniform(p.u.noise, 1);
@@ -759,6 +752,9 @@ RenderStats Renderer::draw(const Engine& engine, int width, int height, double s
     glCullFace(GL_BACK);
     glFrontFace(GL_CW);
     drawAll(m.visible);
+    const SceneryFrame props{viewProj, lightVP, eye, filter,
+                             1.0f / static_cast<float>(std::max(mapSize, 1))};
+    st.drawCalls += m.scenery.drawScene(props, look, st.triangles);
     glDisable(GL_CULL_FACE);
 
     // The sky last of the opaque things, only where nothing else is: its far-plane triangle
@@ -770,6 +766,9 @@ RenderStats Renderer::draw(const Engine& engine, int width, int height, double s
     gl::uniform(m.s.skyHorizon, horizon);
     gl::uniform(m.s.ground, ground);
     gl::uniform(m.s.sunDir, sunDir);
+    gl::uniform(m.s.sunDisc, look.sunDisc);
+    gl::uniform(m.s.cloudCover, look.cloudCover);
+    gl::uniform(m.s.cloudColor, look.cloudColor);
     gl::uniform(m.s.time, static_cast<float>(std::fmod(seconds, 10000.0)));
     glDepthMask(GL_FALSE);
     glBindVertexArray(m.emptyVao);

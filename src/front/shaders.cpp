@@ -63,6 +63,8 @@ uniform vec3 uSkyHorizon;
 uniform vec3 uGround;
 uniform vec3 uCamPos;
 uniform vec2 uFog;
+uniform vec3 uFogColor;
+uniform vec3 uAmbient;  // the world's tint of the fill light
 uniform sampler2DShadow uShadow;
 uniform float uShadowTexel;
 uniform int uTwoSided;
@@ -179,6 +181,20 @@ vec3 pattern(vec3 base, out float emissive) {
         emissive = 1.0;
         return base;
     }
+#elif PATTERN == 14  // snow: soft drifts with a faint sparkle
+    {
+        float drift = fbm(m * 0.4);
+        float sparkle = step(0.985, hash(floor(m * 9.0)));
+        return base * (0.9 + 0.1 * drift) + 0.08 * sparkle;
+    }
+#elif PATTERN == 15  // lava: basalt crust split by glowing cracks
+    {
+        float n = fbm(m * 0.3);
+        float crack = 1.0 - smoothstep(0.0, 0.04, abs(n - 0.5));
+        emissive = crack;
+        vec3 crust = base * (0.75 + 0.5 * noise(m * 2.5));
+        return mix(crust, vec3(1.0, 0.38, 0.06) * 1.3, crack);
+    }
 #else
     return base;
 #endif
@@ -217,7 +233,7 @@ void main() {
     vec3 base = pattern(uColor.rgb * vTint * vColor, emissive);
     float sh = shadowAt(n);
     float ndl = max(dot(n, uSunDir), 0.0);
-    vec3 ambient = mix(uGround, uSkyZenith, n.y * 0.5 + 0.5) * 0.45 + uSkyHorizon * 0.15;
+    vec3 ambient = (mix(uGround, uSkyZenith, n.y * 0.5 + 0.5) * 0.45 + uSkyHorizon * 0.15) * uAmbient;
     vec3 v = normalize(uCamPos - vWorld);
     vec3 h = normalize(uSunDir + v);
     float gloss = pow(max(dot(n, h), 0.0), 40.0) * 0.22 * sh * step(0.0, ndl);
@@ -227,7 +243,7 @@ void main() {
     vec3 col = mix(lit, base, emissive);
     float d = length(vWorld - uCamPos);
     float fog = smoothstep(uFog.x, uFog.y, d);
-    col = mix(col, uSkyHorizon, fog * 0.85);
+    col = mix(col, uFogColor, fog * 0.85);
     fragColor = vec4(col, uColor.a);
 }
 )";
@@ -269,6 +285,9 @@ uniform vec3 uGround;
 uniform vec3 uSunDir;
 uniform int uBackdrop;
 uniform float uTime;
+uniform vec3 uSunDisc;     // the sun's colour in the sky
+uniform float uCloudCover; // the deck's density where clouds begin: lower, more cloud
+uniform vec3 uCloudColor;
 uniform sampler2D uClouds;  // cloud density, tiling every 16 units of the deck
 out vec4 fragColor;
 void main() {
@@ -288,13 +307,13 @@ void main() {
     if (t >= 0.0) c = mix(uSkyHorizon, uSkyZenith, pow(t, 0.55));
     else c = mix(uSkyHorizon, uGround, smoothstep(0.0, 0.25, -t));
     float sun = max(dot(dir, uSunDir), 0.0);
-    c += vec3(1.0, 0.9, 0.7) * (pow(sun, 600.0) * 1.5 + pow(sun, 12.0) * 0.12);
+    c += uSunDisc * (pow(sun, 600.0) * 1.5 + pow(sun, 12.0) * 0.12);
     // A thin deck of clouds drifting high above, fading towards the horizon.
     if (t > 0.02) {
         vec2 p = dir.xz / t * 0.35 + vec2(uTime * 0.01, 0.0);
         float n = textureLod(uClouds, p * (1.0 / 16.0), 0.0).r;
-        float cover = smoothstep(0.52, 0.78, n) * smoothstep(0.02, 0.25, t);
-        c = mix(c, mix(vec3(1.0), uSkyHorizon, 0.25), cover * 0.75);
+        float cover = smoothstep(uCloudCover, uCloudCover + 0.26, n) * smoothstep(0.02, 0.25, t);
+        c = mix(c, uCloudColor, cover * 0.75);
     }
     fragColor = vec4(c, 1.0);
 }
@@ -306,9 +325,9 @@ std::string sceneFragment(int pattern, int shadowFilter) {
 }
 
 int patternFor(const char* name) {
-    static const char* const kNames[] = {"",      "checker", "stripes", "hazard", "asphalt",
-                                         "grass", "dirt",    "grid",    "arrows", "wood",
-                                         "brick", "metal",   "water",   "glow"};
+    static const char* const kNames[] = {
+        "",       "checker", "stripes", "hazard", "asphalt", "grass", "dirt", "grid",
+        "arrows", "wood",    "brick",   "metal",  "water",   "glow",  "snow", "lava"};
     for (int i = 1; i < static_cast<int>(sizeof kNames / sizeof kNames[0]); ++i)
         if (std::strcmp(name, kNames[i]) == 0) return i;
     // A few other names a level may use for the same looks.

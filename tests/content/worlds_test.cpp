@@ -2,6 +2,7 @@
 // what a world puts into a built level (palette, ground, music).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <nlohmann/json.hpp>
 
@@ -10,6 +11,7 @@
 #include "content/paths.h"
 #include "content/world_data.h"
 #include "content/world_level.h"
+#include "content/world_scenery.h"
 #include "level_fixture.h"
 #include "platform/audio.h"
 #include "scene_fixture.h"
@@ -194,6 +196,78 @@ TEST_F(WorldBuildTest, TheWorldPaintsTheCourseAndLaysTheGroundUnderTheLowestFail
     EXPECT_NEAR(ground->transform.position().y + 0.5f * gr->size.y, lw->groundY, 1e-4f);
     EXPECT_EQ(ground->get<Collider>(), nullptr);
     EXPECT_GT(gr->size.x, 2000.0f);
+}
+
+// A course that doubles back on itself: 300 m north, a hairpin, 300 m south 40 m to the east.
+level::LevelData hairpin(const std::string& name) {
+    level::LevelData d;
+    d.name = name;
+    for (float z = 0; z <= 300; z += 20) d.racingPoints.push_back({0, 0, z});
+    for (float z = 300; z >= 0; z -= 20) d.racingPoints.push_back({40, 0, z});
+    return d;
+}
+
+float distanceToLine(glm::vec2 p, const std::vector<glm::vec3>& line) {
+    float best = 1e9f;
+    for (std::size_t i = 0; i + 1 < line.size(); ++i) {
+        glm::vec2 a(line[i].x, line[i].z), b(line[i + 1].x, line[i + 1].z);
+        glm::vec2 ab = b - a;
+        float t = std::clamp(glm::dot(p - a, ab) / glm::dot(ab, ab), 0.0f, 1.0f);
+        best = std::min(best, glm::length(p - (a + ab * t)));
+    }
+    return best;
+}
+
+TEST(Scenery, PropsStayOffTheRoadCrowdItAndThinOutFarAway) {
+    const world::WorldDef& w = world::shipped("harbour");  // the widest props: cranes, buildings
+    level::LevelData d = hairpin("Hairpin");
+    std::vector<SceneryProp> props = world::placeScenery(d, w, -30);
+    ASSERT_GT(props.size(), 50u);
+    int nearer = 0, farther = 0;
+    for (const SceneryProp& p : props) {
+        EXPECT_EQ(p.position.y, -30);
+        float off = distanceToLine({p.position.x, p.position.z}, d.racingPoints);
+        float clear = world::kRoadClearance + world::sceneryRadius(p.kind) * p.scale;
+        EXPECT_GE(off, clear) << world::kSceneryKinds[static_cast<std::size_t>(p.kind)] << " at "
+                              << p.position.x << ", " << p.position.z;
+        EXPECT_LE(off, world::kSceneryReach + 10);
+        (off < world::kSceneryReach / 2 ? nearer : farther) += 1;
+    }
+    EXPECT_GT(nearer, 2 * farther);
+    // Every kind the world lists shows up.
+    for (const world::Scenery& s : w.scenery)
+        EXPECT_TRUE(std::any_of(props.begin(), props.end(),
+                                [&](const SceneryProp& p) { return p.kind == s.kind; }))
+            << world::kSceneryKinds[static_cast<std::size_t>(s.kind)];
+}
+
+TEST(Scenery, TheSameLevelGetsTheSamePropsAndAnotherLevelOthers) {
+    const world::WorldDef& w = world::shipped("meadow");
+    auto a = world::placeScenery(hairpin("One"), w, 0);
+    auto b = world::placeScenery(hairpin("One"), w, 0);
+    auto c = world::placeScenery(hairpin("Two"), w, 0);
+    ASSERT_EQ(a.size(), b.size());
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        EXPECT_EQ(a[i].position, b[i].position);
+        EXPECT_EQ(a[i].yaw, b[i].yaw);
+        EXPECT_EQ(a[i].scale, b[i].scale);
+    }
+    ASSERT_FALSE(c.empty());
+    EXPECT_NE(a[0].position, c[0].position);
+}
+
+TEST_F(WorldBuildTest, AWorldLevelCarriesItsPropsOnTheGround) {
+    json level = baseLevel();
+    level["world"] = "alpine";
+    Obj root = build(level);
+    const LevelWorld* lw = root->get<LevelWorld>();
+    ASSERT_NE(lw, nullptr);
+    ASSERT_TRUE(lw->scenery);
+    ASSERT_FALSE(lw->scenery->empty());
+    for (const SceneryProp& p : *lw->scenery) EXPECT_EQ(p.position.y, lw->groundY);
+    // A second build of the same file shares the placement.
+    Obj again = build(level);
+    EXPECT_EQ(again->get<LevelWorld>()->scenery, lw->scenery);
 }
 
 // The gameplay scene's music source plays the world's track once the level starts; a level

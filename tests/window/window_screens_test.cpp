@@ -11,6 +11,8 @@
 #include <cstdlib>
 #include <cmath>
 #include <fstream>
+#include <functional>
+#include <glm/glm.hpp>
 #include <iterator>
 #include <nlohmann/json.hpp>
 #include <sstream>
@@ -608,6 +610,85 @@ wait 1
     PixelStats st = pixelStats(middle);
     EXPECT_GT(st.lumaStdDev, 12.0) << "nothing drawn where the car should be";
     EXPECT_LT(st.commonShare, 0.6);
+
+// Mean colour (0..1) of the pixels in [x0, x1) x [y0, y1).
+glm::vec3 meanColour(const RgbImage& img, int x0, int y0, int x1, int y1) {
+    glm::dvec3 sum(0);
+    long n = 0;
+    for (int y = y0; y < std::min(y1, img.height); ++y)
+        for (int x = x0; x < std::min(x1, img.width); ++x) {
+            const std::uint8_t* p = &img.rgb[(static_cast<std::size_t>(y) * static_cast<std::size_t>(img.width) +
+                                              static_cast<std::size_t>(x)) * 3];
+            sum += glm::dvec3(p[0], p[1], p[2]);
+            ++n;
+        }
+    return n ? glm::vec3(sum / (255.0 * static_cast<double>(n))) : glm::vec3(0);
+}
+
+glm::vec3 colourOf(const nlohmann::json& j) { return {j[0].get<float>(), j[1].get<float>(), j[2].get<float>()}; }
+
+// A level of each world while driving: classic slots 1-5 of a copy of the game's data play
+// classic level 1 set in each world in turn, in one run. Each shot's sky (over the horizon,
+// right of the banner) is nearest to its own world's sky colours of the five, and the ground
+// left of the road (the level's floor, short of the fog) differs from every other world's.
+TEST_F(WindowScreens, EachWorldWhileDriving) {
+    const fs::path data = folder.parent_path() / "worlds_game_data";
+    fs::remove_all(data);
+    fs::create_directories(data.parent_path());
+    fs::copy(fs::canonical(gameBinary().parent_path() / "data"), data, fs::copy_options::recursive);
+    auto readJson = [](const fs::path& p) {
+        std::ifstream in(p);
+        return nlohmann::json::parse(in);
+    };
+    nlohmann::json level = readJson(data / "levels" / "classic_01.json");
+    nlohmann::json index = readJson(data / "levels" / "index.json");
+    const nlohmann::json worlds = readJson(data / "worlds.json")["worlds"];
+    std::vector<Screen> screens;
+    std::string text = "launch\nset MainMenu.mode1 true\n";
+    for (std::size_t i = 0; i < worlds.size(); ++i) {
+        const std::string id = worlds[i]["id"];
+        level["world"] = id;
+        std::ofstream(data / "levels" / ("world_" + id + ".json")) << level.dump();
+        index["classic"][i] = "world_" + id + ".json";
+        screens.push_back({"world_" + id, 1.2, "value MainMenu.levelNum == " + std::to_string(i)});
+        text += "set MainMenu.levelNum " + std::to_string(i) +
+                "\nload \"gameplay 1\"\nframes 2\npress StartingCams.Skip\ndrive autopilot\nwait 1.5\n";
+    }
+    std::ofstream(data / "levels" / "index.json", std::ios::trunc) << index.dump();
+    // Slot 1 is picked from the start: its shot waits for the drive.
+    screens[0] = {screens[0].name, 1.0, "state Playing"};
+    GameRun run = play({"--script", script("worlds", text).string(), "--data", (folder / "data").string()},
+                       screens, {"STUNTWAY_GAME_DATA=" + data.string()});
+    expectScreens(run, screens, std::vector<std::string>(screens.size(), "gameplay 1"));
+
+    auto nearest = [&](glm::vec3 seen, const std::function<glm::vec3(const nlohmann::json&)>& of) {
+        std::size_t best = 0;
+        for (std::size_t k = 1; k < worlds.size(); ++k)
+            if (glm::length(seen - of(worlds[k])) < glm::length(seen - of(worlds[best]))) best = k;
+        return worlds[best]["id"].get<std::string>();
+    };
+    std::vector<glm::vec3> grounds;
+    for (std::size_t i = 0; i < worlds.size(); ++i) {
+        const std::string id = worlds[i]["id"];
+        RgbImage img;
+        try {
+            img = readPng(folder / ("world_" + id + ".png"));
+        } catch (const std::exception&) {
+            continue;  // reported above
+        }
+        glm::vec3 sky = meanColour(img, 720, 150, 1220, 200);
+        glm::vec3 ground = meanColour(img, 0, 330, 150, 440);
+        EXPECT_EQ(nearest(sky,
+                          [](const nlohmann::json& w) {
+                              return 0.5f * (colourOf(w["sky"]["horizon"]) + colourOf(w["sky"]["zenith"]));
+                          }),
+                  id)
+            << id << " sky " << sky.r << " " << sky.g << " " << sky.b;
+        grounds.push_back(ground);
+        for (std::size_t k = 0; k + 1 < grounds.size(); ++k)
+            EXPECT_GT(glm::length(ground - grounds[k]), 0.1f)
+                << id << "'s ground looks like " << worlds[k]["id"].get<std::string>() << "'s";
+    }
 }
 
 }  // namespace
