@@ -42,6 +42,7 @@
 #include <string>
 #include <vector>
 
+#include "alloc_count.h"
 #include "big_level.h"
 #include "front/gl_util.h"
 #include "front/offscreen_target.h"
@@ -260,10 +261,10 @@ class Bench {
 
     void run(const std::vector<Screen>& screens) {
         std::printf("renderer: %s\n", rendererName_.c_str());
-        std::printf("%-22s %-9s %-4s %5s %8s %8s %8s %7s %8s %7s %7s %7s %8s %8s %6s %7s\n",
+        std::printf("%-22s %-9s %-4s %5s %8s %8s %8s %7s %8s %7s %7s %7s %8s %8s %6s %7s %7s\n",
                     "screen", "size", "shad", "scale", "p50_ms", "p99_ms", "ref_ms", "ratio",
                     "main_ms", "game_ms", "prep_ms", "ui_fill", "cpu_ms", "ref_cpu", "draws",
-                    "tris");
+                    "tris", "d_alloc");
         for (const Screen& s : screens) {
             if (!wanted(s.name)) continue;
             std::unique_ptr<LevelSession> level = s.open();
@@ -319,6 +320,7 @@ class Bench {
         std::vector<double> frame, main;
         double game = 0, prepare = 0;  // summed: the game's frame, the renderer's preparation
         double draws = 0, triangles = 0, objects = 0, uiLayers = 0;
+        double drawAllocs = 0;  // heap allocations inside the renderer's draw
     };
 
     // One game frame, drawn and finished; `shotName` photographs it.
@@ -329,7 +331,9 @@ class Bench {
         double gameMs = msSince(t0);
         Engine& engine = level.session().engine();
         OffscreenTarget::Size scene = scaled_->begin(z.w, z.h, pct);
+        bench::AllocScope allocs;
         RenderStats rs = renderer_->draw(engine, scene.w, scene.h, engine.realtime());
+        const double drawAllocs = static_cast<double>(allocs.count());
         scaled_->present();
         Clock::time_point u0 = Clock::now();
         ImGui_ImplOpenGL3_NewFrame();
@@ -348,6 +352,7 @@ class Bench {
         out->game += gameMs;
         out->prepare += rs.prepareMs;
         out->draws += rs.drawCalls;
+        out->drawAllocs += drawAllocs;
         out->triangles += rs.triangles;
         out->objects += rs.objects - rs.culled;
         out->uiLayers += uiLayers(ImGui::GetDrawData(), z);
@@ -386,11 +391,11 @@ class Bench {
         std::snprintf(size, sizeof size, "%dx%d", z.w, z.h);
         std::printf(
             "%-22s %-9s %-4s %5d %8.2f %8.2f %8.2f %7.2f %8.3f %7.3f %7.3f %7.2f %8.1f %8.1f %6.0f "
-            "%7.0f\n",
+            "%7.0f %7.2f\n",
             name.c_str(), size, shadowName(shadows), pct, p50, percentile(t.frame, 0.99), refP50,
             refP50 > 0 ? p50 / refP50 : 0.0, mean(t.main), t.game / n, t.prepare / n,
             t.uiLayers / n, cpuMs, refCpuMs,
-            t.draws / n, t.triangles / n);
+            t.draws / n, t.triangles / n, t.drawAllocs / n);
         std::fflush(stdout);
     }
 

@@ -124,7 +124,7 @@ Obj buildLevel(Engine& engine, const LevelData& level, std::string_view rootName
     targets.contentHash = level.contentHash;
     targets.medals = {level.bronzeMs, level.silverMs, level.goldMs, level.authorMs};
     targets.timeLimit = level.timeLimit;
-    dressLevel(engine, root, level, mats);
+    dressLevel(root, level, mats);
 
     std::vector<Obj> ids(level.objects.size());
     std::vector<Component*> attached;  // every behaviour, in file order

@@ -69,10 +69,8 @@ WorldDef readWorld(const JsonReader& r, const Json& j, const std::string& p) {
 
     const std::string gp = at(p, "ground");
     const Json& ground = r.need(j, p, "ground");
-    r.keys(ground, gp, {"color", "texture", "depth"});
+    r.keys(ground, gp, {"color", "depth"});
     w.groundColor = colour(r, r.need(ground, gp, "color"), at(gp, "color"));
-    if (const Json* t = JsonReader::opt(ground, "texture"))
-        w.groundTexture = r.text(*t, at(gp, "texture"));
     w.groundDepth = r.within(r.need(ground, gp, "depth"), at(gp, "depth"), 0, 100);
 
     const std::string pp = at(p, "palette");

@@ -53,8 +53,7 @@ struct WorldDef {
     glm::vec3 fogColor{0.75f, 0.85f, 1.0f};
     float fogStart = 110, fogEnd = 800;  // metres from the eye
     glm::vec3 groundColor{0.3f, 0.5f, 0.25f};
-    std::string groundTexture;
-    float groundDepth = 5;  // metres below the lowest fail volume
+    float groundDepth = 5;  // metres below the lowest fail volume: where props stand
     std::vector<Paint> palette;
     std::vector<Scenery> scenery;
     std::string music;  // the clip the gameplay music source plays

@@ -36,20 +36,6 @@ const LevelWorld* LevelWorld::shown(const Engine& e) {
 namespace sw {
 namespace {
 
-// Where the course lies on the ground plan, from its racing line.
-struct Plan {
-    glm::vec2 lo{0}, hi{0};
-};
-Plan planOf(const level::LevelData& level) {
-    Plan p;
-    for (std::size_t i = 0; i < level.racingPoints.size(); ++i) {
-        glm::vec2 q(level.racingPoints[i].x, level.racingPoints[i].z);
-        p.lo = i == 0 ? q : glm::min(p.lo, q);
-        p.hi = i == 0 ? q : glm::max(p.hi, q);
-    }
-    return p;
-}
-
 // The loader's own materials are shared by every level; a world gets its own copies.
 MaterialRef painted(const world::WorldDef& w, const MaterialRef& m, const std::string& name) {
     const world::Paint* paint = w.paint(name);
@@ -86,12 +72,9 @@ std::shared_ptr<const std::vector<SceneryProp>> sceneryFor(const level::LevelDat
     return it->second;
 }
 
-// The ground's edge stays out of sight behind the fog.
-constexpr float kGroundMargin = 2500;
-
 }  // namespace
 
-void dressLevel(Engine& engine, GameObject& root, const level::LevelData& level,
+void dressLevel(GameObject& root, const level::LevelData& level,
                 std::vector<MaterialRef>& materials) {
     if (level.world.empty()) return;
     const world::WorldDef& w = world::shipped(level.world);
@@ -106,22 +89,6 @@ void dressLevel(Engine& engine, GameObject& root, const level::LevelData& level,
     lw.def = &w;
     lw.groundY = level.lowestFail - w.groundDepth;
     lw.scenery = sceneryFor(level, w, lw.groundY);
-
-    Plan plan = planOf(level);
-    glm::vec2 centre = 0.5f * (plan.lo + plan.hi), extent = plan.hi - plan.lo;
-    GameObject& ground = engine.create("Ground", root.id());
-    ground.transform.setLocalPosition({centre.x, lw.groundY - 0.5f, centre.y});
-    auto& r = ground.add<MeshRenderer>();
-    r.size = {extent.x + 2 * kGroundMargin, 1, extent.y + 2 * kGroundMargin};
-    std::string name = "world:" + w.id + ":ground";
-    r.material = render::findMaterial(name);
-    if (!r.material) {
-        Material m;
-        m.name = name;
-        m.color = glm::vec4(w.groundColor, 1);
-        m.texture = w.groundTexture;
-        r.material = render::addMaterial(std::move(m));
-    }
 }
 
 }  // namespace sw

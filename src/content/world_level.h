@@ -44,9 +44,11 @@ class LevelWorld : public Behaviour {
 };
 
 // For a level that names a world: paints the level's materials (and the loader's kerbs and
-// rails) from the world's palette, and puts the ground and a LevelWorld under the root. A level
-// without a world is left as it is.
-void dressLevel(Engine& engine, GameObject& root, const level::LevelData& level,
+// rails) from the world's palette, and puts a LevelWorld with its scenery on the root. A level
+// without a world is left as it is. The level's own floor (its "water") takes the world's paint;
+// past it the window draws the world's ground to the horizon as the sky's lower half, which
+// costs nothing over the sky.
+void dressLevel(GameObject& root, const level::LevelData& level,
                 std::vector<MaterialRef>& materials);
 
 }  // namespace sw

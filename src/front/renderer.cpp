@@ -645,12 +645,15 @@ RenderStats Renderer::draw(const Engine& engine, int width, int height, double s
         for (const Item& it : m.opaque)
             if (it.castsShadow && lightFrustum.sees(it.center, it.radius)) casters.push_back(&it);
     // The camera's pass front to back (the nearest hide the most), see-through items back to
-    // front over it.
-    std::stable_sort(m.visible.begin(), m.visible.end(), [](const Item* a, const Item* b) {
-        return a->depth - a->radius < b->depth - b->radius;
+    // front over it. Ties go by place in the collected list, as a stable sort would order them,
+    // without the scratch buffer std::stable_sort takes from the heap every frame.
+    std::sort(m.visible.begin(), m.visible.end(), [](const Item* a, const Item* b) {
+        float ka = a->depth - a->radius, kb = b->depth - b->radius;
+        return ka < kb || (ka == kb && a < b);
     });
-    std::stable_sort(m.visibleBlended.begin(), m.visibleBlended.end(),
-                     [](const Item* a, const Item* b) { return a->depth > b->depth; });
+    std::sort(m.visibleBlended.begin(), m.visibleBlended.end(), [](const Item* a, const Item* b) {
+        return a->depth > b->depth || (a->depth == b->depth && a < b);
+    });
     // Copies of a model seen more than once this frame (a course's pieces) go in one draw.
     m.instances.clear();
     for (const Item* seen : m.visible) {

@@ -139,16 +139,15 @@ class WorldBuildTest : public ::testing::Test {
     Session session{SessionOptions{}};
 };
 
-TEST_F(WorldBuildTest, ALevelWithoutAWorldKeepsItsOwnColoursAndHasNoGround) {
+TEST_F(WorldBuildTest, ALevelWithoutAWorldKeepsItsOwnColours) {
     Obj root = build(baseLevel());
     EXPECT_EQ(root->get<LevelWorld>(), nullptr);
-    EXPECT_EQ(child(root, "Ground"), nullptr);
     MaterialRef road = render::findMaterial("t:road");
     ASSERT_TRUE(road);
     EXPECT_EQ(road->color, glm::vec4(0.2f, 0.2f, 0.2f, 1));
 }
 
-TEST_F(WorldBuildTest, TheWorldPaintsTheCourseAndLaysTheGroundUnderTheLowestFail) {
+TEST_F(WorldBuildTest, TheWorldPaintsTheCourseAndSetsItsPropsUnderTheLowestFail) {
     json level = baseLevel();
     level["world"] = "volcano";
     level["materials"][0]["color"] = {0.2, 0.2, 0.2, 0.5};
@@ -187,15 +186,6 @@ TEST_F(WorldBuildTest, TheWorldPaintsTheCourseAndLaysTheGroundUnderTheLowestFail
     ASSERT_TRUE(plain);
     EXPECT_NE(glm::vec3(plain->color), w.paint("kerb")->color);
 
-    GameObject* ground = child(root, "Ground");
-    ASSERT_NE(ground, nullptr);
-    const MeshRenderer* gr = ground->get<MeshRenderer>();
-    ASSERT_NE(gr, nullptr);
-    EXPECT_EQ(glm::vec3(gr->material->color), w.groundColor);
-    EXPECT_EQ(gr->material->texture, w.groundTexture);
-    EXPECT_NEAR(ground->transform.position().y + 0.5f * gr->size.y, lw->groundY, 1e-4f);
-    EXPECT_EQ(ground->get<Collider>(), nullptr);
-    EXPECT_GT(gr->size.x, 2000.0f);
 }
 
 // A course that doubles back on itself: 300 m north, a hairpin, 300 m south 40 m to the east.
