@@ -610,6 +610,7 @@ wait 1
     PixelStats st = pixelStats(middle);
     EXPECT_GT(st.lumaStdDev, 12.0) << "nothing drawn where the car should be";
     EXPECT_LT(st.commonShare, 0.6);
+}
 
 // Mean colour (0..1) of the pixels in [x0, x1) x [y0, y1).
 glm::vec3 meanColour(const RgbImage& img, int x0, int y0, int x1, int y1) {
