@@ -629,7 +629,8 @@ glm::vec3 meanColour(const RgbImage& img, int x0, int y0, int x1, int y1) {
 glm::vec3 colourOf(const nlohmann::json& j) { return {j[0].get<float>(), j[1].get<float>(), j[2].get<float>()}; }
 
 // A level of each world while driving: classic slots 1-5 of a copy of the game's data play
-// classic level 1 set in each world in turn, in one run. Each shot's sky (over the horizon,
+// classic level 1 set in each world in turn, in one run, shot 3 s in, the car past the start
+// gantry that hides the sky at first. Each shot's sky (over the horizon,
 // right of the banner) is nearest to its own world's sky colours of the five, and the ground
 // left of the road (the level's floor, short of the fog) differs from every other world's.
 TEST_F(WindowScreens, EachWorldWhileDriving) {
@@ -651,13 +652,13 @@ TEST_F(WindowScreens, EachWorldWhileDriving) {
         level["world"] = id;
         std::ofstream(data / "levels" / ("world_" + id + ".json")) << level.dump();
         index["classic"][i] = "world_" + id + ".json";
-        screens.push_back({"world_" + id, 1.2, "value MainMenu.levelNum == " + std::to_string(i)});
+        screens.push_back({"world_" + id, 3.0, "value MainMenu.levelNum == " + std::to_string(i)});
         text += "set MainMenu.levelNum " + std::to_string(i) +
-                "\nload \"gameplay 1\"\nframes 2\npress StartingCams.Skip\ndrive autopilot\nwait 1.5\n";
+                "\nload \"gameplay 1\"\nframes 2\npress StartingCams.Skip\ndrive autopilot\nwait 3.3\n";
     }
     std::ofstream(data / "levels" / "index.json", std::ios::trunc) << index.dump();
     // Slot 1 is picked from the start: its shot waits for the drive.
-    screens[0] = {screens[0].name, 1.0, "state Playing"};
+    screens[0] = {screens[0].name, 2.8, "state Playing"};
     GameRun run = play({"--script", script("worlds", text).string(), "--data", (folder / "data").string()},
                        screens, {"STUNTWAY_GAME_DATA=" + data.string()});
     expectScreens(run, screens, std::vector<std::string>(screens.size(), "gameplay 1"));
