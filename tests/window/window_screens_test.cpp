@@ -496,6 +496,7 @@ TEST_F(WindowScreens, FailedExpectationEndsTheRunWithExitOne) {
 
 // A second run of a level that waited at the start: its ghost (the first run) ahead on the road
 // with the gap at the checkpoint, then the result panel with the medal won and the next target.
+// The first run is played headless into the same data folder: only the second needs a window.
 TEST_F(WindowScreens, GhostAheadAndTheMedalWon) {
     std::vector<Screen> screens = {
         {"ghost", 0.2, "value GhostRun.gapMs > 0"},
@@ -509,10 +510,18 @@ frames 2
 press StartingCams.Skip
 wait until state Playing timeout 60
 )";
+    const fs::path data = folder.parent_path() / "ghost_data";
+    fs::remove_all(data);
     // The first run stays until its completion is saved: that is when it becomes the ghost.
-    fs::path s = script("ghost", start + "drive autopilot\nwait until state Complete timeout 200\n" +
-                                     "wait until active GamePlay.completeEffect timeout 30\n" +
-                                     start + R"(wait 2
+    fs::path first = script("ghost_first", "prefs set policy 1\n" + start +
+                                               "drive autopilot\nwait until state Complete timeout 200\n" +
+                                               "wait until active GamePlay.completeEffect timeout 30\n" +
+                                               "wait 3\n");
+    const std::string record = gameBinary().string() + " --headless --script " + first.string() +
+                               " --data " + data.string() + " >/dev/null 2>&1";
+    ASSERT_EQ(std::system(record.c_str()), 0) << record;
+
+    fs::path s = script("ghost", start + R"(wait 2
 drive autopilot
 wait until state Complete timeout 200
 wait until active GamePlay.completeEffect timeout 30
@@ -521,7 +530,7 @@ wait until active GamePlay.completePanel timeout 10
 expect active GhostRun.medalIcon
 wait 1
 )");
-    GameRun run = playScript(s, screens);
+    GameRun run = play({"--script", s.string(), "--data", data.string()}, screens);
     expectScreens(run, screens, {"gameplay 1", "gameplay 1"});
 }
 
