@@ -251,9 +251,9 @@ WORLD_MUSIC = {
 def world_music(world):
     """An eight-bar loop in the world's mood. It draws its noise from its own generator, so the
     other clips' random draws stay as they were."""
-    spec = WORLD_MUSIC[world]
-    own = random.Random(spec["seed"])
-    beat = 60 / spec["bpm"]
+    mood = WORLD_MUSIC[world]
+    own = random.Random(mood["seed"])
+    beat = 60 / mood["bpm"]
     bar = beat * 4
     hz = lambda m: 440 * 2 ** ((m - 69) / 12)
     length = int(bar * 8 * RATE)
@@ -270,24 +270,24 @@ def world_music(world):
 
     melody = [own.randrange(3) for _ in range(32)]
     for b in range(8):
-        root, notes = spec["chords"][(b // 2) % 4]
+        root, notes = mood["chords"][(b // 2) % 4]
         t0 = b * bar
-        for k in range(4 if spec["drums"] == 0 else 8):  # bass
-            step = bar / (4 if spec["drums"] == 0 else 8)
+        for k in range(4 if mood["drums"] == 0 else 8):  # bass
+            step = bar / (4 if mood["drums"] == 0 else 8)
             put(tone(hz(root - 12), step * 0.9, "triangle", 0.35, release=0.05), t0 + k * step)
         for k in range(8):  # arpeggio in eighths
             n = notes[k % 3] + (12 if k >= 4 else 0)
-            put(tone(hz(n + 12), beat / 2 * 0.85, spec["arp"], 0.08, release=0.05, duty=0.3), t0 + k * beat / 2)
+            put(tone(hz(n + 12), beat / 2 * 0.85, mood["arp"], 0.08, release=0.05, duty=0.3), t0 + k * beat / 2)
         for k in range(4):  # a lead on the beats, from the chord
             n = notes[melody[(b * 4 + k) % 32]] + 24
-            put(tone(hz(n), beat * 0.7, spec["lead"], 0.06, attack=0.02, release=0.2, duty=0.5), t0 + k * beat)
-        if spec["drums"] >= 1:
+            put(tone(hz(n), beat * 0.7, mood["lead"], 0.06, attack=0.02, release=0.2, duty=0.5), t0 + k * beat)
+        if mood["drums"] >= 1:
             for k in range(4):
-                if k % 2 == 0 or spec["drums"] >= 3:
+                if k % 2 == 0 or mood["drums"] >= 3:
                     put(tone(100, 0.12, "sine", 0.55, release=0.1, slide=-500), t0 + k * beat)
                 if k % 2:
                     put(hiss(0.14, 0.22, 18), t0 + k * beat)
-        if spec["drums"] >= 2:
+        if mood["drums"] >= 2:
             for k in range(8):
                 put(hiss(0.035, 0.07, 70), t0 + k * beat / 2)
     return normalize(out, 0.7)

@@ -44,7 +44,7 @@ void sky(bool classic) {
 }
 
 // The car's body and wheels from its model, at rest: no body, collider or controller.
-void carLook(Engine& e, const CarSpec& spec, ReplayView& view) {
+void carLook(Engine& e, const CarSpec& car, ReplayView& view) {
     MaterialRef look = render::findMaterial("car model");
     if (!look) look = render::addMaterial(Material{"car model", {1, 1, 1, 1}});
     GameObject& root = e.create("ReplayCar");
@@ -53,14 +53,14 @@ void carLook(Engine& e, const CarSpec& spec, ReplayView& view) {
         p.transform.setLocalPosition(at);
         auto& r = p.add<MeshRenderer>();
         r.shape = MeshShape::Model;
-        r.model = modelNode(spec, name);
+        r.model = modelNode(car, name);
         r.material = look;
         return p.id();
     };
     part("body", {0, 0, 0});
     for (std::size_t i = 0; i < kWheelNodes.size(); ++i) {
-        view.wheels[i] = part(kWheelNodes[i], spec.wheels[i]);
-        view.wheelRest[i] = spec.wheels[i];
+        view.wheels[i] = part(kWheelNodes[i], car.wheels[i]);
+        view.wheelRest[i] = car.wheels[i];
     }
     view.car = root.id();
 }
