@@ -287,15 +287,6 @@ def main():
     ap.add_argument("--markdown", action="store_true")
     args = ap.parse_args()
     index = json.load(open(os.path.join(LEVELS, "index.json")))
-    sigs = {}
-    sys.path.insert(0, os.path.join(ROOT, "tools"))
-    import make_levels
-    sys.modules.setdefault("make_levels", make_levels)
-    for mod in ("levels_classic", "levels_challenging"):
-        try:
-            sigs.update(getattr(__import__(mod), "SIGNATURES", {}))
-        except ImportError:
-            pass
     levels = [(mode, i, name) for mode in ("classic", "challenging") for i, name in enumerate(index[mode])]
     game = os.path.join(args.build, "stuntway")
     human = None if args.no_runs else human_drive(game)
@@ -332,7 +323,7 @@ def main():
                      "%.0f" % m["length"]] +
                     ["%.0f %%" % (100 * m[k]) for k in ("banked", "elevated", "inverted", "pipe", "airborne")] +
                     ["%.0f" % m["highest"], "%.1f" % m["flight"], "%.0f" % m["gap"], "%.1f" % m["narrowest"],
-                     ", ".join(m["pieces"]), sigs.get(key, "-"), spacing, "%s" % (limit or "-"), spare])
+                     ", ".join(m["pieces"]), level.get("signature", {}).get("text", "-"), spacing, "%s" % (limit or "-"), spare])
     if args.markdown:
         print("| " + " | ".join(head) + " |")
         print("|" + "---|" * len(head))

@@ -8,21 +8,14 @@ the lava, a lava tube, a rockfall run and a 70 m descent from the caldera's rim.
 Every timed hazard waits, still, until the car drives over the switch before it: its cycle
 starts there, so the car meets it at the same point of its cycle whatever the car (a slow car
 or a late player meets it later in that cycle, which is the timing asked of them). Each level
-has one set piece of its own, named in SIGNATURES."""
+has one set piece of its own: its recipe's @signature names it, signature_here() marks where it
+starts."""
 import copy
 import math
 
-from make_levels import CAR_Y, G, LINE_Y, Course, heading_dir, look_rotation, vec
+from make_levels import CAR_Y, G, LINE_Y, Course, heading_dir, look_rotation, signature, vec
 
-SIGNATURES = {}
 TIMED = {"PathMover", "CycleGate", "SwingArm", "Piston", "TiltPlatform"}
-
-
-def signature(text):
-    def mark(recipe):
-        SIGNATURES[recipe.__name__] = text
-        return recipe
-    return mark
 
 
 class Challenge(Course):
@@ -334,6 +327,9 @@ class Challenge(Course):
                     o["position"] = move(o["position"])
         level["finish"]["position"] = move(level["finish"]["position"])
         level["start"]["position"] = move(level["start"]["position"])
+        if "signature" in level:
+            for spot in (level["signature"], level["signature"]["approach"]):
+                spot["position"] = move(spot["position"])
         for cam in level["intro"]["cameras"]:
             cam["position"] = move(cam["position"])
         for e in level["racingLine"]:
@@ -349,6 +345,7 @@ def challenging_01():
                   "three rows of dock gates that open as the car comes.", width=12, start=(0.0, 0.0, 0.0, 0.0))
     c.start_area()
     c.road_straight(80, 80, kerbs="both").star(-40)
+    c.signature_here()
     c.gate_row(40, 70)
     c.road_straight(60, 70, kerbs="both")
     c.checkpoint()
@@ -371,6 +368,7 @@ def challenging_02():
                   "water and containers sliding across the road.", width=10, start=(40.0, 0.0, -30.0, 90.0))
     c.start_area()
     c.road_straight(70, 75, kerbs="both", rails="both").star(-35)
+    c.signature_here()
     c.containers(20, 70)
     c.road_straight(80, 70, kerbs="both", rails="both")
     c.checkpoint()
@@ -396,6 +394,7 @@ def challenging_03():
                   "a half pipe along the berth and a narrowing railed road.", width=10, start=(-50.0, 0.0, 20.0, 180.0))
     c.start_area()
     c.road_straight(70, 80, kerbs="both").star(-30)
+    c.signature_here()
     c.crane(20, 70)
     c.crane(45, 70, side=-1)
     c.road_straight(70, 70, kerbs="both")
@@ -425,6 +424,7 @@ def challenging_04():
                   "and back along a narrow railed jetty.", width=9, start=(0.0, 0.0, 60.0, 270.0))
     c.start_area()
     c.road_straight(60, 70, kerbs="both", rails="both").star(-30)
+    c.signature_here()
     c.swings(20, 65, count=5, spacing=25)
     c.road_straight(140, 65, kerbs="both", rails="both")
     c.checkpoint()
@@ -451,6 +451,7 @@ def challenging_05():
     c.road_straight(120, 70, kerbs="both").star(-30)
     c.checkpoint(-20)
     c.road_straight(30, 60)
+    c.signature_here()
     c.seesaw_bridge(24, 55, width=6)
     c.road_straight(40, 60, kerbs="both")
     c.checkpoint()
@@ -481,6 +482,7 @@ def challenging_06():
     c.road_straight(50, 70, kerbs="both").star(-25)
     c.sweep_road([(0, 0, 0), (20, 0, 0), (60, 0, -6), (100, 0, -12), (120, 0, -12)], 70, kerbs="both")
     c.checkpoint()
+    c.signature_here()
     c.rockfall(60, boulders=4, spacing=26)
     c.checkpoint(-5)
     c.banked_turn(90, 40, 16, 55, kerbs="both", rails="left").star(-10)
@@ -504,6 +506,7 @@ def challenging_07():
                   start=(-30.0, 0.0, 0.0, 90.0))
     c.start_area()
     c.road_straight(60, 70, kerbs="both").star(-30)
+    c.signature_here()
     c.rams(25, 60, count=4)
     c.road_straight(90, 60, kerbs="both", rails="both")
     c.checkpoint()
@@ -533,6 +536,7 @@ def challenging_08():
     c.start_area()
     c.road_straight(60, 60, kerbs="both").star(-30)
     c.road_straight(40, 55)
+    c.signature_here()
     c.ferry(24, 55)
     c.road_straight(40, 55, kerbs="both")
     c.checkpoint()
@@ -558,6 +562,7 @@ def challenging_09():
                   "above the lava and through a pendulum and piston mix.", width=10, start=(60.0, 0.0, 60.0, 315.0))
     c.start_area()
     c.road_straight(60, 70, kerbs="both").star(-30)
+    c.signature_here()
     c.lava_tube([(0, 0, 0), (40, 0, 0), (90, 15, 0), (140, 45, 0), (180, 50, 0)], 60)
     c.road_straight(30, 60).star(-15)
     c.checkpoint()
@@ -583,6 +588,7 @@ def challenging_10():
                   "lava shore past every hazard of the mountain.", width=10, start=(0.0, 70.0, 0.0, 180.0))
     c.start_area()
     c.road_straight(50, 70, kerbs="both").star(-25)
+    c.signature_here()
     c.sweep_road([(0, 0, 0), (20, 0, 0), (70, 0, -7), (100, 0, -10), (120, 0, -10)], 60, kerbs="both", rails="both")
     c.checkpoint()
     c.banked_turn(180, 35, 20, 50, kerbs="both", rails="left").star(-10)

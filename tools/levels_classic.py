@@ -3,18 +3,10 @@
 Three worlds of five: the meadow (1-5) teaches kerbed swept roads, banked bends and curved kickers;
 the canyon (6-10) adds half pipes, wall rides, beams and tunnels; the alpine world (11-15) climbs
 high, with lifts, a tilting bridge and a course that crosses over itself. Each level has one set
-piece of its own, named in SIGNATURES (the level table prints it)."""
+piece of its own: its recipe's @signature names it, and signature_here() marks where it starts
+(the level file's "signature": the level table prints it, the window tests shoot it)."""
 from levels_classic_pieces import Classic
-from make_levels import start_area
-
-SIGNATURES = {}
-
-
-def signature(text):
-    def mark(recipe):
-        SIGNATURES[recipe.__name__] = text
-        return recipe
-    return mark
+from make_levels import signature, start_area
 
 
 # ---------------------------------------------------------------------- meadow
@@ -31,6 +23,7 @@ def classic_01():
     c.checkpoint()
     c.arc(90, 55, 55, bank=10, kerbs="both").star(0)
     c.road_straight(60, 60, kerbs="both")
+    c.signature_here()
     c.leap(60, lip=8, drop=1.5, name="Stream").star(-40)
     c.checkpoint(-30)
     c.arc(-90, 55, 55, bank=10, kerbs="both")
@@ -54,6 +47,7 @@ def classic_02():
     c.camera_zone(0, 40, distance=3, height=2, rotation=25)
     c.leap(65, lip=9, drop=2.0).star(-25)
     c.checkpoint(-40)
+    c.signature_here()
     c.arc(180, 24, 42, bank=28, lead=12, rails="left", kerbs="both", name="Hairpin").star(0)
     c.checkpoint()
     c.road_straight(60, 55, kerbs="both").sign(-5, 10).star(-25)
@@ -69,6 +63,7 @@ def classic_03():
     c.world = "meadow"
     start_area(c)
     c.road_straight(50, 55, kerbs="both").star(-25)
+    c.signature_here()
     c.rollers(150, 60, height=2.2, waves=4, kerbs="both", name="Rollers")
     c.checkpoint()
     c.arc(70, 50, 48, bank=10, kerbs="both").star(0)
@@ -93,6 +88,7 @@ def classic_04():
     c.road_straight(80, 60, kerbs="both").gate(-20).star(-45)
     c.arc(-45, 55, 50, bank=10, kerbs="both")
     c.road_straight(60, 55).checkpoint(-55).sign(-30, 10)
+    c.signature_here()
     c.hidden_bridge(24, 48).star(-12)
     c.road_straight(40, 55, kerbs="both").checkpoint(-35)
     c.arc(70, 45, 45, bank=14, kerbs="both")
@@ -119,6 +115,7 @@ def classic_05():
     c.road_straight(40, 55, kerbs="both").checkpoint(-35)
     c.arc(-70, 50, 48, bank=12, kerbs="both")
     c.road_straight(70, 95, kerbs="both")
+    c.signature_here()
     c.leap(100, lip=12, drop=4.5, slow=0.45, name="River").star(-60)
     c.checkpoint(-50)
     c.stop_board(-10)
@@ -139,6 +136,7 @@ def classic_06():
     c.road_straight(40, 50).checkpoint(-35)
     c.arc(-60, 50, 45, bank=12, kerbs="both")
     c.half_pipe(40, 55)
+    c.signature_here()
     c.sweep_road([(0, 0, 0), (30, 3, -1), (60, 10, -2.5), (90, 12, -3), (110, 12, -3)], 55, name="Gully",
                  material="ramp", pipe={"radius": 5, "left": 90, "right": 90})
     c.checkpoint().star(-10)
@@ -165,6 +163,7 @@ def classic_07():
     c.road_straight(50, 50).checkpoint(-45)
     c.arc(70, 45, 45, bank=14, kerbs="both")
     c.road_straight(30, 55)
+    c.signature_here()
     c.tunnel(80, 70, height=5.5)
     c.leap(75, lip=6, drop=9.0, name="MesaDrop").star(-30)
     c.checkpoint(-40)
@@ -186,6 +185,7 @@ def classic_08():
     c.checkpoint(-5)
     c.arc(-60, 50, 45, bank=12, kerbs="both")
     c.road_straight(60, 60, kerbs="both").star(-20)
+    c.signature_here()
     c.arc(150, 38, 52, bank=65, lead=12, name="WallRide").star(0)
     c.checkpoint()
     c.road_straight(40, 50).checkpoint(-35)
@@ -207,6 +207,7 @@ def classic_09():
     c.arc(50, 55, 50, bank=10, kerbs="both").star(0)
     c.checkpoint()
     c.road_straight(100, 130, kerbs="both")
+    c.signature_here()
     c.leap(135, lip=12, drop=14.0, gap=40, slow=0.4, name="Canyon").star(-80)
     c.checkpoint(-60)
     c.arc(-70, 50, 45, bank=12, kerbs="both")
@@ -229,6 +230,7 @@ def classic_10():
     c.road_straight(30, 42, rails="both")
     c.arc(-90, 30, 34, bank=14, kerbs="both").star(0)
     c.road_straight(30, 45).checkpoint(-25)
+    c.signature_here()
     c.beam(50, 2.0, 22, rails="both")
     c.road_straight(30, 40).checkpoint(-25)
     c.arc(-100, 32, 34, bank=14, kerbs="both")
@@ -253,6 +255,7 @@ def classic_11():
     c.road_straight(50, 50, kerbs="both")
     c.climb(50, 8, 42, kerbs="both")
     c.road_straight(40, 45).checkpoint(-35).star(-15)
+    c.signature_here()
     c.guarded_lift(10, 9)
     c.road_straight(40, 45).checkpoint(-35).star(-15)
     c.arc(-60, 45, 42, bank=12, kerbs="both")
@@ -276,6 +279,7 @@ def classic_12():
     start_area(c)
     c.road_straight(40, 55, kerbs="both")
     c.climb(80, 10, 45, kerbs="both").star(-20)
+    c.signature_here()
     c.arc(180, 22, 36, bank=16, rise=6, lead=10, kerbs="both", rails="left", name="Switch1")
     c.climb(90, 12, 45, kerbs="both").checkpoint()
     c.arc(-180, 22, 36, bank=16, rise=6, lead=10, kerbs="both", rails="right", name="Switch2").star(0)
@@ -307,6 +311,7 @@ def classic_13():
     c.arc(60, 48, 42, bank=12, kerbs="both")
     c.road_straight(40, 45).checkpoint(-35)
     c.camera_zone(0, 70, distance=2, height=1.5, rotation=25, top=False)
+    c.signature_here()
     c.tilt_bridge(50, 35, width=6, tilt=5, period=8, rests=(2, 2)).star(-25)
     c.road_straight(40, 50).checkpoint(-35)
     c.road_straight(70, 55).gate(-15).star(-40)
@@ -335,6 +340,7 @@ def classic_14():
     c.climb(60, 8, 48, kerbs="both").checkpoint()
     c.arc(90, 40, 45, bank=12, rise=4, kerbs="both")
     c.arc(90, 40, 45, bank=12, rise=2, kerbs="both", rails="both").star(0)
+    c.signature_here()
     c.climb(150, 0, 55, kerbs="both", rails="both", name="Crossover")
     c.checkpoint()
     c.climb(110, -10, 55, kerbs="both")
@@ -364,6 +370,7 @@ def classic_15():
     c.road_straight(40, 45).checkpoint(-35)
     c.shrink_tunnel(24, 40).star(-12)
     c.road_straight(40, 55).checkpoint(-30)
+    c.signature_here()
     c.arc(180, 40, 52, bank=60, lead=12, name="HighWall").star(0)
     c.checkpoint()
     c.rockfall(50, boulders=4, spacing=24).star(-15)

@@ -271,6 +271,9 @@ def place(level, x, y, z, heading):
             move(e)
     move(level["finish"])
     move(level["start"])
+    if "signature" in level:
+        move(level["signature"])
+        move(level["signature"]["approach"])
     for cam in level["intro"]["cameras"]:
         move(cam)
     for p in level["racingLine"]:

@@ -104,6 +104,8 @@ class Course:
         self.materials = {}
         self.used = set()
         self.distance = 0.0
+        self.signature = None  # the set piece a player remembers the level by, in words
+        self.spot = None  # where it starts: (racing line index, heading), see signature_here
         self.add_line(0)
 
     # ------------------------------------------------------------------ helpers
@@ -813,6 +815,28 @@ class Course:
         self.line[-1][3] = speed
         return self
 
+    def signature_here(self, lead=35.0):
+        """Marks where the level's set piece starts: the racing line here, looking along the road.
+        Shots of the level are taken from here; a car put down on level road at least `lead`
+        metres back along the line drives into it in a few seconds."""
+        self.spot = (len(self.line) - 1, self.h, lead)
+        return self
+
+    def signature_entry(self):
+        if self.spot is None:
+            raise ValueError(self.name + ": its set piece has no place (signature_here)")
+        k, h, lead = self.spot
+        # Back along the line to a stretch of level road: the car is put down upright there.
+        j, run = k, 0.0
+        while j > 0 and (run < lead or abs(self.line[j + 1][1] - self.line[j][1]) >
+                         0.03 * math.dist(self.line[j][:3], self.line[j + 1][:3])):
+            run += math.dist(self.line[j - 1][:3], self.line[j][:3])
+            j -= 1
+        p, q = self.line[j], self.line[j + 1]
+        heading = math.degrees(math.atan2(q[0] - p[0], q[2] - p[2])) % 360
+        return {"text": self.signature, "position": vec(*self.line[k][:3]), "rotation": vec(0, h % 360, 0),
+                "approach": {"position": vec(p[0], p[1] - LINE_Y + CAR_Y, p[2]), "rotation": vec(0, heading, 0)}}
+
     # ------------------------------------------------------------------ output
 
     def build(self):
@@ -853,6 +877,8 @@ class Course:
             "racingLine": [{"point": vec(*p[:3]), "speed": p[3]} for p in self.line],
             "stars": self.stars,
         }
+        if self.signature:
+            level["signature"] = self.signature_entry()
         return level
 
     def intro_cameras(self):
@@ -962,6 +988,12 @@ def verify(level):
     for st in level["stars"]:
         if min(math.hypot(p[0] - st["position"][0], p[2] - st["position"][2]) for p in samples) > 1.2:
             raise ValueError("%s: a star at %s is off the racing line" % (name, st["position"]))
+    sig = level.get("signature")
+    if sig:
+        a = sig["approach"]["position"]
+        if not on_road([a[0], a[1] + LINE_Y - CAR_Y, a[2]]):
+            raise ValueError("%s: the way into its set piece starts off the road at %s" % (name, a))
+
     def caught(o, corner, bottom):
         if not any(over(f, corner) and f["position"][1] + f["size"][1] / 2 < bottom for f in level["fails"]):
             raise ValueError("%s: nothing catches a fall from %s" % (name, o["name"]))
@@ -1003,6 +1035,18 @@ def dump(level):
             out.append("  %s: %s" % (json.dumps(k), json.dumps(v)) + ("" if last else ","))
     out.append("}")
     return "\n".join(out) + "\n"
+
+
+def signature(text):
+    """A recipe's set piece, in words; the recipe marks where it is with signature_here()."""
+    def mark(recipe):
+        def laid():
+            course = recipe()
+            course.signature = text
+            return course
+        laid.__name__ = recipe.__name__
+        return laid
+    return mark
 
 
 def start_area(c, length=20.0):

@@ -74,6 +74,16 @@ struct ObjectDef {
     std::vector<BehaviourDef> behaviours;
 };
 
+// The set piece a player remembers a level by: in words, the point of the racing line where it
+// starts and the way the road runs there, and where a car put down on level road drives into it.
+struct SignatureDef {
+    std::string text;
+    glm::vec3 position{0};
+    glm::vec3 rotation{0};  // Euler degrees: looking along the road
+    std::optional<glm::vec3> approachPosition;
+    glm::vec3 approachRotation{0};
+};
+
 struct LevelData {
     std::string file;  // the file's name, for messages
     std::string name;
@@ -93,6 +103,7 @@ struct LevelData {
     std::uint32_t bronzeMs = 0, silverMs = 0, goldMs = 0, authorMs = 0;
     std::uint64_t contentHash = 0;
     float timeLimit = 0;  // seconds on a challenging level's clock; 0: the game's table
+    std::optional<SignatureDef> signature;
 };
 
 // The wedge of a ramp of the given size, centred like a box: it rises from the bottom at its

@@ -48,7 +48,7 @@ class Parser : public data::JsonReader {
     LevelData run(const json& j) {
         keys(j, "",
              {"name", "world", "materials", "start", "objects", "checkpoints", "fails", "finish",
-              "intro", "racingLine", "stars", "medals", "timeLimit"});
+              "intro", "racingLine", "stars", "medals", "timeLimit", "signature"});
         d_.name = text(need(j, "", "name"), "name");
         if (d_.name.empty()) fail("name", "empty name");
         if (const json* w = opt(j, "world")) {
@@ -75,6 +75,7 @@ class Parser : public data::JsonReader {
         if (const json* m = opt(j, "medals")) medals(*m, "medals");
         if (const json* t = opt(j, "timeLimit"))
             d_.timeLimit = within(*t, "timeLimit", 1, 24 * 3600);
+        if (const json* s = opt(j, "signature")) signature(*s, "signature");
         resolve();
         return std::move(d_);
     }
@@ -582,6 +583,41 @@ class Parser : public data::JsonReader {
             if (speed < 0) fail(at(p, "speed"), "a target speed cannot be negative");
             d_.racingSpeeds.push_back(speed);
         });
+    }
+
+    // Both spots lie on the course: within this many metres of the racing line.
+    static constexpr float kSignatureReach = 3;
+
+    void signature(const json& j, const std::string& path) {
+        keys(j, path, {"text", "position", "rotation", "approach"});
+        SignatureDef s;
+        s.text = text(need(j, path, "text"), at(path, "text"));
+        if (s.text.empty()) fail(at(path, "text"), "empty text");
+        s.position = onLine(need(j, path, "position"), at(path, "position"));
+        s.rotation = optVec3(j, path, "rotation", glm::vec3(0));
+        if (const json* a = opt(j, "approach")) {
+            std::string ap = at(path, "approach");
+            keys(*a, ap, {"position", "rotation"});
+            s.approachPosition = onLine(need(*a, ap, "position"), at(ap, "position"));
+            s.approachRotation = optVec3(*a, ap, "rotation", glm::vec3(0));
+        }
+        d_.signature = std::move(s);
+    }
+    glm::vec3 onLine(const json& j, const std::string& path) const {
+        glm::vec3 p = vec3(j, path);
+        float nearest = INFINITY;
+        const auto& line = d_.racingPoints;
+        for (std::size_t i = 0; i + 1 < line.size(); ++i) {
+            glm::vec3 d = line[i + 1] - line[i];
+            float len2 = glm::dot(d, d);
+            float t = len2 > 0 ? std::clamp(glm::dot(p - line[i], d) / len2, 0.0f, 1.0f) : 0.0f;
+            nearest = std::min(nearest, glm::length(p - (line[i] + t * d)));
+        }
+        if (!(nearest <= kSignatureReach))
+            fail(path, "off the racing line (" + std::to_string(static_cast<int>(nearest)) +
+                           " m from it; at most " + std::to_string(static_cast<int>(kSignatureReach)) +
+                           ")");
+        return p;
     }
 
     // ------------------------------------------------------------ behaviours and fields

@@ -178,6 +178,40 @@ TEST_F(LevelErrorsTest, EachMistakeNamesItsPathAndReason) {
          "t.json: timeLimit: expected a number from 1 to 86400, found 0"},
         {"time limit as text", [](json& l) { l["timeLimit"] = "2 minutes"; },
          "t.json: timeLimit: expected a number, found \"2 minutes\""},
+        {"signature without its words",
+         [](json& l) {
+             l["signature"] = {{"position", {0, 0.6, 40}}};
+         },
+         "t.json: signature.text: missing"},
+        {"signature of empty words",
+         [](json& l) {
+             l["signature"] = {{"text", ""}, {"position", {0, 0.6, 40}}};
+         },
+         "t.json: signature.text: empty text"},
+        {"signature away from the course",
+         [](json& l) {
+             l["signature"] = {{"text", "the jump"}, {"position", {20, 0.6, 40}}};
+         },
+         "t.json: signature.position: off the racing line (20 m from it; at most 3)"},
+        {"signature beyond the line's end",
+         [](json& l) {
+             l["signature"] = {{"text", "the jump"}, {"position", {0, 0.6, 105}}};
+         },
+         "t.json: signature.position: off the racing line (10 m from it; at most 3)"},
+        {"approach off the course",
+         [](json& l) {
+             l["signature"] = {{"text", "the jump"},
+                               {"position", {0, 0.6, 40}},
+                               {"approach", {{"position", {0, 9, 10}}}}};
+         },
+         "t.json: signature.approach.position: off the racing line (8 m from it; at most 3)"},
+        {"misspelt approach key",
+         [](json& l) {
+             l["signature"] = {{"text", "the jump"},
+                               {"position", {0, 0.6, 40}},
+                               {"approach", {{"position", {0, 0.3, 10}}, {"heading", 0}}}};
+         },
+         "t.json: signature.approach.heading: unknown key"},
         {"objects not an array",
          [](json& l) {
              l["objects"] = {{"road", 1}};
@@ -192,6 +226,25 @@ TEST_F(LevelErrorsTest, EachMistakeNamesItsPathAndReason) {
 }
 
 TEST_F(LevelErrorsTest, TheBaseLevelIsValid) { EXPECT_EQ(parseError(kBaseLevel), "no error"); }
+
+// The signature is optional: a level without one has none; one given is carried as written.
+TEST_F(LevelErrorsTest, ASignatureIsCarriedWhenGiven) {
+    EXPECT_FALSE(parseLevel(kBaseLevel, "t.json")->signature);
+    json level = baseLevel();
+    level["signature"] = {{"text", "the long straight"},
+                          {"position", {1, 0.6, 50}},
+                          {"rotation", {0, 5, 0}},
+                          {"approach", {{"position", {0, 0.3, 20}}}}};
+    const auto d = parseLevel(level.dump(), "t.json");
+    ASSERT_TRUE(d->signature);
+    const level::SignatureDef& s = *d->signature;
+    EXPECT_EQ(s.text, "the long straight");
+    EXPECT_EQ(s.position, glm::vec3(1, 0.6f, 50));
+    EXPECT_EQ(s.rotation, glm::vec3(0, 5, 0));
+    ASSERT_TRUE(s.approachPosition);
+    EXPECT_EQ(*s.approachPosition, glm::vec3(0, 0.3f, 20));
+    EXPECT_EQ(s.approachRotation, glm::vec3(0));
+}
 
 TEST_F(LevelErrorsTest, BrokenJsonNamesTheFileAndTheLine) {
     std::string text = "{\n  \"name\": \"x\",\n  \"objects\": [,]\n}";
