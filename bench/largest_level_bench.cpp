@@ -5,7 +5,6 @@
 // Goals: load <= 50 ms, frame/bare <= 1.10.
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -13,14 +12,12 @@
 
 #include "content/level_loader.h"
 #include "content/paths.h"
+#include "frame_rounds.h"
 #include "level_session.h"
-#include "physics/bullet_world.h"
-#include "platform/engine.h"
 
 namespace sw::bench {
 namespace {
 
-using Clock = std::chrono::steady_clock;
 namespace fs = std::filesystem;
 
 struct Largest {
@@ -53,10 +50,6 @@ const Largest& largest() {
     return found;
 }
 
-double seconds(Clock::time_point a, Clock::time_point b) {
-    return std::chrono::duration<double>(b - a).count();
-}
-
 void LargestLevelLoad(benchmark::State& state) {
     const Largest& l = largest();
     state.SetLabel(l.file);
@@ -68,44 +61,15 @@ void LargestLevelLoad(benchmark::State& state) {
 }
 BENCHMARK(LargestLevelLoad)->Unit(benchmark::kMillisecond)->Iterations(5);
 
-[[gnu::noinline]] void largestFrame(Session& session) { session.advance(session.frameSeconds()); }
-[[gnu::noinline]] void largestBareSteps(BulletWorld& bullet, double& accumulator) {
-    while (accumulator + 1e-7 >= Engine::kFixedStep) {
-        accumulator -= Engine::kFixedStep;
-        bullet.stepBare(Engine::kFixedStep);
-    }
-}
-
 // Each iteration: the driver's turn (untimed), the game's frame (timed), then the bare steps
 // of the same time on the world it left (timed apart).
 void LargestLevelFrame(benchmark::State& state) {
     const Largest& l = largest();
     state.SetLabel(l.file);
     LevelSession level(l.slot, l.classic);
-    level.warmUp(3);
-    double frameTime = 0, bareTime = 0, accumulator = 0;
-    for (auto _ : state) {
-        auto* bullet = dynamic_cast<BulletWorld*>(level.session().engine().physics());
-        if (!bullet) {
-            state.SkipWithError("the session has no Bullet world");
-            return;
-        }
-        level.session().drive(level.session().frameSeconds());
-        const auto a = Clock::now();
-        largestFrame(level.session());
-        const auto b = Clock::now();
-        accumulator += level.session().frameSeconds();
-        largestBareSteps(*bullet, accumulator);
-        const auto c = Clock::now();
-        frameTime += seconds(a, b);
-        bareTime += seconds(b, c);
-        state.SetIterationTime(seconds(a, b));
-        if (!level.playing()) {
-            level.restart();
-            level.warmUp(3);
-        }
-    }
-    state.counters["frame/bare"] = bareTime > 0 ? frameTime / bareTime : 0;
+    FrameRounds rounds(level);
+    for (auto _ : state) state.SetIterationTime(rounds.next(false, true).frame);
+    rounds.tally().report(state);
 }
 BENCHMARK(LargestLevelFrame)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(3000);
 
