@@ -59,22 +59,11 @@ double edgeEnergy(const RgbImage& img) {
     return pairs ? sum / static_cast<double>(pairs) : 0;
 }
 
-class WindowResolution : public ::testing::Test {
-  protected:
-    static void TearDownTestSuite() { TestDisplay::release(); }
-};
+class WindowResolution : public WindowTest {};
 
 TEST_F(WindowResolution, HalfScaleSoftensTheSceneAtTheWindowsSize) {
-    if (gameBinary().empty()) GTEST_SKIP() << "no game binary next to the tests";
-    if (!buildHasWindow()) GTEST_SKIP() << "this build has no window (STUNTWAY_WINDOW=OFF)";
-    std::string why;
-    auto display = TestDisplay::acquire(why);
-    if (!display) GTEST_SKIP() << "no X server: " << why;
-    fs::path folder = gameBinary().parent_path() / "window_shots" / "ResolutionScale";
-    fs::create_directories(folder.parent_path());
-    fs::path script = folder.parent_path() / "resolution_scale.script";
     // The same standing start drawn at full resolution, then at half.
-    std::ofstream(script) << R"(launch
+    const fs::path s = script("resolution_scale", R"(launch
 set MainMenu.mode1 true
 set MainMenu.levelNum 0
 load "gameplay 1"
@@ -82,12 +71,10 @@ wait until state Playing timeout 60
 wait 2
 prefs set resolutionScale 50
 wait 2
-)";
+)");
     std::vector<Screen> screens = {{"full", 0.5, "state Playing"},
                                    {"half", 1.0, "pref resolutionScale == 50"}};
-    GameRun run = runWindowed(*display, folder,
-                              {"--script", script.string(), "--data", (folder / "data").string()},
-                              screens, 540);
+    GameRun run = runWindowed(display, folder, scriptArgs(s), screens, 540);
     ASSERT_FALSE(run.timedOut);
     EXPECT_EQ(run.exitCode, 0) << run.end << "\n" << run.err;
     ASSERT_EQ(run.shots.count("full"), 1u) << run.end;

@@ -8,7 +8,6 @@
 
 #include <algorithm>
 #include <fstream>
-#include <nlohmann/json.hpp>
 
 #include "window/png_read.h"
 #include "window/window_run.h"
@@ -78,47 +77,19 @@ bool postRed(int r, int g, int b) { return r > 110 && r > 3 * g && r > 3 * b; }
 bool checkWhite(int r, int g, int b) { return r > 200 && g > 200 && b > 190; }
 bool checkBlack(int r, int g, int b) { return r < 30 && g < 30 && b < 34; }
 
-class WindowEffects : public ::testing::Test {
-  protected:
-    static void TearDownTestSuite() { TestDisplay::release(); }
-
-    void SetUp() override {
-        if (gameBinary().empty()) GTEST_SKIP() << "no game binary next to the tests";
-        if (!buildHasWindow()) GTEST_SKIP() << "this build has no window (STUNTWAY_WINDOW=OFF)";
-        std::string why;
-        auto d = TestDisplay::acquire(why);
-        if (!d) GTEST_SKIP() << "no X server: " << why;
-        display = *d;
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        folder = gameBinary().parent_path() / "window_shots" / info->name();
-    }
-
-    std::string display;
-    fs::path folder;
-};
+class WindowEffects : public WindowTest {};
 
 TEST_F(WindowEffects, GantryBoostFlameAndTheJumpsDustAndPuff) {
-    // A copy of the game's data with the course in classic slot 1, beside the run's folder.
-    const fs::path data = folder.parent_path() / "effects_gamedata";
-    fs::remove_all(data);
-    fs::create_directories(data);
-    fs::copy(fs::canonical(gameBinary().parent_path() / "data"), data, fs::copy_options::recursive);
+    // A copy of the game's data with the course in classic slot 1.
+    const fs::path data = copyGameData("effects_gamedata", "effects_test.json");
     std::ofstream(data / "levels" / "effects_test.json", std::ios::trunc) << kCourse;
-    {
-        std::ifstream in(data / "levels" / "index.json");
-        nlohmann::json index = nlohmann::json::parse(in);
-        index["classic"][0] = "effects_test.json";
-        std::ofstream(data / "levels" / "index.json", std::ios::trunc) << index.dump();
-    }
     const std::vector<Screen> screens = {
         {"gantry", 0.3, "state Playing"},
         {"asphalt", 0.0, "value GamePlay._rcc.z > 10"},
         {"boost", 0.3, "value BoostTrigger.boost == true"},
         {"jump", 0.0, "value GamePlay._rcc.z > 226"},
     };
-    fs::create_directories(folder.parent_path());
-    const fs::path script = folder.parent_path() / "effects.script";
-    std::ofstream(script) << R"(launch
+    const fs::path s = script("effects", R"(launch
 set MainMenu.mode1 true
 set MainMenu.levelNum 0
 load "gameplay 1"
@@ -129,11 +100,10 @@ wait 0.5
 drive autopilot
 wait until value GamePlay._rcc.z > 240 timeout 120
 wait 0.5
-)";
+)");
     // Shadows off: the car's own shadow is its blob, and the dust is not under a shadow map.
-    GameRun run = runWindowed(
-        display, folder, {"--script", script.string(), "--data", (folder / "data").string()},
-        screens, kTimeout, {"STUNTWAY_GAME_DATA=" + data.string(), "STUNTWAY_SHADOWS=off"});
+    GameRun run = runWindowed(display, folder, scriptArgs(s), screens, kTimeout,
+                              {"STUNTWAY_GAME_DATA=" + data.string(), "STUNTWAY_SHADOWS=off"});
     ASSERT_FALSE(run.timedOut) << "the game ran past " << kTimeout << " s";
     ASSERT_EQ(run.exitCode, 0) << run.end << "\n" << run.err;
     for (const Screen& s : screens)

@@ -31,37 +31,18 @@ load "gameplay 1"
 wait until state Playing timeout 60
 )";
 
-class WindowKeys : public ::testing::Test {
+class WindowKeys : public WindowTest {
   protected:
-    static void TearDownTestSuite() { TestDisplay::release(); }
-
-    void SetUp() override {
-        if (gameBinary().empty()) GTEST_SKIP() << "no game binary next to the tests";
-        if (!buildHasWindow()) GTEST_SKIP() << "this build has no window (STUNTWAY_WINDOW=OFF)";
-        std::string why;
-        auto d = TestDisplay::acquire(why);
-        if (!d) GTEST_SKIP() << "no X server: " << why;
-        display = *d;
-        x = XInput::open(display, why);
-        if (!x) GTEST_SKIP() << "no synthetic input: " << why;
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        folder = gameBinary().parent_path() / "window_shots" / info->name();
-    }
+    WindowKeys() : WindowTest(Input::needed) {}
 
     // The game on `text`; `realClock`: game time is real time, so a key held for 0.3 s is held
     // for 0.3 s of the game's time whatever the frame rate.
     std::unique_ptr<WindowedGame> start(const std::string& text, const std::vector<Screen>& screens,
                                         bool realClock, const std::vector<std::string>& where = {}) {
-        fs::create_directories(folder.parent_path());
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        fs::path p = folder.parent_path() / (std::string(info->name()) + ".script");
-        std::ofstream(p) << text;
+        const fs::path p = script(::testing::UnitTest::GetInstance()->current_test_info()->name(), text);
         std::vector<std::string> env;
         if (realClock) env.push_back("STUNTWAY_FIXED_STEP=0");
-        auto game = std::make_unique<WindowedGame>(
-            display, folder,
-            std::vector<std::string>{"--script", p.string(), "--data", (folder / "data").string()},
-            screens, env, where);
+        auto game = std::make_unique<WindowedGame>(display, folder, scriptArgs(p), screens, env, where);
         x->moveTo(640, 200);
         return game;
     }
@@ -81,10 +62,6 @@ class WindowKeys : public ::testing::Test {
         ASSERT_FALSE(run.timedOut);
         EXPECT_EQ(run.exitCode, 0) << run.end << "\n" << run.err;
     }
-
-    std::string display;
-    fs::path folder;
-    std::unique_ptr<XInput> x;
 };
 
 // At about 40 km/h a 0.3 s tap of Right turns the car by 5 to 20 degrees and the wheels come

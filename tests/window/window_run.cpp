@@ -11,9 +11,11 @@
 #include <cstring>
 #include <fstream>
 #include <sstream>
+#include <nlohmann/json.hpp>
 #include <thread>
 
 #include "child_process.h"
+#include "window/x_input.h"
 
 namespace sw::test {
 namespace fs = std::filesystem;
@@ -252,6 +254,53 @@ GameRun runWindowed(const std::string& display, const fs::path& folder, std::vec
                     const std::vector<Screen>& screens, int timeoutSeconds, const std::vector<std::string>& extraEnv) {
     WindowedGame game(display, folder, std::move(args), screens, extraEnv);
     return game.finish(timeoutSeconds);
+}
+
+WindowTest::WindowTest(Input input) : input_(input) {}
+WindowTest::~WindowTest() = default;
+
+void WindowTest::SetUp() {
+    if (gameBinary().empty()) GTEST_SKIP() << "no game binary next to the tests";
+    if (!buildHasWindow()) GTEST_SKIP() << "this build has no window (STUNTWAY_WINDOW=OFF)";
+    std::string why;
+    auto d = TestDisplay::acquire(why);
+    if (!d) GTEST_SKIP() << "no X server: " << why;
+    display = *d;
+    folder = gameBinary().parent_path() / "window_shots" /
+             ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    if (input_ == Input::needed) openInput();
+}
+
+bool WindowTest::openInput() {
+    std::string why;
+    x = XInput::open(display, why);
+    if (!x) [&] { GTEST_SKIP() << "no synthetic input: " << why; }();
+    return x != nullptr;
+}
+
+fs::path WindowTest::script(const std::string& name, const std::string& text) const {
+    fs::create_directories(folder.parent_path());
+    fs::path p = folder.parent_path() / (name + ".script");
+    std::ofstream(p) << text;
+    return p;
+}
+
+std::vector<std::string> WindowTest::scriptArgs(const fs::path& scriptFile) const {
+    return {"--script", scriptFile.string(), "--data", (folder / "data").string()};
+}
+
+fs::path WindowTest::copyGameData(const std::string& name, const std::string& firstClassic) const {
+    const fs::path data = folder.parent_path() / name;
+    fs::remove_all(data);
+    fs::create_directories(data.parent_path());
+    fs::copy(fs::canonical(gameBinary().parent_path() / "data"), data, fs::copy_options::recursive);
+    if (!firstClassic.empty()) {
+        const fs::path indexFile = data / "levels" / "index.json";
+        nlohmann::json index = nlohmann::json::parse(readText(indexFile));
+        index["classic"][0] = firstClassic;
+        std::ofstream(indexFile, std::ios::trunc) << index.dump();
+    }
+    return data;
 }
 
 }  // namespace sw::test

@@ -2,11 +2,13 @@
 // collects what it reports: its exit code, stderr, the screenshots it took and its frame times.
 #pragma once
 
+#include <gtest/gtest.h>
 #include <sys/types.h>
 
 #include <array>
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -78,5 +80,40 @@ GameRun runWindowed(const std::string& display, const std::filesystem::path& fol
                     const std::vector<std::string>& extraEnv = {});
 
 std::string readText(const std::filesystem::path& file);
+
+class XInput;
+
+// What every window test starts from. Skipped without the game binary, a window build or an X
+// server (and, for a fixture made with `Input::needed`, synthetic input); otherwise `display`,
+// the run's `folder` (<build>/window_shots/<test>, which each run empties) and `x` are set.
+class WindowTest : public ::testing::Test {
+protected:
+    enum class Input { none, needed };
+    explicit WindowTest(Input input = Input::none);
+    ~WindowTest() override;
+
+    static void TearDownTestSuite() { TestDisplay::release(); }
+    void SetUp() override;
+
+    // Synthetic input for one test of a fixture that needs none; false, the test marked
+    // skipped, when there is none to be had.
+    bool openInput();
+
+    // `text` as a script beside the run folders, named `name`.script.
+    std::filesystem::path script(const std::string& name, const std::string& text) const;
+    // The game's arguments to play `scriptFile` with its progress in the run's folder, never in
+    // the player's own data folder.
+    std::vector<std::string> scriptArgs(const std::filesystem::path& scriptFile) const;
+    // A fresh copy of the game's data beside the run folders, for a test that changes its
+    // levels; `firstClassic` (a level file in it), when given, is played as classic level 1.
+    std::filesystem::path copyGameData(const std::string& name, const std::string& firstClassic = "") const;
+
+    std::string display;
+    std::filesystem::path folder;
+    std::unique_ptr<XInput> x;
+
+private:
+    Input input_;
+};
 
 }  // namespace sw::test

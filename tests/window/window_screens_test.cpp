@@ -13,7 +13,6 @@
 #include <fstream>
 #include <functional>
 #include <glm/glm.hpp>
-#include <iterator>
 #include <nlohmann/json.hpp>
 #include <sstream>
 
@@ -28,25 +27,10 @@ namespace fs = std::filesystem;
 
 constexpr int kTimeout = 540;
 
-class WindowScreens : public ::testing::Test {
+class WindowScreens : public WindowTest {
 protected:
-    static void TearDownTestSuite() { TestDisplay::release(); }
-
-    void SetUp() override {
-        if (gameBinary().empty()) GTEST_SKIP() << "no game binary next to the tests";
-        if (!buildHasWindow()) GTEST_SKIP() << "this build has no window (STUNTWAY_WINDOW=OFF)";
-        std::string why;
-        auto d = TestDisplay::acquire(why);
-        if (!d) GTEST_SKIP() << "no X server: " << why;
-        display = *d;
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        folder = gameBinary().parent_path() / "window_shots" / info->name();
-    }
-
-    // Scripts keep their progress in the run's folder, which every run starts afresh; never in
-    // the player's own data folder.
     GameRun playScript(const fs::path& file, const std::vector<Screen>& screens) {
-        return play({"--script", file.string(), "--data", (folder / "data").string()}, screens);
+        return play(scriptArgs(file), screens);
     }
 
     GameRun play(std::vector<std::string> args, const std::vector<Screen>& screens,
@@ -54,13 +38,6 @@ protected:
         GameRun run = runWindowed(display, folder, std::move(args), screens, kTimeout, env);
         for (const std::string& f : run.frames) std::printf("[ window   ] %s\n", f.c_str());
         return run;
-    }
-
-    fs::path script(const std::string& name, const std::string& text) {
-        fs::create_directories(folder.parent_path());
-        fs::path p = folder.parent_path() / (name + ".script");
-        std::ofstream(p) << text;
-        return p;
     }
 
     // Every screen photographed on its scene, and each photo has content.
@@ -91,9 +68,6 @@ protected:
             EXPECT_GT(st.colours, 200u) << s.name << ": too few colours";
         }
     }
-
-    std::string display;
-    fs::path folder;
 };
 
 // Share of the pixels in columns [x0, x1) that are clearly of one hue, between the HUD rows.
@@ -275,17 +249,7 @@ wait 2
 // its kicker, on its wall ride and high in its loop. The course is not a level slot: a copy of the game's data
 // puts it in classic slot 1.
 TEST_F(WindowScreens, StuntKitPieces) {
-    // Beside the run's folder, which each run starts afresh.
-    const fs::path data = folder.parent_path() / "kit_gamedata";
-    fs::remove_all(data);
-    fs::create_directories(data);
-    fs::copy(fs::canonical(gameBinary().parent_path() / "data"), data, fs::copy_options::recursive);
-    {
-        std::ifstream in(data / "levels" / "index.json");
-        nlohmann::json index = nlohmann::json::parse(in);
-        index["classic"][0] = "kit_showcase.json";
-        std::ofstream(data / "levels" / "index.json", std::ios::trunc) << index.dump();
-    }
+    const fs::path data = copyGameData("kit_gamedata", "kit_showcase.json");
     std::vector<Screen> screens = {
         {"kit_pipe", 0.2, "value GamePlay._rcc.x > 200"},
         {"kit_kicker", 0.1, "value GamePlay._rcc.x > 279"},
@@ -297,8 +261,7 @@ press StartingCams.Skip
 drive autopilot
 wait until state Complete timeout 120
 )");
-    GameRun run = play({"--script", s.string(), "--data", (folder / "data").string()}, screens,
-                       {"STUNTWAY_GAME_DATA=" + data.string()});
+    GameRun run = play(scriptArgs(s), screens, {"STUNTWAY_GAME_DATA=" + data.string()});
     expectScreens(run, screens, std::vector<std::string>(screens.size(), "gameplay 1"));
 }
 
@@ -317,21 +280,7 @@ wait 1
 // A timed hazard as the player meets it: the pendulum swinging over the road ahead, on the
 // timed-hazards course played in classic slot 1 of a copy of the game's data.
 TEST_F(WindowScreens, PendulumSwingsOverTheRoadAhead) {
-    // Beside the run's folder, which the run empties first.
-    const fs::path data = folder.parent_path() / "pendulum_game_data";
-    fs::remove_all(data);
-    fs::create_directories(data.parent_path());
-    fs::copy(fs::canonical(gameBinary().parent_path() / "data"), data, fs::copy_options::recursive);
-    const fs::path indexFile = data / "levels" / "index.json";
-    std::string index;
-    {
-        std::ifstream in(indexFile);
-        index.assign(std::istreambuf_iterator<char>(in), {});
-    }
-    const std::size_t first = index.find("classic_01.json");
-    ASSERT_NE(first, std::string::npos);
-    index.replace(first, std::string("classic_01.json").size(), "hazards_test.json");
-    std::ofstream(indexFile, std::ios::trunc) << index;
+    const fs::path data = copyGameData("pendulum_game_data", "hazards_test.json");
 
     std::vector<Screen> screens = {{"pendulum", 0.0, "value GamePlay.players[0].z > 118"}};
     fs::path s = script("pendulum", std::string(kLevelStart) + R"(wait 0.5
@@ -340,8 +289,7 @@ drive autopilot
 wait until value GamePlay.players[0].z > 118 timeout 120
 wait 1
 )");
-    GameRun run = play({"--script", s.string(), "--data", (folder / "data").string()}, screens,
-                       {"STUNTWAY_GAME_DATA=" + data.string()});
+    GameRun run = play(scriptArgs(s), screens, {"STUNTWAY_GAME_DATA=" + data.string()});
     expectScreens(run, screens, {"gameplay 1"});
 }
 
@@ -349,9 +297,7 @@ wait 1
 // Escape on the menu asks to leave, and No stays. The script waits for each screen in turn,
 // so it ends well only if every click and key reached the game.
 TEST_F(WindowScreens, MouseAndKeysDriveTheMenus) {
-    std::string why;
-    auto x = XInput::open(display, why);
-    if (!x) GTEST_SKIP() << "no synthetic input: " << why;
+    if (!openInput()) return;
     std::vector<Screen> screens = {
         {"menu", 0.3, "active MainMenu.mainPanel"},
         {"mode", 0.3, "active MainMenu.modePanel"},
@@ -369,8 +315,7 @@ wait until active MainMenu.exitPanel timeout 60
 wait until active MainMenu.mainPanel timeout 60
 wait 0.2
 )");
-    WindowedGame game(display, folder, {"--script", s.string(), "--data", (folder / "data").string()}, screens, {},
-                      {"PlayBtn", "BackBtn", "NoBtn"});
+    WindowedGame game(display, folder, scriptArgs(s), screens, {}, {"PlayBtn", "BackBtn", "NoBtn"});
     ASSERT_EQ(game.startError(), "");
     // Each press waits for the screen it leads to, trying again a few times: a press can land
     // while the panel is still being shown.
@@ -402,9 +347,7 @@ wait 0.2
 // The arrow keys drive the player's car: holding Up takes it past 20 km/h, with nobody else
 // at the wheel.
 TEST_F(WindowScreens, ArrowKeysDriveTheCar) {
-    std::string why;
-    auto x = XInput::open(display, why);
-    if (!x) GTEST_SKIP() << "no synthetic input: " << why;
+    if (!openInput()) return;
     std::vector<Screen> screens = {
         {"playing", 0.3, "state Playing"},
         {"moving", 0.0, "value CarController.speed > 20"},
@@ -412,7 +355,7 @@ TEST_F(WindowScreens, ArrowKeysDriveTheCar) {
     fs::path s = script("keys", std::string(kLevelStart) + R"(wait until state Playing timeout 60
 wait until value CarController.speed > 20 timeout 60
 )");
-    WindowedGame game(display, folder, {"--script", s.string(), "--data", (folder / "data").string()}, screens);
+    WindowedGame game(display, folder, scriptArgs(s), screens);
     ASSERT_EQ(game.startError(), "");
     ASSERT_TRUE(game.waitForShot("playing", 120)) << "the level never started";
     x->moveTo(640, 200);
@@ -470,8 +413,7 @@ wait 3
 press Store_Script.onNext
 wait 1.5
 )");
-    WindowedGame game(display, folder, {"--script", s.string(), "--data", (folder / "data").string()}, screens, {},
-                      {"TimerDisplay", "BannerBg", "ResultTimeTxt", "Level 2"});
+    WindowedGame game(display, folder, scriptArgs(s), screens, {}, {"TimerDisplay", "BannerBg", "ResultTimeTxt", "Level 2"});
     ASSERT_EQ(game.startError(), "");
     ASSERT_TRUE(game.waitForShot("challenging", 180)) << "the timed level never started";
     auto timer = game.rectOf("TimerDisplay");
@@ -643,10 +585,7 @@ glm::vec3 colourOf(const nlohmann::json& j) { return {j[0].get<float>(), j[1].ge
 // right of the banner) is nearest to its own world's sky colours of the five, and the ground
 // left of the road (the level's floor, short of the fog) differs from every other world's.
 TEST_F(WindowScreens, EachWorldWhileDriving) {
-    const fs::path data = folder.parent_path() / "worlds_game_data";
-    fs::remove_all(data);
-    fs::create_directories(data.parent_path());
-    fs::copy(fs::canonical(gameBinary().parent_path() / "data"), data, fs::copy_options::recursive);
+    const fs::path data = copyGameData("worlds_game_data");
     auto readJson = [](const fs::path& p) {
         std::ifstream in(p);
         return nlohmann::json::parse(in);
@@ -668,8 +607,7 @@ TEST_F(WindowScreens, EachWorldWhileDriving) {
     std::ofstream(data / "levels" / "index.json", std::ios::trunc) << index.dump();
     // Slot 1 is picked from the start: its shot waits for the drive.
     screens[0] = {screens[0].name, 2.8, "state Playing"};
-    GameRun run = play({"--script", script("worlds", text).string(), "--data", (folder / "data").string()},
-                       screens, {"STUNTWAY_GAME_DATA=" + data.string()});
+    GameRun run = play(scriptArgs(script("worlds", text)), screens, {"STUNTWAY_GAME_DATA=" + data.string()});
     expectScreens(run, screens, std::vector<std::string>(screens.size(), "gameplay 1"));
 
     auto nearest = [&](glm::vec3 seen, const std::function<glm::vec3(const nlohmann::json&)>& of) {
