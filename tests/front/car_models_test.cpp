@@ -1,10 +1,7 @@
 // The cars' models: the files are the generator's output, every car's wheel nodes are where its
 // physics wheels are, and a damaged file is an error naming it, never a crash.
 #include <gtest/gtest.h>
-#include <spawn.h>
-#include <sys/wait.h>
 
-#include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -14,11 +11,10 @@
 #include "content/car_data.h"
 #include "front/model_file.h"
 #include "front/model_library.h"
+#include "generator_check.h"
 #include "platform/engine.h"
 #include "platform/render.h"
 #include "platform/vehicle.h"
-
-extern char** environ;
 
 namespace sw {
 namespace {
@@ -41,21 +37,7 @@ const std::vector<CarSpec>& cars() {
 }
 
 TEST(CarModels, TheShippedFilesAreWhatTheGeneratorWrites) {
-    const fs::path tool = fs::path(STUNTWAY_SOURCE_DIR) / "tools" / "make_models.py";
-    std::vector<std::string> args = {"python3", tool.string(), "--check"};
-    std::vector<char*> argv;
-    for (auto& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    pid_t pid = 0;
-    if (posix_spawnp(&pid, "python3", nullptr, nullptr, argv.data(), environ) != 0)
-        GTEST_SKIP() << "no python3 to run the generator";
-    int status = 0;
-    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-    }
-    if (WIFEXITED(status) && WEXITSTATUS(status) == 127) GTEST_SKIP() << "no python3";
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
-        << "data/models or data/cars.json differs from tools/make_models.py's output; change "
-           "the recipe in the tool and run it";
+    test::expectGeneratorOutput("make_models.py", "data/models or data/cars.json");
 }
 
 // What is drawn is what drives: each wheel node sits at the car's wheel centre at rest, the

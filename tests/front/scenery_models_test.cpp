@@ -3,19 +3,15 @@
 // clear of the road.
 #include <gtest/gtest.h>
 
-#include <cerrno>
 #include <cmath>
 #include <filesystem>
-#include <spawn.h>
 #include <string>
-#include <sys/wait.h>
 #include <vector>
 
 #include "content/world_data.h"
 #include "content/world_scenery.h"
 #include "front/model_file.h"
-
-extern char** environ;
+#include "generator_check.h"
 
 namespace sw::test {
 namespace {
@@ -23,21 +19,7 @@ namespace fs = std::filesystem;
 const fs::path kData = fs::path(STUNTWAY_SOURCE_DIR) / "data";
 
 TEST(SceneryModels, TheShippedFilesAreWhatTheGeneratorWrites) {
-    const fs::path tool = fs::path(STUNTWAY_SOURCE_DIR) / "tools" / "make_scenery.py";
-    std::vector<std::string> args = {"python3", tool.string(), "--check"};
-    std::vector<char*> argv;
-    for (auto& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    pid_t pid = 0;
-    if (posix_spawnp(&pid, "python3", nullptr, nullptr, argv.data(), environ) != 0)
-        GTEST_SKIP() << "no python3 to run the generator";
-    int status = 0;
-    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-    }
-    if (WIFEXITED(status) && WEXITSTATUS(status) == 127) GTEST_SKIP() << "no python3";
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
-        << "data/models/scenery differs from tools/make_scenery.py's output; change the recipe "
-           "in the tool and run it";
+    expectGeneratorOutput("make_scenery.py", "data/models/scenery");
 }
 
 TEST(SceneryModels, EveryKindHasAModelWithinItsFootprint) {
