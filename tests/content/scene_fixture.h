@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "app/session.h"
+#include "find_under.h"
 #include "menus/main_menu.h"
 #include "menus/store.h"
 #include "platform/engine.h"
@@ -42,14 +43,7 @@ class GameplaySceneTest : public ::testing::Test {
     GamePlay& gp() { return *GamePlay::instance.get(); }
 
     // The first object of that name under `root` (depth first), or null.
-    static GameObject* find(Obj root, std::string_view name) {
-        GameObject* o = root.get();
-        if (!o) return nullptr;
-        if (o->name == name) return o;
-        for (Obj c : o->transform.children())
-            if (GameObject* f = find(c, name)) return f;
-        return nullptr;
-    }
+    static GameObject* find(Obj root, std::string_view name) { return findUnder(root, name).get(); }
     static Obj path(Obj root, std::initializer_list<std::string_view> names) {
         Obj at = root;
         for (std::string_view n : names) {

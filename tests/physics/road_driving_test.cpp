@@ -9,20 +9,12 @@
 #include "content/level_loader.h"
 #include "content/level_road.h"
 #include "content/register.h"
+#include "find_under.h"
 
 namespace sw::test {
 namespace {
 using namespace level;
 constexpr float kPi = 3.14159265358979323846f;
-
-Obj findUnder(Obj root, const std::string& name) {
-    GameObject* o = root.get();
-    if (!o) return {};
-    if (o->name == name) return root;
-    for (Obj c : o->transform.children())
-        if (Obj f = findUnder(c, name)) return f;
-    return {};
-}
 
 const char* kRoadLevel = R"({
   "name": "Road level",

@@ -10,22 +10,13 @@
 #include "app/session.h"
 #include "content/level_loader.h"
 #include "content/scenes.h"
+#include "find_under.h"
 #include "menus/main_menu.h"
 #include "platform/vehicle.h"
 #include "play/gameplay.h"
 #include "progress/scene_names.h"
 
 namespace sw::test {
-
-// The first object called `name` in the subtree under `root`, depth first.
-inline Obj findUnder(Obj root, const std::string& name) {
-    GameObject* o = root.get();
-    if (!o) return {};
-    if (o->name == name) return root;
-    for (Obj c : o->transform.children())
-        if (Obj f = findUnder(c, name)) return f;
-    return {};
-}
 
 class CourseTest : public ::testing::Test {
   protected:
