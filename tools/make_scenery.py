@@ -17,7 +17,8 @@ import os
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from make_models import Gltf, Mesh  # noqa: E402
+from generated_files import write_or_check  # noqa: E402
+from gltf_mesh import Gltf, Mesh  # noqa: E402
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 OUT = os.path.join(ROOT, "data", "models", "scenery")
@@ -269,20 +270,7 @@ def model(name, mesh):
 def main():
     check = "--check" in sys.argv
     written = {name + ".gltf": model(name, recipe()) for name, recipe in KINDS}
-    stale = []
-    for name, text in written.items():
-        path = os.path.join(OUT, name)
-        if check:
-            try:
-                with open(path) as f:
-                    if f.read() != text:
-                        stale.append(name)
-            except OSError:
-                stale.append(name)
-        else:
-            os.makedirs(OUT, exist_ok=True)
-            with open(path, "w") as f:
-                f.write(text)
+    stale = write_or_check(OUT, written, check)
     if stale:
         print("make_scenery: out of date: " + ", ".join(stale) + " (run tools/make_scenery.py)")
         sys.exit(1)
