@@ -15,11 +15,11 @@ using data::at;
 using data::Json;
 constexpr std::size_t kCarCount = 7;
 
-CarSpec readCar(const data::JsonReader& r, const Json& j, const std::string& p) {
+CarData readCar(const data::JsonReader& r, const Json& j, const std::string& p) {
     auto positive = [&](const Json& obj, const std::string& path, const char* key) {
         return r.positive(r.need(obj, path, key), at(path, key));
     };
-    CarSpec c;
+    CarData c;
     c.name = r.text(r.need(j, p, "name"), at(p, "name"));
     if (c.name.empty()) r.fail(at(p, "name"), "empty name");
     const std::string cp = at(p, "color");
@@ -69,12 +69,12 @@ CarSpec readCar(const data::JsonReader& r, const Json& j, const std::string& p) 
     return c;
 }
 
-std::vector<CarSpec> readCars(const data::JsonReader& r, const Json& j) {
+std::vector<CarData> readCars(const data::JsonReader& r, const Json& j) {
     const Json& cars = r.array(r.need(j, "", "cars"), "cars");
     if (cars.size() != kCarCount)
         r.fail("cars", "expected " + std::to_string(kCarCount) + " cars, found " +
                            std::to_string(cars.size()));
-    std::vector<CarSpec> out;
+    std::vector<CarData> out;
     for (std::size_t i = 0; i < cars.size(); ++i) {
         out.push_back(readCar(r, cars[i], at("cars", i)));
         out.back().index = static_cast<int>(i);
@@ -84,7 +84,7 @@ std::vector<CarSpec> readCars(const data::JsonReader& r, const Json& j) {
 
 // The car list's errors keep their own type, for the callers that tell them apart.
 template <class F>
-std::vector<CarSpec> asCarError(F&& f) {
+std::vector<CarData> asCarError(F&& f) {
     try {
         return f();
     } catch (const data::DataError& e) {
@@ -93,14 +93,14 @@ std::vector<CarSpec> asCarError(F&& f) {
 }
 }  // namespace
 
-std::vector<CarSpec> parseCars(std::string_view text, const std::string& fileName) {
+std::vector<CarData> parseCars(std::string_view text, const std::string& fileName) {
     return asCarError([&] {
         data::JsonReader r(fileName);
         return readCars(r, r.parse(text));
     });
 }
 
-std::vector<CarSpec> loadCars(const std::filesystem::path& file) {
+std::vector<CarData> loadCars(const std::filesystem::path& file) {
     return asCarError([&] {
         // Only where it looked names the whole path; what it found names the file.
         std::string text = data::JsonReader(file.string()).readFile(file);
@@ -109,16 +109,16 @@ std::vector<CarSpec> loadCars(const std::filesystem::path& file) {
     });
 }
 
-std::string modelNode(const CarSpec& car, const std::string& node) {
+std::string modelNode(const CarData& car, const std::string& node) {
     return car.model + "#" + node;
 }
 
-const std::vector<CarSpec>& shippedCars() {
-    static const std::vector<CarSpec> cars = loadCars(paths::dataRoot() / "cars.json");
+const std::vector<CarData>& shippedCars() {
+    static const std::vector<CarData> cars = loadCars(paths::dataRoot() / "cars.json");
     return cars;
 }
 
-Obj buildCar(Engine& engine, const CarSpec& model, Obj parent) {
+Obj buildCar(Engine& engine, const CarData& model, Obj parent) {
     const float r = model.wheelRadius;
     const float w = model.chassis.x, h = model.chassis.y, len = model.chassis.z;
     const float clearance = std::max(0.22f, 0.75f * r);

@@ -18,7 +18,7 @@ namespace sw {
 
 class Engine;
 
-struct CarSpec {
+struct CarData {
     int index = 0;  // place in the store, 0 = the free starter; names its materials
     std::string name;
     glm::vec3 color{1, 1, 1};
@@ -42,7 +42,7 @@ struct CarSpec {
 };
 
 // What a renderer draws for one node of a car's model: "models/hatchback.gltf#wheel FL".
-std::string modelNode(const CarSpec& car, const std::string& node);
+std::string modelNode(const CarData& car, const std::string& node);
 // The wheel nodes, in the car controller's order.
 inline constexpr std::array<const char*, 4> kWheelNodes = {"wheel FL", "wheel FR", "wheel RR",
                                                            "wheel RL"};
@@ -52,13 +52,13 @@ struct CarDataError : std::runtime_error {
 };
 
 // Errors name the file and the JSON path: "cars.json: cars[3].mass: expected a number".
-std::vector<CarSpec> parseCars(std::string_view json, const std::string& fileName);
-std::vector<CarSpec> loadCars(const std::filesystem::path& file);
+std::vector<CarData> parseCars(std::string_view json, const std::string& fileName);
+std::vector<CarData> loadCars(const std::filesystem::path& file);
 // data/cars.json of the shipped data folder.
-const std::vector<CarSpec>& shippedCars();
+const std::vector<CarData>& shippedCars();
 
 // The car's root object; its origin is on the ground under the car at rest. The root is left
 // active: callers hide the cars not driven.
-Obj buildCar(Engine& engine, const CarSpec& model, Obj parent = {});
+Obj buildCar(Engine& engine, const CarData& model, Obj parent = {});
 
 }  // namespace sw

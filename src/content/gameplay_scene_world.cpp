@@ -46,7 +46,7 @@ void cars(Engine& e, GamePlay& gp) {
     r.size = {1.5f, 1.5f, 1.5f};
     r.material = render::findMaterial("coin sparkle");
     if (!r.material) r.material = render::addMaterial(Material{"coin sparkle", {1, 0.85f, 0.2f, 1}});
-    for (const CarSpec& model : shippedCars()) {
+    for (const CarData& model : shippedCars()) {
         Obj car = buildCar(e, model);
         equip(e, *car.get(), sparkle.id());
         car.SetActive(false);

@@ -40,7 +40,7 @@ std::array<Showroom, keys::kCars> showroomCars() {
     try {
         const auto& cars = shippedCars();
         float speed = 0, grip = 0, power = 0;
-        for (const CarSpec& car : cars) {
+        for (const CarData& car : cars) {
             speed = std::max(speed, car.topSpeed);
             grip = std::max(grip, car.grip);
             power = std::max(power, car.engineForce);

@@ -44,7 +44,7 @@ void sky(bool classic) {
 }
 
 // The car's body and wheels from its model, at rest: no body, collider or controller.
-void carLook(Engine& e, const CarSpec& car, ReplayView& view) {
+void carLook(Engine& e, const CarData& car, ReplayView& view) {
     MaterialRef look = render::findMaterial("car model");
     if (!look) look = render::addMaterial(Material{"car model", {1, 1, 1, 1}});
     GameObject& root = e.create("ReplayCar");
@@ -92,7 +92,7 @@ void buildReplayScene(Engine& engine) {
     root.SetActive(true);
 
     // A car on trial (-1) or one this game no longer sells is shown as the starting car.
-    const std::vector<CarSpec>& cars = shippedCars();
+    const std::vector<CarData>& cars = shippedCars();
     const int car = opened.recording.car;
     const std::size_t pick =
         car >= 0 && static_cast<std::size_t>(car) < cars.size() ? static_cast<std::size_t>(car) : 0;

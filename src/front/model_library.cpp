@@ -40,7 +40,7 @@ const ModelNode* ModelLibrary::node(const std::string& ref) {
 
 std::vector<std::string> shippedCarModels() {
     std::vector<std::string> out;
-    for (const CarSpec& c : shippedCars()) out.push_back(c.model);
+    for (const CarData& c : shippedCars()) out.push_back(c.model);
     return out;
 }
 

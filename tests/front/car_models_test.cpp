@@ -31,8 +31,8 @@ std::string readText(const fs::path& p) {
     return ss.str();
 }
 
-const std::vector<CarSpec>& cars() {
-    static const std::vector<CarSpec> c = loadCars(kData / "cars.json");
+const std::vector<CarData>& cars() {
+    static const std::vector<CarData> c = loadCars(kData / "cars.json");
     return c;
 }
 
@@ -44,7 +44,7 @@ TEST(CarModels, TheShippedFilesAreWhatTheGeneratorWrites) {
 // physics wheel hangs under it by the spring's sag, and the tyre's size is the wheel radius.
 TEST(CarModels, WheelNodesAreThePhysicsWheels) {
     std::set<std::string> files;
-    for (const CarSpec& car : cars()) {
+    for (const CarData& car : cars()) {
         SCOPED_TRACE(car.name);
         files.insert(car.model);
         Model m = loadModel(kData / car.model, car.model);

@@ -12,7 +12,7 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     sw::timeline().clear();  // log lines would pile up and look like leaks
     const std::string_view text(reinterpret_cast<const char*>(data), size);
-    std::vector<sw::CarSpec> cars;
+    std::vector<sw::CarData> cars;
     try {
         cars = sw::parseCars(text, "cars.json");
     } catch (const sw::CarDataError& e) {
@@ -20,7 +20,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     }
     sw::Engine engine;
-    for (const sw::CarSpec& model : cars)
+    for (const sw::CarData& model : cars)
         if (!sw::buildCar(engine, model)) __builtin_trap();
     engine.runFrame(1.0 / 60);
     return 0;

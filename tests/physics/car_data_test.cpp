@@ -111,7 +111,7 @@ TEST(CarData, UnreadableOrMalformedFiles) {
 
 TEST(BuildCar, MakesTheObjectTreeTheGameUses) {
     World w;
-    const CarSpec& model = testCars()[2];
+    const CarData& model = testCars()[2];
     Obj id = buildCar(*w.engine, model, {});
     GameObject& car = *id.get();
     EXPECT_EQ(car.name, model.name);

@@ -10,8 +10,8 @@
 
 namespace sw::test {
 
-inline const std::vector<CarSpec>& testCars() {
-    static const std::vector<CarSpec> cars = loadCars(STUNTWAY_SOURCE_DIR "/data/cars.json");
+inline const std::vector<CarData>& testCars() {
+    static const std::vector<CarData> cars = loadCars(STUNTWAY_SOURCE_DIR "/data/cars.json");
     return cars;
 }
 
