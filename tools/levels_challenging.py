@@ -13,12 +13,13 @@ starts."""
 import copy
 import math
 
-from make_levels import CAR_Y, G, LINE_Y, Course, heading_dir, look_rotation, signature, vec
+from levels_classic_pieces import SLOW_SHARE, JumpCourse
+from make_levels import CAR_Y, G, LINE_Y, heading_dir, look_rotation, signature, vec
 
 TIMED = {"PathMover", "CycleGate", "SwingArm", "Piston", "TiltPlatform"}
 
 
-class Challenge(Course):
+class Challenge(JumpCourse):
     """A challenging level in its world, its start line at `start` (x, y, z, heading)."""
 
     def __init__(self, name, world, comment, width=10.0, start=(0.0, 0.0, 0.0, 0.0)):
@@ -220,15 +221,22 @@ class Challenge(Course):
     def seesaw_bridge(self, length, speed, width=None, tilt=9.0):
         """A plank over a pit on a pivot at its middle, tipped until the car comes; it tips level
         and stays so while the car crosses. The pit's fail volume lies below the plank's lowest
-        end: it would take the plank for a fallen body and remove it."""
+        end: it would take the plank for a fallen body and remove it.
+
+        Tipped, its near end stands up like a kicker, so the switch goes far enough ahead that
+        the fastest car, flat out from the last bend, finds it level already; it stays level
+        until a car at the slowest approach (SLOW_SHARE of `speed`) is over."""
         base = self.uid("SeeSaw")
         w = width or self.width * 0.6
         dip = length / 2 * math.sin(math.radians(tilt)) + 1.0
+        opens = 0.3 + 1.4
+        lead = max(self.lead(speed, opens, opens + 3.0 + length / (speed / 3.6)),
+                   self.fastest() / 3.6 * opens + 2.0)
+        stay = max(3.0 + length / (speed / 3.6), (lead + length) / (SLOW_SHARE * speed / 3.6) - opens + 0.5)
         self.pit(base, length, drop=dip)
         mid = self.here(ahead=length / 2, up=-0.5)
         self.add(self.box(base + "_Pivot", [mid[0], mid[1] - 2.5, mid[2]], [1.5, 4, 1.5], "prop"))
-        cross = length / (speed / 3.6)
-        rows, lead = self.cycles(speed, 1, 0, 0.3, 1.4, 3.0 + cross)
+        rows, _ = self.cycles(speed, 1, 0, 0.3, 1.4, round(stay, 2))
 
         def lay():
             self.add(self.box(base, mid, [w, 1, length + 0.2], "bridge", body={"mass": 1, "kinematic": True},
@@ -466,8 +474,8 @@ def challenging_05():
     c.checkpoint()
     c.banked_turn(100, 40, 16, 55, kerbs="both", rails="left")
     c.road_straight(60, 85, kerbs="both")
-    c.kicker(85, lip=14)
-    c.road_straight(30, 60, kerbs="both").finish_arch(-5)
+    c.leap(85, lip=10, drop=3.0, name="Kicker")
+    c.finish_arch(-5)
     c.finish_line()
     return c
 
@@ -549,9 +557,10 @@ def challenging_08():
     c.ferry(30, 55, shift=14)
     c.road_straight(40, 55, kerbs="both")
     c.checkpoint()
+    c.banked_turn(-60, 45, 12, 60, kerbs="both")
     c.road_straight(50, 85, kerbs="both")
-    c.kicker(85, lip=14)
-    c.road_straight(30, 60, kerbs="both").stop_board(-5)
+    c.leap(85, lip=10, drop=3.0, name="Kicker")
+    c.stop_board(-5)
     c.finish_line()
     return c
 
@@ -615,9 +624,10 @@ def challenging_10():
     c.ferry(24, 55)
     c.road_straight(40, 60, kerbs="both")
     c.checkpoint()
+    c.banked_turn(60, 45, 12, 60, kerbs="both")
     c.road_straight(50, 85, kerbs="both")
-    c.kicker(85, lip=12)
-    c.road_straight(30, 60, kerbs="both").finish_view(-20)
+    c.leap(85, lip=10, drop=3.0, name="Kicker")
+    c.finish_view(-20)
     c.finish_line()
     return c
 

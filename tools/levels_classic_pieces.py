@@ -36,14 +36,12 @@ def height_at(v, lip, h0, x):
     return h0 + vy * t - G * t * t / 2
 
 
-class Classic(Course):
-    """A classic level: the builder's turtle, its level put down on the map at `start`
-    (x, y, z, heading) once it is built, so no two levels start in the same place."""
+class JumpCourse(Course):
+    """A course that knows how fast any car can be where it is, so its jumps (and anything else
+    a fast car must not reach too early) are laid for every car, not for the racing line."""
 
-    def __init__(self, name, comment, width=12.0, start=(0.0, 0.0, 0.0, 0.0)):
-        super().__init__(name, "classic", comment, width)
-        self.origin = start
-        self.world = None  # the world's id (data/worlds.json), set by the recipe
+    def __init__(self, name, mode, comment, width=12.0):
+        super().__init__(name, mode, comment, width)
         self.jumps = []  # the jumps laid, for the checks and the level table
         self.bend = (0.0, 0.0, 0.0)  # where the last bend ended: distance, height, speed
 
@@ -54,49 +52,9 @@ class Classic(Course):
         v2 = v * v + 2 * PULL * max(0.0, self.distance - d) + 2 * G * max(0.0, y - self.y)
         return min(FASTEST, math.sqrt(v2) * 3.6)
 
-    # ------------------------------------------------------------------ roads
-
-    def arc(self, angle, radius, speed, bank=0.0, rise=0.0, lead=8.0, tail=None, **opts):
-        """A bend of `angle` degrees (positive: right) banked up to `bank` at its middle, climbing
-        `rise` metres on the way round, with straight road either side to roll in and out."""
-        tail = lead if tail is None else tail
-        n = max(3, int(math.ceil(abs(angle) / 12.0)))
-        side = 1 if angle > 0 else -1
-        pts = [(0, 0, 0, 0)]
-        for k in range(n + 1):
-            a = math.radians(abs(angle) * k / n)
-            b = bank * math.sin(math.pi * k / n) if 0 < k < n else bank * 0.3
-            pts.append((lead + radius * math.sin(a), side * radius * (1 - math.cos(a)), rise * k / n, side * b))
-        a = math.radians(abs(angle))
-        ex, ez, ey = pts[-1][0], pts[-1][1], pts[-1][2]
-        pts.append((ex + tail * math.cos(a), ez + side * tail * math.sin(a), ey, 0))
-        self.sweep_road(pts, speed, **opts)
+    def banked_turn(self, angle, radius, bank, speed, lead=10.0, **opts):
+        super().banked_turn(angle, radius, bank, speed, lead=lead, **opts)
         self.bend = (self.distance, self.y, speed)
-        return self
-
-    def climb(self, length, rise, speed, **opts):
-        """A straight road easing up (or down) by `rise` metres, level at both ends."""
-        pts = [(0, 0, 0), (length * 0.12, 0, 0), (length * 0.5, 0, rise * 0.5), (length * 0.88, 0, rise),
-               (length, 0, rise)]
-        self.sweep_road(pts, speed, **opts)
-        return self
-
-    def rollers(self, length, speed, height=2.0, waves=3, **opts):
-        """Crests and dips: the car goes light over each crest."""
-        n = waves * 8
-        pts = [(0, 0, 0), (6, 0, 0)]
-        for k in range(1, n + 1):
-            pts.append((6 + length * k / n, 0, height * (1 - math.cos(2 * math.pi * k * waves / n)) / 2))
-        pts.append((length + 12, 0, 0))
-        self.sweep_road(pts, speed, **opts)
-        return self
-
-    def beam(self, length, width, speed, **opts):
-        """A narrow beam across a pit; `rails` keep a car on it that is not meant to fall."""
-        base = self.uid("Beam")
-        self.pit(base, length)
-        self.sweep_road([(0, 0, 0), (length, 0, 0)], speed, name=base, material="bridge", width=width,
-                        thickness=0.6, **opts)
         return self
 
     # ------------------------------------------------------------------ jumps
@@ -172,6 +130,61 @@ class Classic(Course):
         self.y = y0 + top
         self.slope(3.0 + ramp, -(KNUCKLE + fall), speed, material=material)
         self.straight(runway, speed, material=material, name=base + "_Landing")
+        return self
+
+
+class Classic(JumpCourse):
+    """A classic level: the builder's turtle, its level put down on the map at `start`
+    (x, y, z, heading) once it is built, so no two levels start in the same place."""
+
+    def __init__(self, name, comment, width=12.0, start=(0.0, 0.0, 0.0, 0.0)):
+        super().__init__(name, "classic", comment, width)
+        self.origin = start
+        self.world = None  # the world's id (data/worlds.json), set by the recipe
+
+    # ------------------------------------------------------------------ roads
+
+    def arc(self, angle, radius, speed, bank=0.0, rise=0.0, lead=8.0, tail=None, **opts):
+        """A bend of `angle` degrees (positive: right) banked up to `bank` at its middle, climbing
+        `rise` metres on the way round, with straight road either side to roll in and out."""
+        tail = lead if tail is None else tail
+        n = max(3, int(math.ceil(abs(angle) / 12.0)))
+        side = 1 if angle > 0 else -1
+        pts = [(0, 0, 0, 0)]
+        for k in range(n + 1):
+            a = math.radians(abs(angle) * k / n)
+            b = bank * math.sin(math.pi * k / n) if 0 < k < n else bank * 0.3
+            pts.append((lead + radius * math.sin(a), side * radius * (1 - math.cos(a)), rise * k / n, side * b))
+        a = math.radians(abs(angle))
+        ex, ez, ey = pts[-1][0], pts[-1][1], pts[-1][2]
+        pts.append((ex + tail * math.cos(a), ez + side * tail * math.sin(a), ey, 0))
+        self.sweep_road(pts, speed, **opts)
+        self.bend = (self.distance, self.y, speed)
+        return self
+
+    def climb(self, length, rise, speed, **opts):
+        """A straight road easing up (or down) by `rise` metres, level at both ends."""
+        pts = [(0, 0, 0), (length * 0.12, 0, 0), (length * 0.5, 0, rise * 0.5), (length * 0.88, 0, rise),
+               (length, 0, rise)]
+        self.sweep_road(pts, speed, **opts)
+        return self
+
+    def rollers(self, length, speed, height=2.0, waves=3, **opts):
+        """Crests and dips: the car goes light over each crest."""
+        n = waves * 8
+        pts = [(0, 0, 0), (6, 0, 0)]
+        for k in range(1, n + 1):
+            pts.append((6 + length * k / n, 0, height * (1 - math.cos(2 * math.pi * k * waves / n)) / 2))
+        pts.append((length + 12, 0, 0))
+        self.sweep_road(pts, speed, **opts)
+        return self
+
+    def beam(self, length, width, speed, **opts):
+        """A narrow beam across a pit; `rails` keep a car on it that is not meant to fall."""
+        base = self.uid("Beam")
+        self.pit(base, length)
+        self.sweep_road([(0, 0, 0), (length, 0, 0)], speed, name=base, material="bridge", width=width,
+                        thickness=0.6, **opts)
         return self
 
     # ------------------------------------------------------------------ set pieces
@@ -285,4 +298,4 @@ def heading_to(a, b):
     return math.degrees(math.atan2(b[0] - a[0], b[2] - a[2])) % 360
 
 
-__all__ = ["Classic", "place", "flight", "heading_dir", "heading_to", "SLOW_SHARE", "FASTEST"]
+__all__ = ["Classic", "JumpCourse", "place", "flight", "heading_dir", "heading_to", "SLOW_SHARE", "FASTEST"]

@@ -2,11 +2,12 @@
 // from 60 % of the racing line's speed at the lip, at the line's speed, and flat out from the
 // bend before the run-up. Jumps are found in the built level, not named: a stretch of the racing
 // line with no road under it that the road launches the car into (rising into the gap), so a
-// gap a ferry or a bridge that appears crosses is no jump.
+// gap a ferry or a bridge that appears crosses is no jump. Nor is a see-saw's tipped still copy,
+// which stands in for the plank until the car crosses its switch: the plank is level by the
+// time any car gets there.
 //
-// One test per level. CI flies every jump of the classic levels with the slowest and the
-// fastest car; STUNTWAY_JUMP_SWEEP=1 flies every level's jumps with all seven cars. The
-// challenging levels join CI once their jumps are laid for every car (kChallengingInCi).
+// One test per level. CI flies every jump with the slowest and the fastest car;
+// STUNTWAY_JUMP_SWEEP=1 flies them with all seven cars.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -39,7 +40,6 @@ constexpr float kMaxRunUp = 300.0f;
 constexpr float kSlowShare = 0.6f;  // the slowest approach, of the line's speed
 constexpr float kBendShare = 1.2f;  // a player through the bend before the run-up, of the line's
 constexpr float kSettle = 1.0f;     // seconds on the road after touching down
-constexpr bool kChallengingInCi = false;
 
 struct LevelSlot {
     bool classic;
@@ -81,6 +81,13 @@ struct Jump {
 enum class Approach { Slow, Line, FlatOut };
 const char* approachName(Approach a) {
     return a == Approach::Slow ? "60 % of the line" : a == Approach::Line ? "the line" : "flat out";
+}
+
+// The level builder names a held hazard's stand-in after it with this ending.
+bool onStillCopy(const RaycastHit& h) {
+    if (!h.collider) return false;
+    const std::string& n = h.collider->gameObject().name;
+    return n.size() > 6 && n.compare(n.size() - 6, 6, "_Still") == 0;
 }
 
 bool ground(glm::vec3 p, float below, RaycastHit* hit = nullptr) {
@@ -149,7 +156,8 @@ class JumpLanding : public ::testing::TestWithParam<LevelSlot> {
                 bool a = ground(samples[lip].at, 2.5f, &at);
                 bool b = ground(samples[lip - 8].at, 2.5f, &before);
                 float run = samples[lip].dist - samples[lip - 8].dist;
-                if (a && b && at.point.y - before.point.y >= kLipRise * run) out.push_back({lip, j});
+                if (a && b && !onStillCopy(at) && at.point.y - before.point.y >= kLipRise * run)
+                    out.push_back({lip, j});
             }
             i = j;
         }
@@ -281,8 +289,6 @@ class JumpLanding : public ::testing::TestWithParam<LevelSlot> {
 
 TEST_P(JumpLanding, EveryCarLandsEveryJumpAtEveryApproach) {
     const LevelSlot l = GetParam();
-    if (!sweep() && !l.classic && !kChallengingInCi)
-        GTEST_SKIP() << "only with STUNTWAY_JUMP_SWEEP=1 until its jumps are laid for every car";
     for (int car = 0; car < kCars; ++car) {
         if (!sweep() && car != 0 && car != kCars - 1) continue;
         if (!load(l, car)) return;
