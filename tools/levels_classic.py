@@ -278,7 +278,7 @@ def classic_12():
     c.world = "alpine"
     start_area(c)
     c.road_straight(40, 55, kerbs="both")
-    c.climb(80, 10, 45, kerbs="both").star(-20)
+    c.climb(80, 10, 45, kerbs="both").star(-20).checkpoint()
     c.signature_here()
     c.arc(180, 22, 36, bank=16, rise=6, lead=10, kerbs="both", rails="left", name="Switch1")
     c.climb(90, 12, 45, kerbs="both").checkpoint()
@@ -374,6 +374,7 @@ def classic_15():
     c.arc(180, 40, 52, bank=60, lead=12, name="HighWall").star(0)
     c.checkpoint()
     c.rockfall(50, boulders=4, spacing=24).star(-15)
+    c.checkpoint(-5)
     c.road_straight(60, 90, kerbs="both")
     c.leap(100, lip=10, drop=12.0, slow=0.4, name="BigAir").star(-60)
     c.checkpoint(-50)

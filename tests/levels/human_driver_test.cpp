@@ -97,9 +97,6 @@ class HumanFinish : public ::testing::TestWithParam<Level> {};
 
 TEST_P(HumanFinish, FinishesInsideTheTimeLimitWithATenthToAQuarterToSpare) {
     const Level l = GetParam();
-    // Today's classic 11 sizes its jumps for the autopilot's speed, and 85 % of it falls short;
-    // its re-authored course sizes them for every car from 60 % of the line's speed.
-    if (l.classic && l.slot == 10) GTEST_SKIP() << "a jump sized for the autopilot's speed";
     const Drive run = drive(l, "drive human");
     ASSERT_TRUE(run.finished) << run.trail;
     RecordProperty("ms", run.ms);
