@@ -328,7 +328,7 @@ def classic_13():
 @signature("the crossover: the course passes over itself")
 def classic_14():
     c = Classic("Gauntlet", "Everything at once: a gate, the shrink tunnel, a turntable, a climb that loops back "
-                "over its own road, and a kicker.", width=10, start=(0.0, 10.0, -90.0, 240.0))
+                "over its own road, a kicker and a boost into a loop.", width=10, start=(0.0, 10.0, -90.0, 240.0))
     c.world = "alpine"
     start_area(c)
     c.road_straight(70, 60, kerbs="both").gate(-20).star(-45)
@@ -347,7 +347,9 @@ def classic_14():
     c.road_straight(50, 60, kerbs="both")
     c.leap(70, lip=10, drop=3.0).star(-30)
     c.checkpoint(-40)
-    c.stop_board(-5)
+    c.road_straight(70, 100, kerbs="both").boost(-45)
+    c.loop(100, radius=12)
+    c.road_straight(40, 55, kerbs="both").stop_board(-5)
     c.finish_line()
     return c
 

@@ -139,17 +139,30 @@ class JumpLanding : public ::testing::TestWithParam<LevelSlot> {
         samples.push_back({rl.points.back(), rl.speeds.empty() ? 0.0f : rl.speeds.back(), dist});
     }
 
+    // Road within a couple of metres of the line at sample `i`: under it, or, up a loop's wall
+    // and over its top, on the outside of the line's bend (across the line in its upright plane).
+    bool roadBy(std::size_t i) const {
+        if (ground(samples[i].at, 2.5f)) return true;
+        const glm::vec3 d = samples[std::min(i + 1, samples.size() - 1)].at - samples[i > 0 ? i - 1 : 0].at;
+        glm::vec3 side = glm::cross(d, glm::vec3(0, 1, 0));
+        if (glm::length(side) < 1e-4f) side = glm::vec3(1, 0, 0);  // straight up: any level side
+        const glm::vec3 across = glm::normalize(glm::cross(glm::normalize(side), d));
+        RaycastHit h;
+        return physics::raycast(samples[i].at, across, 2.5f, h) ||
+               physics::raycast(samples[i].at, -across, 2.5f, h);
+    }
+
     // The line runs a little over the road: look a couple of metres under it.
     std::vector<Jump> findJumps() {
         std::vector<Jump> out;
         std::size_t i = 0;
         while (i < samples.size()) {
-            if (ground(samples[i].at, 2.5f)) {
+            if (roadBy(i)) {
                 ++i;
                 continue;
             }
             std::size_t j = i;
-            while (j < samples.size() && !ground(samples[j].at, 2.5f)) ++j;
+            while (j < samples.size() && !roadBy(j)) ++j;
             if (i > 8 && j < samples.size() && samples[j].dist - samples[i - 1].dist >= kMinGap) {
                 const std::size_t lip = i - 1;
                 RaycastHit at, before;
