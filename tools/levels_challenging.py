@@ -373,7 +373,7 @@ def challenging_01():
 @signature("sliding containers across the quay")
 def challenging_02():
     c = Challenge("Container Yard", "harbour", "Between the container stacks: railed lanes, a kicker over the "
-                  "water and containers sliding across the road.", width=10, start=(40.0, 0.0, -30.0, 90.0))
+                  "water, containers sliding across the road and a boost into a loop by the finish.", width=10, start=(40.0, 0.0, -30.0, 90.0))
     c.start_area()
     c.road_straight(70, 75, kerbs="both", rails="both").star(-35)
     c.signature_here()
@@ -391,7 +391,9 @@ def challenging_02():
     c.road_straight(85, 70, kerbs="both", rails="both")
     c.checkpoint()
     c.banked_turn(-70, 50, 12, 60, kerbs="both")
-    c.road_straight(60, 70, kerbs="both").finish_arch(-10)
+    c.road_straight(70, 100, kerbs="both").boost(-45)
+    c.loop(100, radius=13)
+    c.road_straight(50, 70, kerbs="both").finish_arch(-10)
     c.finish_line()
     return c
 
