@@ -53,11 +53,38 @@ class ShippedLevelsTest : public ::testing::Test {
         }
         return false;
     }
+    // Whether the point lies within `reach` of a swept road's face along the face's normal: up
+    // a loop's wall or under its top, where nothing of the road is below the point.
+    static bool besideMesh(const ObjectDef& s, glm::vec3 p, float reach) {
+        const glm::quat q = quatFromEuler(s.rotation);
+        for (std::size_t i = 0; i + 2 < s.triangles.size(); i += 3) {
+            glm::vec3 a = s.position + q * s.triangles[i], b = s.position + q * s.triangles[i + 1],
+                      c = s.position + q * s.triangles[i + 2];
+            glm::vec3 n = glm::cross(b - a, c - a);
+            const float area2 = glm::length(n);
+            if (area2 < 1e-6f) continue;
+            n /= area2;
+            const float off = glm::dot(p - a, n);
+            if (std::abs(off) > reach) continue;
+            const glm::vec3 f = p - off * n;  // the point dropped onto the face's plane
+            // Inside every edge (an edge's length times the distance from it), with 5 cm of
+            // slack at the seams.
+            auto inside = [&](glm::vec3 u, glm::vec3 v) {
+                return glm::dot(glm::cross(v - u, f - u), n) >= -0.05f * glm::length(v - u);
+            };
+            if (inside(a, b) && inside(b, c) && inside(c, a)) return true;
+        }
+        return false;
+    }
     static bool onRoad(const LevelData& l, glm::vec3 p) {
         for (const ObjectDef& s : l.objects) {
             if (s.parent >= 0 || s.collide != Collide::Solid) continue;
             if (s.shape == MeshShape::Mesh ? onMesh(s, p) : over(s, p)) return true;
         }
+        for (const ObjectDef& s : l.objects)
+            if (s.parent < 0 && s.collide == Collide::Solid && s.shape == MeshShape::Mesh &&
+                besideMesh(s, p, 1.5f))
+                return true;
         return false;
     }
     static const ObjectDef* withBehaviour(const LevelData& l, const char* cls,

@@ -143,7 +143,8 @@ class JumpLanding : public ::testing::TestWithParam<LevelSlot> {
     // and over its top, on the outside of the line's bend (across the line in its upright plane).
     bool roadBy(std::size_t i) const {
         if (ground(samples[i].at, 2.5f)) return true;
-        const glm::vec3 d = samples[std::min(i + 1, samples.size() - 1)].at - samples[i > 0 ? i - 1 : 0].at;
+        const glm::vec3 d =
+            samples[std::min(i + 1, samples.size() - 1)].at - samples[i > 0 ? i - 1 : 0].at;
         glm::vec3 side = glm::cross(d, glm::vec3(0, 1, 0));
         if (glm::length(side) < 1e-4f) side = glm::vec3(1, 0, 0);  // straight up: any level side
         const glm::vec3 across = glm::normalize(glm::cross(glm::normalize(side), d));
