@@ -1,5 +1,6 @@
 #include "window/png_read.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <fstream>
@@ -109,6 +110,16 @@ PixelStats pixelStats(const RgbImage& img) {
     st.commonShare = static_cast<double>(most) / static_cast<double>(n);
     st.colours = count.size();
     return st;
+}
+
+double rectShare(const RgbImage& img, int x0, int y0, int x1, int y1, Pick pick) {
+    long hits = 0, all = 0;
+    for (int y = std::max(y0, 0); y < std::min(y1, img.height); ++y)
+        for (int x = std::max(x0, 0); x < std::min(x1, img.width); ++x, ++all) {
+            const std::uint8_t* p = img.at(x, y);
+            hits += pick(p[0], p[1], p[2]) ? 1 : 0;
+        }
+    return all ? static_cast<double>(hits) / static_cast<double>(all) : 0;
 }
 
 }  // namespace sw::test

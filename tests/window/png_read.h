@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,12 @@ namespace sw::test {
 struct RgbImage {
     int width = 0, height = 0;
     std::vector<std::uint8_t> rgb;  // top row first
+
+    // The red, green and blue of pixel (x, y); throws outside the image.
+    const std::uint8_t* at(int x, int y) const {
+        if (x < 0 || y < 0 || x >= width || y >= height) throw std::out_of_range("pixel outside the image");
+        return &rgb[(static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)) * 3];
+    }
 };
 
 // Throws std::runtime_error naming what is wrong with the file.
@@ -23,5 +30,9 @@ struct PixelStats {
     std::size_t colours = 0;  // distinct colours (quantised to 5 bits a channel)
 };
 PixelStats pixelStats(const RgbImage& img);
+
+// Share of the pixels in the rect [x0, x1) x [y0, y1), cut to the image, that `pick` takes.
+using Pick = bool (*)(int r, int g, int b);
+double rectShare(const RgbImage& img, int x0, int y0, int x1, int y1, Pick pick);
 
 }  // namespace sw::test

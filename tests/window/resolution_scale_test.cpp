@@ -15,18 +15,17 @@ namespace {
 
 namespace fs = std::filesystem;
 
+double lumaAt(const RgbImage& img, int x, int y) {
+    const std::uint8_t* p = img.at(x, y);
+    return 0.299 * p[0] + 0.587 * p[1] + 0.114 * p[2];
+}
+
 // Share of neighbouring pixel pairs (across and down) in the view below the HUD's rows and the
 // start gantry's banner (its big flat squares stay hard-edged at any scale) whose luma steps by
 // more than 40: a scene stretched from fewer pixels turns each hard edge into a ramp of two
 // smaller steps.
 double hardEdges(const RgbImage& img) {
-    auto luma = [&](int x, int y) {
-        const std::uint8_t* p =
-            &img.rgb[(static_cast<std::size_t>(y) * static_cast<std::size_t>(img.width) +
-                      static_cast<std::size_t>(x)) *
-                     3];
-        return 0.299 * p[0] + 0.587 * p[1] + 0.114 * p[2];
-    };
+    auto luma = [&](int x, int y) { return lumaAt(img, x, y); };
     long hard = 0, pairs = 0;
     for (int y = img.height * 40 / 100; y < img.height * 86 / 100; ++y)
         for (int x = 0; x + 1 < img.width; ++x) {
@@ -41,13 +40,7 @@ double hardEdges(const RgbImage& img) {
 // softer picture has less of, whatever the scene (a count of hard steps barely moves where
 // long high-contrast edges cross the frame, as a kerbed road's do).
 double edgeEnergy(const RgbImage& img) {
-    auto luma = [&](int x, int y) {
-        const std::uint8_t* p =
-            &img.rgb[(static_cast<std::size_t>(y) * static_cast<std::size_t>(img.width) +
-                      static_cast<std::size_t>(x)) *
-                     3];
-        return 0.299 * p[0] + 0.587 * p[1] + 0.114 * p[2];
-    };
+    auto luma = [&](int x, int y) { return lumaAt(img, x, y); };
     double sum = 0;
     long pairs = 0;
     for (int y = img.height * 40 / 100; y < img.height * 86 / 100; ++y)

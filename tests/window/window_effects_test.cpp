@@ -52,22 +52,6 @@ const char* const kCourse = R"({
                  {"point": [0, 0.6, 240], "speed": 70}, {"point": [0, 0.6, 310], "speed": 70}]
 })";
 
-using Pick = bool (*)(int r, int g, int b);
-
-// Share of the pixels in the rect [x0, x1) x [y0, y1) that `pick` takes.
-double rectShare(const RgbImage& img, int x0, int y0, int x1, int y1, Pick pick) {
-    long hits = 0, all = 0;
-    for (int y = std::max(y0, 0); y < std::min(y1, img.height); ++y)
-        for (int x = std::max(x0, 0); x < std::min(x1, img.width); ++x, ++all) {
-            const std::uint8_t* p =
-                &img.rgb[(static_cast<std::size_t>(y) * static_cast<std::size_t>(img.width) +
-                          static_cast<std::size_t>(x)) *
-                         3];
-            hits += pick(p[0], p[1], p[2]) ? 1 : 0;
-        }
-    return all ? static_cast<double>(hits) / static_cast<double>(all) : 0;
-}
-
 // A flame's colours: bright, red well over blue, from yellow-white to orange.
 bool flame(int r, int g, int b) { return r > 200 && g > 90 && r - b > 90 && g > b; }
 // Dust over the dark dirt: light, warm, unsaturated.

@@ -70,19 +70,6 @@ protected:
     }
 };
 
-// Share of the pixels in columns [x0, x1) that are clearly of one hue, between the HUD rows.
-double share(const RgbImage& img, int x0, int x1, bool (*pick)(int r, int g, int b)) {
-    long hits = 0, all = 0;
-    for (int y = 120; y < std::min(img.height, 560); ++y)
-        for (int x = x0; x < x1; ++x) {
-            const std::uint8_t* p = &img.rgb[(static_cast<std::size_t>(y) * static_cast<std::size_t>(img.width) +
-                                              static_cast<std::size_t>(x)) * 3];
-            hits += pick(p[0], p[1], p[2]) ? 1 : 0;
-            ++all;
-        }
-    return all ? static_cast<double>(hits) / static_cast<double>(all) : 0;
-}
-
 // The renderer on its own scene of every shape and pattern, not the game's: the sky above, the
 // ground below, and left on screen is the world's -x (the red ball), right its +x (the yellow
 // capsule and crate), so a mirrored or upside-down view shows.
@@ -92,15 +79,15 @@ TEST_F(WindowScreens, ShowcaseIsUprightAndNotMirrored) {
     expectScreens(run, screens, {"showcase"});
     RgbImage img = readPng(folder / "course.png");
     ASSERT_EQ(img.width, 1280);
-    auto at = [&](int x, int y) { return &img.rgb[(static_cast<std::size_t>(y) * 1280 + static_cast<std::size_t>(x)) * 3]; };
+    auto at = [&](int x, int y) { return img.at(x, y); };
     const std::uint8_t* sky = at(640, 150);
     EXPECT_GT(sky[2], sky[0] + 40) << "no blue sky at the top";
     const std::uint8_t* ground = at(60, 420);
     EXPECT_GT(ground[1], ground[2]) << "no grass at the bottom left";
     auto red = [](int r, int g, int b) { return r > 120 && r > 2 * g && r > 2 * b; };
     auto yellow = [](int r, int g, int b) { return r > 120 && g > 100 && b < r / 2; };
-    EXPECT_GT(share(img, 0, 640, red), 10 * share(img, 640, 1280, red)) << "the red ball is not on the left";
-    EXPECT_GT(share(img, 640, 1280, yellow), share(img, 0, 640, yellow)) << "the capsule is not on the right";
+    EXPECT_GT(rectShare(img, 0, 120, 640, 560, red), 10 * rectShare(img, 640, 120, 1280, 560, red)) << "the red ball is not on the left";
+    EXPECT_GT(rectShare(img, 640, 120, 1280, 560, yellow), rectShare(img, 0, 120, 640, 560, yellow)) << "the capsule is not on the right";
 }
 
 const char* kLevelStart = R"(launch
@@ -150,8 +137,7 @@ double paintShare(const RgbImage& img, int x0, int y0, int x1, int y1, std::arra
     long hits = 0, all = 0;
     for (int y = y0; y < y1; ++y)
         for (int x = x0; x < x1; ++x, ++all) {
-            const std::uint8_t* p = &img.rgb[(static_cast<std::size_t>(y) * static_cast<std::size_t>(img.width) +
-                                              static_cast<std::size_t>(x)) * 3];
+            const std::uint8_t* p = img.at(x, y);
             float c[3] = {p[0] / 255.0f, p[1] / 255.0f, p[2] / 255.0f};
             float m = std::max({c[0], c[1], c[2]}), n = std::min({c[0], c[1], c[2]});
             if (grey) {
@@ -517,9 +503,7 @@ wait 1
     RgbImage img = readPng(folder / "viewer.png");
     ASSERT_EQ(img.width, 1280);
     ASSERT_EQ(img.height, 720);
-    auto at = [&](int x, int y) {
-        return &img.rgb[(static_cast<std::size_t>(y) * 1280 + static_cast<std::size_t>(x)) * 3];
-    };
+    auto at = [&](int x, int y) { return img.at(x, y); };
     // Across the bottom, below the picture's middle; the play button under it.
     const auto [l, t, r, b] = *bar;
     EXPECT_GT(t, 600);
@@ -569,8 +553,7 @@ glm::vec3 meanColour(const RgbImage& img, int x0, int y0, int x1, int y1) {
     long n = 0;
     for (int y = y0; y < std::min(y1, img.height); ++y)
         for (int x = x0; x < std::min(x1, img.width); ++x) {
-            const std::uint8_t* p = &img.rgb[(static_cast<std::size_t>(y) * static_cast<std::size_t>(img.width) +
-                                              static_cast<std::size_t>(x)) * 3];
+            const std::uint8_t* p = img.at(x, y);
             sum += glm::dvec3(p[0], p[1], p[2]);
             ++n;
         }
