@@ -26,6 +26,7 @@ import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import level_roads  # noqa: E402
+from generated_files import write_or_check  # noqa: E402
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 OUT = os.path.join(ROOT, "data", "levels")
@@ -1148,19 +1149,7 @@ def main():
     classic = ["classic_%02d.json" % (i + 1) for i in range(15)]
     challenging = ["challenging_%02d.json" % (i + 1) for i in range(10)]
     written["index.json"] = json.dumps({"classic": classic, "challenging": challenging}, indent=2) + "\n"
-    stale = []
-    for name, text in written.items():
-        path = os.path.join(OUT, name)
-        if check:
-            try:
-                with open(path) as f:
-                    if f.read() != text:
-                        stale.append(name)
-            except OSError:
-                stale.append(name)
-        else:
-            with open(path, "w") as f:
-                f.write(text)
+    stale = write_or_check(OUT, written, check)
     if stale:
         print("out of date: " + ", ".join(stale) + " (run tools/make_levels.py)")
         return 1
