@@ -298,8 +298,10 @@ class Course:
     def sweep_road(self, pts, speed, name=None, material="road", line_step=4.0, level_end=True, **opts):
         """A swept road laid from the turtle. `pts`: (ahead, side, up[, bank[, width]]) in the
         turtle's frame. The racing line runs along its centre; the turtle ends at the last point,
-        turned the way the road runs there."""
+        turned the way the road runs there. `carried`: the road holds the car steep or upside
+        down, so the racing points give the road's up for the autopilot to steer by."""
         w = opts.pop("width", self.width)
+        carried = opts.pop("carried", False)
         o = {"name": name or self.uid("Road"), "type": "road", "position": vec(*self.here()),
              "rotation": vec(0, self.h, 0), "material": self.mat(material)}
         if w != 8.0:
@@ -331,6 +333,8 @@ class Course:
                     self.line[-1][3] = speed
                 else:
                     self.line.append(p + [speed])
+                if carried:
+                    self.line[-1][4:] = [list(b["up"])]
                 c0, c1 = chunk[0]["at"], chunk[-1]["at"]
                 mid = [(c0[i] + c1[i]) / 2 for i in range(3)]
                 heading = math.degrees(math.atan2(c1[0] - c0[0], c1[2] - c0[2]))
@@ -432,6 +436,66 @@ class Course:
         pts.append((lead + runout, drift, 0))
         self.features.append(self.here(ahead=lead, up=radius))
         self.sweep_road(pts, speed, name=self.uid("Loop"), material="ramp", width=width, step=0.5)
+        self.h = round(self.h, 3) % 360
+        return self
+
+    def corkscrew(self, speed, radius=8.0, pitch=70.0, lead=20.0, runout=20.0, width=8.0):
+        """A corkscrew: the road winds once round a line `radius` above the ground, its surface
+        facing that line. The line runs `pitch` degrees to the right of the way in, and the road
+        winds round it at just that slant, so that on the road itself the way is straight: the
+        car drives it without steering, held on by its speed (at the top the road bends over it
+        with a radius of radius / sin(pitch)^2). The way out runs as the way in did, off to
+        the right of it."""
+        psi = math.radians(pitch)
+        # Along the line per radian wound. The slant is the racing line's, LINE_Y inside the
+        # road, so that the line runs on straight from the way in: the autopilot reads no bend.
+        rise = (radius - LINE_Y) / math.tan(psi)
+        ax, ay = math.cos(psi), math.sin(psi)  # the line, in (ahead, side)
+        rx, ry = -math.sin(psi), math.cos(psi)  # its right
+        n = 24
+        pts = [(0, 0, 0, 0), (lead, 0, 0, 0)]
+        for k in range(1, n + 1):
+            th = 2 * math.pi * k / n
+            pts.append((lead + rise * th * ax - radius * math.sin(th) * rx,
+                        rise * th * ay - radius * math.sin(th) * ry, radius * (1 - math.cos(th)), math.degrees(th)))
+        end = pts[-1]
+        pts.append((end[0] + runout, end[1], 0, 360))
+
+        # The sweep carries its cross-section without twisting, so the bank that faces the line
+        # is not the angle wound: take the sweep's own frames and turn each point's bank by what
+        # is left over, until nothing is.
+        def local(p):
+            return {"points": [{"at": [q[1], q[2], q[0]], "bank": q[3]} for q in p], "width": width, "step": 0.5}
+
+        def leftover(p, slices):
+            at = [p[1], p[2], p[0]]
+            f = min(slices, key=lambda f: level_roads.norm([f["at"][i] - at[i] for i in range(3)]))
+            along = (at[2] - lead) * ax + at[0] * ay
+            centre = [along * ay, radius, lead + along * ax]
+            want = level_roads.unit([centre[i] - f["at"][i] for i in range(3)])
+            w = level_roads.dot(want, f["forward"])
+            want = level_roads.unit([want[i] - f["forward"][i] * w for i in range(3)])
+            return math.degrees(math.atan2(level_roads.dot(level_roads.cross(f["up"], want), f["forward"]),
+                                           level_roads.dot(f["up"], want)))
+
+        for _ in range(6):
+            slices = level_roads.frames(local(pts))
+            off = [leftover(p, slices) for p in pts[2:-1]]
+            if max(abs(o) for o in off) < 0.5:
+                break
+            # Each bank as near the one before as the turn allows: a road rolls no full turn
+            # between two points.
+            mended = pts[:2]
+            for p, o in zip(pts[2:-1], off):
+                b = p[3] - o
+                mended.append(p[:3] + (b - 360 * round((b - mended[-1][3]) / 360),))
+            # The way out keeps the last point's bank: level there, it stays level.
+            pts = mended + [pts[-1][:3] + (mended[-1][3],)]
+        else:
+            raise ValueError("%s: the corkscrew's banks do not settle" % self.name)
+        self.features.append(self.here(ahead=lead + math.pi * rise * ax, side=math.pi * rise * ay, up=radius * 2))
+        self.sweep_road(pts, speed, name=self.uid("Corkscrew"), material="ramp", width=width, step=0.5,
+                        carried=True)
         self.h = round(self.h, 3) % 360
         return self
 
@@ -875,7 +939,8 @@ class Course:
             "fails": fails + self.fails,
             "finish": self.finish,
             "intro": {"cameras": self.intro_cameras()},
-            "racingLine": [{"point": vec(*p[:3]), "speed": p[3]} for p in self.line],
+            "racingLine": [dict({"point": vec(*p[:3]), "speed": p[3]}, **({"up": vec(*p[4])} if len(p) > 4 else {}))
+                           for p in self.line],
             "stars": self.stars,
         }
         if self.signature:
@@ -1066,7 +1131,7 @@ def kit_showcase():
     shots (tests reach it by its file name)."""
     c = Course("Stunt Kit", "classic", "Every piece of the stunt kit: kerbed and railed road, banked bends up to a wall "
                "ride, a tunnel, a beam, a half pipe, a kicker to a landing ramp, one of each timed hazard and a "
-               "loop.", width=10)
+               "loop and a corkscrew.", width=10)
     start_area(c)
     c.road_straight(40, 70, kerbs="both")
     c.banked_turn(90, 40, 18, 50, kerbs="both", rails="left")
@@ -1091,6 +1156,10 @@ def kit_showcase():
     c.checkpoint()
     c.road_straight(90, 100)
     c.loop(100)
+    c.road_straight(30, 60)
+    c.checkpoint()
+    c.road_straight(120, 110)
+    c.corkscrew(110)
     c.road_straight(30, 60)
     c.finish_line()
     return c

@@ -18,6 +18,9 @@ constexpr float kSteep = 0.5f;        // rise per run past which a stretch is no
 
 glm::vec2 flat(glm::vec3 v) { return {v.x, v.z}; }
 
+// Whether a racing point gives the road's up (the road carries the car there).
+bool carries(glm::vec3 up) { return glm::dot(up, up) > 1e-6f; }
+
 // splitmix64: small, fast and the same everywhere, so a seed is the same wander on every build.
 std::uint64_t nextRandom(std::uint64_t& state) {
     std::uint64_t z = (state += 0x9E3779B97F4A7C15ull);
@@ -97,8 +100,12 @@ Autopilot::Hands Autopilot::delayed(Hands now, float dt) {
     return hands_;
 }
 
-void Autopilot::setLine(std::vector<glm::vec3> points, std::vector<float> speeds) {
+void Autopilot::setLine(std::vector<glm::vec3> points, std::vector<float> speeds,
+                        std::vector<glm::vec3> ups) {
     pts_ = std::move(points);
+    ups_ = std::move(ups);
+    if (std::none_of(ups_.begin(), ups_.end(), carries)) ups_.clear();
+    ups_.resize(ups_.empty() ? 0 : pts_.size(), glm::vec3(0));
     // In m/s, and no limit as the largest float, so that a min() passes it by.
     limits_ = std::move(speeds);
     limits_.resize(pts_.size(), 0.0f);
@@ -108,8 +115,20 @@ void Autopilot::setLine(std::vector<glm::vec3> points, std::vector<float> speeds
         cum_[i] = cum_[i - 1] + glm::length(pts_[i] - pts_[i - 1]);
     // The line's bends do not change while driving it: measure them once.
     curv_.assign(pts_.size(), 0.0f);
+    turn_.assign(ups_.empty() ? 0 : pts_.size(), 0.0f);
     for (std::size_t i = 1; i + 1 < pts_.size(); ++i) {
         glm::vec3 e1 = pts_[i] - pts_[i - 1], e2 = pts_[i + 1] - pts_[i];
+        if (!ups_.empty() && carries(ups_[i])) {
+            // On a carried stretch only the turn across the road asks for grip: the road
+            // itself holds the car round what it does along its up.
+            glm::vec3 n = glm::normalize(ups_[i]);
+            glm::vec3 a = e1 - n * glm::dot(e1, n), b = e2 - n * glm::dot(e2, n);
+            if (glm::length(a) > 1e-3f && glm::length(b) > 1e-3f)
+                turn_[i] = std::atan2(glm::dot(n, glm::cross(a, b)), glm::dot(a, b));
+            float curvature = std::abs(turn_[i]) / (0.5f * (glm::length(e1) + glm::length(e2)));
+            if (curvature > 1e-4f) curv_[i] = curvature;
+            continue;
+        }
         glm::vec2 d1 = flat(e1), d2 = flat(e2);
         float l1 = glm::length(d1), l2 = glm::length(d2);
         // Where the line climbs or falls steeply (up a loop, a pipe or a kicker's lip) the
@@ -120,6 +139,7 @@ void Autopilot::setLine(std::vector<glm::vec3> points, std::vector<float> speeds
             float angle = std::acos(c);
             float curvature = angle / (0.5f * (l1 + l2));
             if (curvature > 1e-4f) curv_[i] = curvature;
+            if (!turn_.empty()) turn_[i] = d1.x * d2.y - d1.y * d2.x > 0 ? -angle : angle;
         }
     }
     segs_.clear();
@@ -205,6 +225,46 @@ glm::vec3 Autopilot::along(int seg, float t, float distance) const {
     // Past the end: keep aiming straight on, so the wheels stay straight while stopping.
     const Segment& last = segs_.back();
     return pts_.back() + (last.length > 0 ? last.span / last.length : glm::vec3(0, 0, 1)) * left;
+}
+
+// Whether the road ahead, from the car's segment to `distance` past the car, carries it
+// anywhere: always false on a line without ups, so ordinary roads are driven as ever.
+bool Autopilot::carriedWithin(int seg, float distance) const {
+    if (ups_.empty()) return false;
+    const float end = cum_[static_cast<std::size_t>(seg)] + distance;
+    for (auto i = static_cast<std::size_t>(seg); i < pts_.size(); ++i) {
+        if (carries(ups_[i])) return true;
+        if (cum_[i] > end) break;
+    }
+    return false;
+}
+
+// The point `distance` along the line from the car's foot on it, with the road between laid
+// out flat in the car's own plane (x right, y ahead): through a corkscrew the road rolls round
+// the way it runs, and a point ahead taken straight through the air lies off to one side of
+// where the road takes the car.
+glm::vec2 Autopilot::unrolledAim(int seg, float t, float distance, glm::vec3 p,
+                                 glm::quat rot) const {
+    const glm::quat inv = glm::inverse(rot);
+    auto s = static_cast<std::size_t>(seg);
+    glm::vec3 foot = inv * (segs_[s].start + segs_[s].span * t - p);
+    glm::vec2 at{foot.x, foot.z};
+    glm::vec3 d = inv * segs_[s].span;
+    glm::vec2 dir{d.x, d.z};
+    float dl = glm::length(dir);
+    dir = dl > 1e-4f ? dir / dl : glm::vec2(0, 1);
+    float l = segs_[s].length * (1 - t);
+    float left = distance;
+    while (l < left) {
+        at += dir * l;
+        left -= l;
+        if (++s == segs_.size()) break;  // past the end: straight on
+        // Turning about the road's up is turning about the car's own up (y): right is +x.
+        float c = std::cos(turn_[s]), sn = std::sin(turn_[s]);
+        dir = {dir.x * c + dir.y * sn, -dir.x * sn + dir.y * c};
+        l = segs_[s].length;
+    }
+    return at + dir * left;
 }
 
 void Autopilot::limitsFor(float grip) {
@@ -294,7 +354,12 @@ void Autopilot::drive(CarController& car, float dt) {
         Projection pr = project(p, seg_ - 1, seg_ + kSearchAhead);
         seg_ = pr.seg;
         float lookAhead = std::clamp(5.0f + v / 3.6f * 0.55f, 6.0f, 28.0f);
-        aim = along(seg_, pr.t, lookAhead);
+        if (carriedWithin(seg_, lookAhead)) {
+            glm::vec2 flatAim = unrolledAim(seg_, pr.t, lookAhead, p, rot);
+            aim = p + rot * glm::vec3(flatAim.x, 0, flatAim.y);
+        } else {
+            aim = along(seg_, pr.t, lookAhead);
+        }
         float here = cum_[static_cast<std::size_t>(seg_)] +
                      (cum_[static_cast<std::size_t>(seg_ + 1)] - cum_[static_cast<std::size_t>(seg_)]) * pr.t;
         limitsFor(car.grip);

@@ -11,6 +11,7 @@
 #include <array>
 #include <cstdint>
 #include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
 #include <limits>
 #include <vector>
 
@@ -39,8 +40,11 @@ public:
     void clearHuman();
     bool human() const { return human_; }
 
-    // `speeds` holds a target speed per point in km/h (0 or missing = no limit).
-    void setLine(std::vector<glm::vec3> points, std::vector<float> speeds = {});
+    // `speeds` holds a target speed per point in km/h (0 or missing = no limit). `ups` holds the
+    // road's up at the points where the road carries the car steep or upside down (zero or
+    // missing elsewhere): bends there are judged, and the aim taken, in the road's own plane.
+    void setLine(std::vector<glm::vec3> points, std::vector<float> speeds = {},
+                 std::vector<glm::vec3> ups = {});
     void setMode(Mode m);
     Mode mode() const { return mode_; }
 
@@ -62,6 +66,8 @@ private:
     Projection onSegment(glm::vec3 p, int s) const;
     Projection project(glm::vec3 p, int from, int to) const;
     glm::vec3 along(int seg, float t, float distance) const;
+    bool carriedWithin(int seg, float distance) const;
+    glm::vec2 unrolledAim(int seg, float t, float distance, glm::vec3 p, glm::quat rot) const;
     void limitsFor(float grip);
     float speedLimit(int seg, float here, float speedKmh) const;
     void reacquire(glm::vec3 p, glm::vec3 forward);
@@ -87,6 +93,10 @@ private:
     std::vector<float> limits_;  // speed limit at each point, m/s
     std::vector<float> cum_;     // distance from the start to each point
     std::vector<float> curv_;    // bend at each point (0: straight enough to ignore)
+    std::vector<glm::vec3> ups_;  // the road's up where it carries the car, else zero
+    // Where any point has an up: the line's signed turn at each point about the road's up there
+    // (about the vertical elsewhere), for unrolling the road ahead flat.
+    std::vector<float> turn_;
     // The lower of each point's own limit and its bend's for the grip they were worked out
     // for, in m/s and squared (no limit: infinity).
     std::vector<float> pointLimit_, pointLimit2_;

@@ -127,7 +127,7 @@ const RacingLine* Session::activeLine() {
             if (RacingLine* l = g.get<RacingLine>()) line_ = {g.id(), l};
         });
         line = line_.get();
-        if (line && autopilot_) autopilot_->setLine(line->points, line->speeds);
+        if (line && autopilot_) autopilot_->setLine(line->points, line->speeds, line->ups);
     }
     return line;
 }

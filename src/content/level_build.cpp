@@ -116,6 +116,7 @@ Obj buildLevel(Engine& engine, const LevelData& level, std::string_view rootName
     auto& line = root.add<RacingLine>();
     line.points = level.racingPoints;
     line.speeds = level.racingSpeeds;
+    line.ups = level.racingUps;
     auto& start = root.add<LevelStart>();
     start.levelName = level.name;
     start.position = level.startPosition;

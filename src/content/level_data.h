@@ -95,6 +95,9 @@ struct LevelData {
     std::vector<ObjectDef> objects;
     std::vector<glm::vec3> racingPoints;
     std::vector<float> racingSpeeds;
+    // The road's up at each point where the road carries the car (steep or upside down), else
+    // zero; empty when no point gives one.
+    std::vector<glm::vec3> racingUps;
     // The bottom of the lowest fail volume: a world's ground and scenery lie below it, so a
     // falling car fails before it reaches them.
     float lowestFail = 0;

@@ -576,13 +576,21 @@ class Parser : public data::JsonReader {
         if (!arr.is_array() || arr.size() < 2)
             fail(path, "expected an array of at least two points");
         each(arr, path, [&](const json& j, const std::string& p, std::size_t) {
-            keys(j, p, {"point", "speed"});
+            keys(j, p, {"point", "speed", "up"});
             d_.racingPoints.push_back(vec3(need(j, p, "point"), at(p, "point")));
             float speed = 0;
             if (const json* s = opt(j, "speed")) speed = number(*s, at(p, "speed"));
             if (speed < 0) fail(at(p, "speed"), "a target speed cannot be negative");
             d_.racingSpeeds.push_back(speed);
+            if (const json* u = opt(j, "up")) {
+                glm::vec3 up = vec3(*u, at(p, "up"));
+                float length = glm::length(up);
+                if (!(length > 1e-3f)) fail(at(p, "up"), "the road's up needs a direction");
+                d_.racingUps.resize(d_.racingPoints.size(), glm::vec3(0));
+                d_.racingUps.back() = up / length;
+            }
         });
+        if (!d_.racingUps.empty()) d_.racingUps.resize(d_.racingPoints.size(), glm::vec3(0));
     }
 
     // Both spots lie on the course: within this many metres of the racing line.
