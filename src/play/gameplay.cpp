@@ -195,7 +195,9 @@ void GamePlay::Update() {
 }
 
 void GamePlay::FixedUpdate() {
-    if (state == game_state::Playing) ++runSteps;
+    if (state != game_state::Playing) return;
+    ++runSteps;
+    recoverFlip();
 }
 
 void GamePlay::showSpeed(const CarController* car) {

@@ -105,6 +105,10 @@ class GamePlay : public Behaviour {
         std::vector<glm::vec3> course;
     };
     std::function<LevelFacts(Obj levelRoot)> levelFacts;
+    // Flip recovery: seconds the car has lain on its roof or side, nearly still, while playing,
+    // and how often this run it was set back on its wheels.
+    float flipSeconds = 0;
+    int flipRecoveries = 0;
 
     int runMs() const;  // the run's time so far, in whole milliseconds
     // The run's time as its frames show it: game seconds since play began, in whole ms. An
@@ -168,6 +172,7 @@ class GamePlay : public Behaviour {
   private:
     Routine LoadYourAsyncScene();
     void respawn();
+    void recoverFlip();
     void activateLevel(const std::vector<Obj>& roots, int index, const char* what);
     void activateCar();
     void syncControl(CarController* car);

@@ -66,7 +66,9 @@ void GamePlay::describe(Describe<GamePlay>& d) {
         .field("resultBestTxt", &GamePlay::resultBestTxt)
         .field("failProgressTxt", &GamePlay::failProgressTxt)
         .field("newRecordTxt", &GamePlay::newRecordTxt)
-        .field("hudGroups", &GamePlay::hudGroups);
+        .field("hudGroups", &GamePlay::hudGroups)
+        .field("flipSeconds", &GamePlay::flipSeconds)
+        .field("flipRecoveries", &GamePlay::flipRecoveries);
 
     d.handler("Time_Allocator", &GamePlay::Time_Allocator)
         .handler("HidePanels", &GamePlay::HidePanels)

@@ -7,6 +7,9 @@
 #include "platform/physics.h"
 #include "platform/time.h"
 #include "platform/vehicle.h"
+#include "platform/engine.h"
+#include "platform/toast.h"
+#include "play/flip_recovery.h"
 #include "play/gameplay.h"
 #include "play/gameplay_util.h"
 
@@ -78,6 +81,28 @@ void GamePlay::failEvents() {
         FireBaseEvents(levelName("mode2_failed_level", MainMenu::levelNum2));
 }
 
+// A car stuck on its roof or side is set back on its wheels where it lies, at rest. The
+// continue offer is left alone: the car that fell is not to be put back.
+void GamePlay::recoverFlip() {
+    CarController* car = _rcc.get();
+    RigidBody* rb = car ? car->rigid() : nullptr;
+    if (!rb || continuePanel.activeSelf()) {
+        flipSeconds = 0;
+        return;
+    }
+    const glm::quat rot = car->transform().rotation();
+    if (!flip::watch(flipSeconds, rot * glm::vec3(0, 1, 0), rb->velocity, rb->angularVelocity,
+                     Engine::kFixedStep))
+        return;
+    const flip::Pose pose = flip::upright(car->transform().position(), rot);
+    rb->velocity = glm::vec3(0);
+    rb->angularVelocity = glm::vec3(0);
+    car->transform().setPosition(pose.position);
+    car->transform().setEulerAngles(pose.euler);
+    ++flipRecoveries;
+    ShowToast::showToastMessage("Back on your wheels");
+}
+
 // Puts the player's car at the last checkpoint, at rest, facing the checkpoint's way; it
 // falls and drives freely from the next physics step. What the car set off since that
 // checkpoint is put back first, so the second attempt meets the same course.
@@ -91,6 +116,7 @@ void GamePlay::respawn() {
     ChaseCamera* cam = vehicles::activePlayerCamera().get();
     if (cam && car) cam->target = Ref<CarController>{car->obj(), car};
     if (!car) return;
+    flipSeconds = 0;
     if (RigidBody* rb = car->rigid()) {
         rb->constraints = RigidbodyConstraints::FreezeAll;
         rb->angularVelocity = glm::vec3(0);
