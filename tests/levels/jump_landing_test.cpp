@@ -2,9 +2,9 @@
 // from 60 % of the racing line's speed at the lip, at the line's speed, and flat out from the
 // bend before the run-up. Jumps are found in the built level, not named: a stretch of the racing
 // line with no road under it that the road launches the car into (rising into the gap), so a
-// gap a ferry or a bridge that appears crosses is no jump. Nor is a see-saw's tipped still copy,
-// which stands in for the plank until the car crosses its switch: the plank is level by the
-// time any car gets there.
+// gap a ferry or a bridge that appears crosses is no jump. A see-saw's plank, tipped up like a
+// kicker until the car crosses its switch, must be level by the time any car gets there: its
+// tipped stand-in is flown like a jump, and the car may drive across it instead of flying.
 //
 // One test per level. CI flies every jump with the slowest and the fastest car;
 // STUNTWAY_JUMP_SWEEP=1 flies them with all seven cars.
@@ -76,6 +76,7 @@ struct Sample {
 struct Jump {
     std::size_t lip;  // last sample with road under it
     std::size_t far;  // first sample with road again
+    bool held;        // the near side is a held hazard's stand-in, which the car meets moving
 };
 
 enum class Approach { Slow, Line, FlatOut };
@@ -139,10 +140,9 @@ class JumpLanding : public ::testing::TestWithParam<LevelSlot> {
         samples.push_back({rl.points.back(), rl.speeds.empty() ? 0.0f : rl.speeds.back(), dist});
     }
 
-    // Road within a couple of metres of the line at sample `i`: under it, or, up a loop's wall
-    // and over its top, on the outside of the line's bend (across the line in its upright plane).
-    bool roadBy(std::size_t i) const {
-        if (ground(samples[i].at, 2.5f)) return true;
+    // Road within a couple of metres across the line at sample `i`, in the line's upright plane:
+    // up a loop's wall and over its top, where nothing is under the line.
+    bool roadAcross(std::size_t i) const {
         const glm::vec3 d =
             samples[std::min(i + 1, samples.size() - 1)].at - samples[i > 0 ? i - 1 : 0].at;
         glm::vec3 side = glm::cross(d, glm::vec3(0, 1, 0));
@@ -158,20 +158,26 @@ class JumpLanding : public ::testing::TestWithParam<LevelSlot> {
         std::vector<Jump> out;
         std::size_t i = 0;
         while (i < samples.size()) {
-            if (roadBy(i)) {
+            if (ground(samples[i].at, 2.5f)) {
                 ++i;
                 continue;
             }
             std::size_t j = i;
-            while (j < samples.size() && !roadBy(j)) ++j;
+            while (j < samples.size() && !ground(samples[j].at, 2.5f)) ++j;
             if (i > 8 && j < samples.size() && samples[j].dist - samples[i - 1].dist >= kMinGap) {
                 const std::size_t lip = i - 1;
                 RaycastHit at, before;
                 bool a = ground(samples[lip].at, 2.5f, &at);
                 bool b = ground(samples[lip - 8].at, 2.5f, &before);
                 float run = samples[lip].dist - samples[lip - 8].dist;
-                if (a && b && !onStillCopy(at) && at.point.y - before.point.y >= kLipRise * run)
-                    out.push_back({lip, j});
+                // Road beside the line most of the way is a loop, not a hole.
+                std::size_t walled = 0;
+                for (std::size_t k = i; k < j; ++k) walled += roadAcross(k) ? 1 : 0;
+                if (a && onStillCopy(at))
+                    out.push_back({lip, j, true});
+                else if (a && b && 2 * walled <= j - i &&
+                         at.point.y - before.point.y >= kLipRise * run)
+                    out.push_back({lip, j, false});
             }
             i = j;
         }
@@ -273,6 +279,8 @@ class JumpLanding : public ::testing::TestWithParam<LevelSlot> {
             }
             was = p;
             if (pastLip && !car.anyWheelGrounded()) airborne = true;
+            // Over a held plank that lay level: past the far edge without leaving the road.
+            if (j.held && !airborne && !down && glm::dot(p - farEdge, ahead) > 2.0f) down = true;
             if (airborne && !down && car.anyWheelGrounded()) {
                 if (glm::dot(p - farEdge, ahead) < -1.0f) {
                     std::snprintf(buf, sizeof buf, "came down short of the far edge at %.0f km/h",
@@ -312,8 +320,11 @@ TEST_P(JumpLanding, EveryCarLandsEveryJumpAtEveryApproach) {
         std::vector<Jump> jumps = findJumps();
         for (const Jump& j : jumps) {
             for (Approach how : {Approach::Slow, Approach::Line, Approach::FlatOut}) {
-                // A run that finished the level needs it loaded again.
-                if (GamePlay::instance->state != GamePlay::game_state::Playing && !load(l, car)) return;
+                // A run that finished the level needs it loaded again, and a held hazard must
+                // meet the car from the start of its cycle.
+                if ((j.held || GamePlay::instance->state != GamePlay::game_state::Playing) &&
+                    !load(l, car))
+                    return;
                 CarController* c = vehicles::activePlayerVehicle().get();
                 ASSERT_TRUE(c);
                 std::string failed = fly(*c, j, how);
