@@ -80,7 +80,30 @@ void release(void* memory) {
     p.free[c] = b;
 }
 
+// Each size class holds at least `blocks` free blocks afterwards.
+void topUp(std::size_t blocks) {
+    Pool& p = pool();
+    std::lock_guard<std::mutex> hold(p.lock);
+    for (std::uint32_t c = 0; c < kClasses; ++c) {
+        std::size_t have = 0;
+        for (FreeBlock* b = p.free[c]; b && have < blocks; b = b->next) ++have;
+        for (; have < blocks; ++have) {
+            void* raw = ::operator new(kHeader + classBytes(c));
+            static_cast<Header*>(raw)->sizeClass = c;
+            auto* b = reinterpret_cast<FreeBlock*>(static_cast<char*>(raw) + kHeader);
+            b->next = p.free[c];
+            p.free[c] = b;
+        }
+    }
+}
+
 }  // namespace
+
+void warmBulletPool() {
+    // A few blocks of each size: the arrays Bullet grows by doubling as the car meets the
+    // level's pieces for the first time (pairs, manifolds, islands) then find one waiting.
+    if constexpr (kPooled) topUp(8);
+}
 
 void installBulletAllocator() {
     if constexpr (kPooled) {

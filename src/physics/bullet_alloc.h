@@ -9,4 +9,9 @@ namespace sw {
 // first thing); sanitizer builds leave Bullet on the plain heap, where ASan sees its blocks.
 void installBulletAllocator();
 
+// Fills the allocator's free lists with a few blocks of each size, so that a new world's first
+// steps take their blocks from there rather than from the system heap. A world calls it as it
+// is made; blocks freed since stay for the next world.
+void warmBulletPool();
+
 }  // namespace sw

@@ -25,6 +25,9 @@ BulletWorld::Impl::Impl(Engine& e) : engine(&e) {
     freeColliders.reserve(256);
     freeBodies.reserve(64);
     leaving.reserve(16);
+    for (auto* pairs : {&triggerPairs, &touching, &fresh, &touchNow, &touchAny, &started})
+        pairs->reserve(64);
+    events.reserve(128);
 }
 
 BulletWorld::Impl::~Impl() {

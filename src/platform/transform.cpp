@@ -61,17 +61,26 @@ void Transform::touch() {
 
 const Transform::World& Transform::world() const {
     if (!stale_) return world_;
-    // Translation * rotation * scale: the rotation's columns, the position as the last one.
-    glm::mat4 local = glm::mat4_cast(localRot_);
-    local[3] = glm::vec4(localPos_, 1.0f);
-    local = glm::scale(local, localScale_);
+    const Transform* p = parentTransform();
+    const World* up = p ? &p->world() : nullptr;
     const bool unscaled = localScale_ == glm::vec3(1.0f);
-    if (const Transform* p = parentTransform()) {
-        const World& up = p->world();
-        world_ = {up.matrix * local, glm::vec3(up.matrix * glm::vec4(localPos_, 1.0f)),
-                  up.rotation * localRot_, up.scale * localScale_, up.rigid && unscaled};
+    if (up && !up->rigid) {
+        // Scale above can shear what turns below it: only the matrix product holds that.
+        glm::mat4 local = glm::scale(glm::translate(glm::mat4(1.0f), localPos_) *
+                                         glm::mat4_cast(localRot_),
+                                     localScale_);
+        world_ = {up->matrix * local, glm::vec3(up->matrix * glm::vec4(localPos_, 1.0f)),
+                  up->rotation * localRot_, up->scale * localScale_, false};
     } else {
-        world_ = {local, localPos_, localRot_, localScale_, unscaled};
+        // Without scale above, poses compose as a position and a rotation, and the matrix is
+        // built from the result: translation * rotation * scale.
+        world_.position = up ? up->position + up->rotation * localPos_ : localPos_;
+        world_.rotation = up ? up->rotation * localRot_ : localRot_;
+        world_.scale = localScale_;
+        world_.rigid = unscaled;
+        world_.matrix = glm::mat4_cast(world_.rotation);
+        world_.matrix[3] = glm::vec4(world_.position, 1.0f);
+        world_.matrix = glm::scale(world_.matrix, localScale_);
     }
     stale_ = false;
     return world_;

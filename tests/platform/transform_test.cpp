@@ -1,5 +1,6 @@
 // Transforms: Euler angles read back in 0..360 and applied z, then x, then y; moves about the
 // object's own axes; lookAt; re-parenting that keeps the world pose.
+#include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/quaternion.hpp>
 
 #include "platform/engine_fixture.h"
@@ -330,6 +331,55 @@ TEST_F(EngineTest, WorldPoseSetOnAChildReadsBackUnderAnyParents) {
         expectVec(child.transform.position(), want + glm::vec3(1));
         expectSameRotation(child.transform.rotation(), turn);
         expectVec(glm::vec3(child.transform.localToWorld()[3]), want + glm::vec3(1));
+    }
+}
+
+// The world matrix places every local point where the parents' matrices, applied one after the
+// other, put it, and carries the world rotation and scale: under moved and turned parents, where
+// poses compose without the matrix product, as under scaled ones, where a turn below an uneven
+// scale shears.
+TEST_F(EngineTest, WorldMatrixMapsPointsAsTheParentsDoInTurn) {
+    struct Family {
+        const char* name;
+        glm::vec3 rootScale, parentScale;
+    };
+    const Family families[] = {
+        {"moved and turned", {1, 1, 1}, {1, 1, 1}},
+        {"scaled parent", {1, 1, 1}, {2, 2, 2}},
+        {"uneven scale under a turn", {1, 2, 3}, {1, 1, 1}},
+    };
+    auto local = [](const Transform& t) {
+        return glm::translate(glm::mat4(1.0f), t.localPosition()) *
+               glm::mat4_cast(t.localRotation()) * glm::scale(glm::mat4(1.0f), t.localScale());
+    };
+    for (const Family& f : families) {
+        SCOPED_TRACE(f.name);
+        GameObject& root = e.create("Root");
+        root.transform.setPosition({1, 2, 3});
+        root.transform.setRotation(axisDeg(40, {0, 1, 0}));
+        root.transform.setLocalScale(f.rootScale);
+        GameObject& parent = e.create("Parent", root.id());
+        parent.transform.setLocalPosition({0, 1, -2});
+        parent.transform.setLocalRotation(axisDeg(70, {1, 0, 0}));
+        parent.transform.setLocalScale(f.parentScale);
+        GameObject& child = e.create("Child", parent.id());
+        child.transform.setLocalPosition({2, -1, 0.5f});
+        child.transform.setLocalRotation(axisDeg(25, glm::normalize(glm::vec3(1, 1, 0))));
+        child.transform.setLocalScale({1, 1.5f, 1});
+        const glm::mat4 want = local(root.transform) * local(parent.transform) *
+                               local(child.transform);
+        const glm::mat4 got = child.transform.localToWorld();
+        for (glm::vec3 p : {glm::vec3(0), glm::vec3(1, 0, 0), glm::vec3(0, 2, 0),
+                            glm::vec3(-1, 1, 3)})
+            expectVec(glm::vec3(got * glm::vec4(p, 1)), glm::vec3(want * glm::vec4(p, 1)));
+        expectVec(glm::vec3(got[3]), child.transform.position());
+        if (f.rootScale == glm::vec3(1) && f.parentScale == glm::vec3(1)) {
+            // Without scale above, the matrix is the world rotation times the own scale.
+            const glm::mat4 pose = glm::translate(glm::mat4(1.0f), child.transform.position()) *
+                                   glm::mat4_cast(child.transform.rotation()) *
+                                   glm::scale(glm::mat4(1.0f), child.transform.lossyScale());
+            for (int c = 0; c < 4; ++c) expectVec(glm::vec3(got[c]), glm::vec3(pose[c]));
+        }
     }
 }
 
