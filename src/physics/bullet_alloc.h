@@ -9,9 +9,9 @@ namespace sw {
 // first thing); sanitizer builds leave Bullet on the plain heap, where ASan sees its blocks.
 void installBulletAllocator();
 
-// Fills the allocator's free lists with a few blocks of each size, so that a new world's first
-// steps take their blocks from there rather than from the system heap. A world calls it as it
-// is made; blocks freed since stay for the next world.
+// Fills the allocator's free lists with a few blocks of each size, so that the steps after a
+// load take their blocks from there rather than from the system heap. The world calls it once it
+// has built what was added (at load, and when objects appear); blocks freed stay for later.
 void warmBulletPool();
 
 }  // namespace sw

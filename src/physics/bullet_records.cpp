@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "physics/bullet_alloc.h"
 #include "physics/world_impl.h"
 #include "platform/engine.h"
 
@@ -100,11 +101,14 @@ btTransform BulletWorld::Impl::bodyTransform(const BodyRec& r) const {
 }
 
 void BulletWorld::Impl::flush() {
+    if (pendingBodies.empty() && pendingColliders.empty()) return;
     // Bodies first, so the colliders below find them.
     for (std::size_t i = 0; i < pendingBodies.size(); ++i) buildBody(pendingBodies[i]);
     pendingBodies.clear();
     for (std::size_t i = 0; i < pendingColliders.size(); ++i) buildCollider(pendingColliders[i]);
     pendingColliders.clear();
+    // What was just built took its blocks from the pool: the steps after it find it full.
+    warmBulletPool();
 }
 
 void BulletWorld::Impl::configureBody(BodyRec& r) {

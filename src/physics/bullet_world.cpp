@@ -29,7 +29,6 @@ glm::vec3 absScale(const Transform& t) { return glm::abs(t.lossyScale()); }
 
 BulletWorld::BulletWorld(Engine& engine)
     : impl_((installBulletAllocator(), std::make_unique<Impl>(engine))) {
-    warmBulletPool();
     engine.setPhysics(this);
     // Colliders and bodies that went live before the world existed.
     engine.forEachObject([this](GameObject& o) {
