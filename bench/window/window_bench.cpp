@@ -19,8 +19,8 @@
 // stretched over it, as the resolution setting does; the UI stays at full size.
 //
 // "ghost" rows (classic 2 with the ghost car ahead of the player's) time the same game frame
-// drawn twice, with 16 ghost cars shown and hidden in turns, each pass finished on its own: a
-// sixteenth of the median difference is what drawing the ghost costs a frame.
+// drawn twice, with 8 ghost cars side by side shown and hidden in turns, each pass finished on
+// its own: an eighth of the median difference is what drawing the ghost costs a frame.
 //
 // --only keeps the screens whose name contains one of the words ("menu", "classic 15", "x64");
 // --shots writes DIR/<screen>_<size>_shadows_<q>.png of each run's last frame; --no-ui leaves
@@ -274,7 +274,7 @@ class Bench {
         }
         if (wanted("ghost")) {
             std::printf("\n%-22s %-9s %-4s %8s %8s %8s %8s %8s %6s\n", "ghost", "size", "shad",
-                        "with_ms", "w/o_ms", "x16_ms", "cost_ms", "cost_p90", "draws");
+                        "with_ms", "w/o_ms", "x8_ms", "cost_ms", "cost_p90", "draws");
             LevelSession level(1, true);
             for (Size z : o_.sizes)
                 for (ShadowQuality q : o_.shadows) measureGhost(level, z, q);
@@ -399,23 +399,27 @@ class Bench {
         std::fflush(stdout);
     }
 
-    // The ghost car and copies of it, all eight metres ahead of the player's car, as a ghost a
-    // little faster would be: one ghost is too little to tell from the machine's noise, so the
-    // frame draws kGhostCopies of them over each other and each costs a share of the difference.
-    static constexpr int kGhostCopies = 16;
+    // The ghost car and copies of it in a row across the road eight metres ahead of the
+    // player's car, as a ghost a little faster would be: one ghost is too little to tell from
+    // the machine's noise, so the frame draws kGhostCopies of them and each costs a share of the
+    // difference. Side by side, not stacked: a copy hidden behind another would cost nothing.
+    static constexpr int kGhostCopies = 8;
     std::vector<GameObject*> placeGhosts(LevelSession& level) {
         GhostRun* run = GhostRun::instance.get();
         GameObject* ghost = run ? run->ghostCar.get() : nullptr;
         const CarController* car = vehicles::activePlayerVehicle().get();
         if (!ghost || !car) return {};
         const glm::quat r = car->transform().rotation();
-        const glm::vec3 at = level.carPosition() + r * glm::vec3(0, 0, 8);
+        const glm::vec3 ahead = level.carPosition() + r * glm::vec3(0, 0, 8);
         std::erase_if(ghostCopies_, [](Obj o) { return o.get() == nullptr; });
         while (ghostCopies_.size() + 1 < kGhostCopies)
-            ghostCopies_.push_back(Instantiate(ghost->id(), at, r));
+            ghostCopies_.push_back(Instantiate(ghost->id(), ahead, r));
         std::vector<GameObject*> all = {ghost};
         for (Obj o : ghostCopies_) all.push_back(o.get());
-        for (GameObject* g : all) g->transform.setPositionAndRotation(at, r);
+        for (std::size_t i = 0; i < all.size(); ++i) {
+            const float across = (static_cast<float>(i) - (kGhostCopies - 1) * 0.5f) * 2.6f;
+            all[i]->transform.setPositionAndRotation(ahead + r * glm::vec3(across, 0, 0), r);
+        }
         return all;
     }
 

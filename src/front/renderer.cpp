@@ -210,8 +210,9 @@ struct ScenePass {
             instanced, fogColor, ambient;
     } u{};
     ScenePass(int pattern, int filter)
-        : program(shaders::kSceneVertex, shaders::sceneFragment(pattern, filter).c_str(),
-                  "scene") {
+        : ScenePass(shaders::sceneFragment(pattern, filter).c_str(), "scene") {}
+    ScenePass(const char* fragment, const char* name)
+        : program(shaders::kSceneVertex, fragment, name) {
         const gl::Program& p = program;
         auto L = [&p](const char* n) { return p.loc(n); };
         u = {L("uModel"),    L("uNormalMat"),  L("uViewProj"),  L("uLightVP"),     L("uMeters"),
@@ -224,6 +225,7 @@ struct ScenePass {
 
 struct Renderer::Impl {
     gl::Program depth, sky;
+    ScenePass prepass{shaders::kDepthFragment, "scene depth"};  // the camera's depth, no colour
     std::unordered_map<int, ScenePass> passes;  // by pattern * 3 + filter
     GLint depthMVP = -1;
     struct {
@@ -644,16 +646,16 @@ RenderStats Renderer::draw(const Engine& engine, int width, int height, double s
     if (mapSize > 0)
         for (const Item& it : m.opaque)
             if (it.castsShadow && lightFrustum.sees(it.center, it.radius)) casters.push_back(&it);
-    // The camera's pass front to back (the nearest hide the most), see-through items back to
-    // front over it. Ties go by place in the collected list, as a stable sort would order them,
-    // without the scratch buffer std::stable_sort takes from the heap every frame.
-    std::sort(m.visible.begin(), m.visible.end(), [](const Item* a, const Item* b) {
+    // The camera's pass front to back (the nearest hide the most), and see-through items too:
+    // they are laid over it as one shell (see below). Ties go by place in the collected list,
+    // as a stable sort would order them, without the scratch buffer std::stable_sort takes from
+    // the heap every frame.
+    auto nearestFirst = [](const Item* a, const Item* b) {
         float ka = a->depth - a->radius, kb = b->depth - b->radius;
         return ka < kb || (ka == kb && a < b);
-    });
-    std::sort(m.visibleBlended.begin(), m.visibleBlended.end(), [](const Item* a, const Item* b) {
-        return a->depth > b->depth || (a->depth == b->depth && a < b);
-    });
+    };
+    std::sort(m.visible.begin(), m.visible.end(), nearestFirst);
+    std::sort(m.visibleBlended.begin(), m.visibleBlended.end(), nearestFirst);
     // Copies of a model seen more than once this frame (a course's pieces) go in one draw.
     m.instances.clear();
     for (const Item* seen : m.visible) {
@@ -662,7 +664,6 @@ RenderStats Renderer::draw(const Engine& engine, int width, int height, double s
             it.batch = m.instances.add({it.mesh, it.color, it.offset, it.pattern}, it.model);
     }
     m.instances.finish();
-    m.batchDrawn.assign(m.instances.batches(), 0);
     glm::mat4 invViewProj = glm::inverse(viewProj);
     m.scenery.prepare(engine, viewProj, mapSize > 0 ? &lightVP : nullptr);
     st.prepareMs = msSince(prepareStart);
@@ -704,10 +705,12 @@ RenderStats Renderer::draw(const Engine& engine, int width, int height, double s
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, mapSize > 0 ? m.shadowTex : 0);
 
-    const int filter = mapSize == 0 ? 0 : shadows_ == ShadowQuality::High ? 2 : 1;
+    const int shadowFilter = mapSize == 0 ? 0 : shadows_ == ShadowQuality::High ? 2 : 1;
+    int filter = shadowFilter;
     ScenePass* current = nullptr;
+    bool depthOnly = false;
     auto use = [&](const Item& it) -> const ScenePass& {
-        ScenePass& p = m.passFor(it.pattern, filter);
+        ScenePass& p = depthOnly ? m.prepass : m.passFor(it.pattern, filter);
         if (&p == current) return p;
         current = &p;
         p.program.use();
@@ -733,6 +736,7 @@ RenderStats Renderer::draw(const Engine& engine, int width, int height, double s
     };
     m.uploadInstances();
     auto drawAll = [&](const std::vector<const Item*>& items) {
+        m.batchDrawn.assign(m.instances.batches(), 0);
         for (const Item* it : items) {
             if (it->batch >= 0 && m.instances.count(it->batch) > 1) {
                 char& drawn = m.batchDrawn[static_cast<std::size_t>(it->batch)];
@@ -740,12 +744,12 @@ RenderStats Renderer::draw(const Engine& engine, int width, int height, double s
                 drawn = 1;
                 m.drawBatch(use(*it), *it);
                 ++st.drawCalls;
-                st.triangles += it->mesh->count / 3 * m.instances.count(it->batch);
+                if (!depthOnly) st.triangles += it->mesh->count / 3 * m.instances.count(it->batch);
                 continue;
             }
             m.drawItem(use(*it), *it);
             ++st.drawCalls;
-            st.triangles += it->mesh->count / 3;
+            if (!depthOnly) st.triangles += it->mesh->count / 3;
         }
     };
 
@@ -754,9 +758,20 @@ RenderStats Renderer::draw(const Engine& engine, int width, int height, double s
     glEnable(GL_CULL_FACE);
     glCullFace(GL_BACK);
     glFrontFace(GL_CW);
-    drawAll(m.visible);
     const SceneryFrame props{viewProj, lightVP, eye, filter,
                              1.0f / static_cast<float>(std::max(mapSize, 1))};
+    // Depth first, without colour: the shading pass then lights each pixel once, where a
+    // level's floor drawn early would otherwise be lit again under everything standing on it.
+    glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+    depthOnly = true;
+    drawAll(m.visible);
+    st.drawCalls += m.scenery.drawDepth(viewProj);
+    depthOnly = false;
+    current = nullptr;
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    glDepthFunc(GL_LEQUAL);
+    glDepthMask(GL_FALSE);
+    drawAll(m.visible);
     st.drawCalls += m.scenery.drawScene(props, look, st.triangles);
     glDisable(GL_CULL_FACE);
 
@@ -780,15 +795,24 @@ RenderStats Renderer::draw(const Engine& engine, int width, int height, double s
     current = nullptr;
 
     if (!m.visibleBlended.empty()) {
+        // See-through things (the ghost car) as one translucent shell: nearest part first,
+        // writing depth, so each pixel blends only the surface in front and never the parts
+        // behind it; lit without the shadow map, as they let the sun through themselves.
+        filter = 0;
         glEnable(GL_CULL_FACE);
         glEnable(GL_BLEND);
         glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        glDepthFunc(GL_LESS);
+        glDepthMask(GL_TRUE);
         drawAll(m.visibleBlended);
+        glDepthMask(GL_FALSE);
         glDisable(GL_BLEND);
         glDisable(GL_CULL_FACE);
+        filter = shadowFilter;
     }
     st.drawCalls += m.effects.draw(viewProj, rot * glm::vec3(1, 0, 0), up);
     glDepthMask(GL_TRUE);
+    glDepthFunc(GL_LESS);
     glFrontFace(GL_CCW);
     glBindVertexArray(0);
     return st;

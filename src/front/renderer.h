@@ -1,8 +1,9 @@
 // Draws the running scene: every live MeshRenderer with its world transform and material, lit by
 // a sun with a shadow map and a sky-tinted ambient, under the sky gradient of render::skybox(),
 // through the active camera. It walks the engine's lists of live renderers and cameras, never
-// every object; objects outside the view are culled one by one, opaque ones drawn front to back
-// and the sky last, where nothing else is. Materials name procedural patterns (see the fragment shader):
+// every object; objects outside the view are culled one by one, opaque ones laid into the depth
+// buffer first and then lit front to back, each pixel once, and the sky last, where nothing else
+// is. Materials name procedural patterns (see the fragment shader):
 // checker, stripes, hazard, asphalt (a road: edge lines and a dashed centre line along z), grass,
 // dirt, grid, arrows (chevrons along +z), wood, brick, metal, water, glow (unlit); the pattern
 // scrolls with mainTextureOffset, one texture repeat every 4 m.

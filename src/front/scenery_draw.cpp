@@ -34,6 +34,7 @@ out vec3 vLocalN;
 out float vTint;
 out vec3 vColor;
 out vec4 vLight;
+invariant gl_Position;
 void main() {
     vec4 w = aInstance * vec4(aPos, 1.0);
     vWorld = w.xyz;
@@ -44,6 +45,18 @@ void main() {
     vTint = aTint;
     vColor = aColor;
     vLight = uLightVP * w;
+    gl_Position = uViewProj * w;
+}
+)";
+
+// The camera's depth pre-pass: the same position as the scene shader, to the bit.
+const char* const kInstancedViewDepthVertex = R"(#version 330 core
+layout(location = 0) in vec3 aPos;
+layout(location = 4) in mat4 aInstance;
+uniform mat4 uViewProj;
+invariant gl_Position;
+void main() {
+    vec4 w = aInstance * vec4(aPos, 1.0);
     gl_Position = uViewProj * w;
 }
 )";
@@ -64,8 +77,11 @@ std::int64_t cellKey(glm::vec3 p) {
 }  // namespace
 
 SceneryDraw::SceneryDraw(ModelLibrary& models)
-    : models_(models), depth_(kInstancedDepthVertex, shaders::kDepthFragment, "scenery depth") {
+    : models_(models),
+      depth_(kInstancedDepthVertex, shaders::kDepthFragment, "scenery depth"),
+      viewDepth_(kInstancedViewDepthVertex, shaders::kDepthFragment, "scenery view depth") {
     depthVP_ = depth_.loc("uLightVP");
+    viewDepthVP_ = viewDepth_.loc("uViewProj");
 }
 
 SceneryDraw::~SceneryDraw() { release(); }
@@ -197,6 +213,7 @@ void SceneryDraw::pick(Kind::Pass& pass, const Kind& kind, const glm::mat4& vp) 
                 pass.picked.end(), kind.matrices.begin() + static_cast<std::ptrdiff_t>(c.first),
                 kind.matrices.begin() + static_cast<std::ptrdiff_t>(c.first + c.count));
     pass.shown = pass.picked.size();
+    pass.uploaded = false;
 }
 
 void SceneryDraw::prepare(const Engine& engine, const glm::mat4& viewProj,
@@ -219,13 +236,32 @@ void SceneryDraw::prepare(const Engine& engine, const glm::mat4& viewProj,
     }
 }
 
-namespace {
-void upload(GLuint buffer, const std::vector<glm::mat4>& picked) {
-    glBindBuffer(GL_ARRAY_BUFFER, buffer);
-    glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(picked.size() * sizeof(glm::mat4)),
-                    picked.data());
+// This frame's picked matrices into the pass's buffer, once whichever draw comes first.
+void SceneryDraw::upload(Kind::Pass& pass) {
+    if (pass.uploaded) return;
+    pass.uploaded = true;
+    glBindBuffer(GL_ARRAY_BUFFER, pass.instances);
+    glBufferSubData(GL_ARRAY_BUFFER, 0,
+                    static_cast<GLsizeiptr>(pass.picked.size() * sizeof(glm::mat4)),
+                    pass.picked.data());
 }
-}  // namespace
+
+int SceneryDraw::drawDepth(const glm::mat4& viewProj) {
+    if (!active_) return 0;
+    int draws = 0;
+    viewDepth_.use();
+    gl::uniform(viewDepthVP_, viewProj);
+    for (Kind& k : kinds_) {
+        Kind::Pass& pass = k.passes[0];
+        if (!k.vbo || pass.shown == 0) continue;
+        upload(pass);
+        glBindVertexArray(pass.vao);
+        glDrawArraysInstanced(GL_TRIANGLES, 0, k.count, static_cast<GLsizei>(pass.shown));
+        ++draws;
+    }
+    glBindVertexArray(0);
+    return draws;
+}
 
 int SceneryDraw::drawShadows(const glm::mat4& lightVP) {
     if (!active_) return 0;
@@ -235,7 +271,7 @@ int SceneryDraw::drawShadows(const glm::mat4& lightVP) {
     for (Kind& k : kinds_) {
         Kind::Pass& pass = k.passes[1];
         if (!k.vbo || pass.shown == 0) continue;
-        upload(pass.instances, pass.picked);
+        upload(pass);
         glBindVertexArray(pass.vao);
         glDrawArraysInstanced(GL_TRIANGLES, 0, k.count, static_cast<GLsizei>(pass.shown));
         ++draws;
@@ -270,7 +306,7 @@ int SceneryDraw::drawScene(const SceneryFrame& frame, const WorldLook& look, int
         gl::uniform(p.u.shadowTexel, frame.shadowTexel);
         gl::uniform(p.u.twoSided, 0);
         gl::uniform(p.u.noise, 1);
-        upload(pass.instances, pass.picked);
+        upload(pass);
         glBindVertexArray(pass.vao);
         glDrawArraysInstanced(GL_TRIANGLES, 0, k.count, static_cast<GLsizei>(pass.shown));
         ++draws;

@@ -39,6 +39,8 @@ class SceneryDraw {
 
     // Picks the clusters the camera (and, with shadows, the sun's map) sees; before any pass.
     void prepare(const Engine& engine, const glm::mat4& viewProj, const glm::mat4* lightVP);
+    // The camera's depth only, before its colour pass; returns the draws made.
+    int drawDepth(const glm::mat4& viewProj);
     // Into the bound shadow map; returns the draws made.
     int drawShadows(const glm::mat4& lightVP);
     // Into the camera's pass, after the opaque objects and before the sky; returns the draws
@@ -63,6 +65,7 @@ class SceneryDraw {
             GLuint vao = 0, instances = 0;
             std::vector<glm::mat4> picked;  // capacity: every prop
             std::size_t shown = 0;
+            bool uploaded = false;  // picked went into instances this frame
         };
         std::array<Pass, 2> passes;  // 0 camera, 1 shadow map
     };
@@ -78,13 +81,14 @@ class SceneryDraw {
     void release();
     void pick(Kind::Pass& pass, const Kind& kind, const glm::mat4& vp);
     Program& programFor(bool glow, int filter);
+    void upload(Kind::Pass& pass);
 
     ModelLibrary& models_;
     const void* shown_ = nullptr;  // the scenery the kinds hold
     bool active_ = false;
     std::array<Kind, world::kSceneryKinds.size()> kinds_;
-    gl::Program depth_;
-    GLint depthVP_ = -1;
+    gl::Program depth_, viewDepth_;
+    GLint depthVP_ = -1, viewDepthVP_ = -1;
     std::array<std::unique_ptr<Program>, 6> programs_;  // by glow * 3 + filter
 };
 

@@ -17,6 +17,9 @@ uniform int uInstanced;
 uniform mat4 uViewProj;
 uniform mat4 uLightVP;
 uniform vec3 uMeters;   // unit space to metres along each local axis
+// The depth pre-pass runs this shader with an empty fragment stage: both must land on the same
+// depth for the colour pass's LEQUAL test.
+invariant gl_Position;
 out vec3 vWorld;
 out vec3 vNormal;
 out vec3 vLocal;
@@ -236,7 +239,14 @@ void main() {
     vec3 ambient = (mix(uGround, uSkyZenith, n.y * 0.5 + 0.5) * 0.45 + uSkyHorizon * 0.15) * uAmbient;
     vec3 v = normalize(uCamPos - vWorld);
     vec3 h = normalize(uSunDir + v);
-    float gloss = pow(max(dot(n, h), 0.0), 40.0) * 0.22 * sh * step(0.0, ndl);
+    // x^40 by squaring: a software rasteriser's pow is a log and an exp per pixel.
+    float x2 = max(dot(n, h), 0.0);
+    x2 *= x2;
+    float x8 = x2 * x2;
+    x8 *= x8;
+    float x32 = x8 * x8;
+    x32 *= x32;
+    float gloss = x32 * x8 * 0.22 * sh * step(0.0, ndl);
     vec3 lit = base * (ambient + uSunColor * ndl * sh) + uSunColor * gloss;
     // A soft shoulder instead of clipping: sunlit white stays white, not a flat blob.
     lit = mix(lit, 0.8 + 0.2 * (1.0 - exp(-(lit - 0.8) * 5.0)), step(0.8, lit));
@@ -306,8 +316,16 @@ void main() {
     vec3 c;
     if (t >= 0.0) c = mix(uSkyHorizon, uSkyZenith, pow(t, 0.55));
     else c = mix(uSkyHorizon, uGround, smoothstep(0.0, 0.25, -t));
-    float sun = max(dot(dir, uSunDir), 0.0);
-    c += uSunDisc * (pow(sun, 600.0) * 1.5 + pow(sun, 12.0) * 0.12);
+    // sun^600 and sun^12 by squaring (600 = 512 + 64 + 16 + 8), cheaper than two pows.
+    float s4 = max(dot(dir, uSunDir), 0.0);
+    s4 *= s4;
+    s4 *= s4;
+    float s8 = s4 * s4, s16 = s8 * s8, s64 = s16 * s16;
+    s64 *= s64;
+    float s512 = s64 * s64;
+    s512 *= s512;
+    s512 *= s512;
+    c += uSunDisc * (s512 * s64 * s16 * s8 * 1.5 + s8 * s4 * 0.12);
     // A thin deck of clouds drifting high above, fading towards the horizon.
     if (t > 0.02) {
         vec2 p = dir.xz / t * 0.35 + vec2(uTime * 0.01, 0.0);
