@@ -29,6 +29,7 @@ class InstanceBatches {
 
     std::size_t batches() const { return keys_.size(); }
     int count(int batch) const { return counts_[static_cast<std::size_t>(batch)]; }
+    const InstanceKey& key(std::size_t batch) const { return keys_[batch]; }
     // After finish(): where the batch's matrices start in matrices().
     int first(int batch) const { return starts_[static_cast<std::size_t>(batch)]; }
     const std::vector<glm::mat4>& matrices() const { return sorted_; }

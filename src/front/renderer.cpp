@@ -256,16 +256,23 @@ struct Renderer::Impl {
     int frame = 0;
     std::vector<Item> opaque, blended;
     std::vector<const Item*> casters, visible, visibleBlended;
+    std::vector<int> casterBatch;     // each caster's batch among the sun's copies, or -1
+    InstanceBatches shadowInstances;  // copies of a model in the sun's view, one draw a model
+    gl::Program depthInstanced;
+    GLint depthInstancedVP = -1;
     SceneEffects effects;
     InstanceBatches instances;
     std::vector<char> batchDrawn;
-    GLuint instanceVbo = 0;
-    std::size_t instanceBytes = 0;
+    GLuint instanceVbo = 0, shadowInstanceVbo = 0;
+    std::size_t instanceBytes = 0, shadowInstanceBytes = 0;
 
     Impl()
         : depth(shaders::kDepthVertex, shaders::kDepthFragment, "depth"),
           sky(shaders::kSkyVertex, shaders::kSkyFragment, "sky") {
         depthMVP = depth.loc("uMVP");
+        depthInstanced =
+            gl::Program(shaders::kDepthInstancedVertex, shaders::kDepthFragment, "depth copies");
+        depthInstancedVP = depthInstanced.loc("uLightVP");
         GLuint q = sky.id();
         auto S = [q](const char* n) { return glGetUniformLocation(q, n); };
         s = {S("uInvViewProj"), S("uSkyZenith"), S("uSkyHorizon"), S("uGround"),
@@ -280,6 +287,7 @@ struct Renderer::Impl {
         star = upload(shapes::star());
         glGenVertexArrays(1, &emptyVao);
         glGenBuffers(1, &instanceVbo);
+        glGenBuffers(1, &shadowInstanceVbo);
 
         noiseTex = makeNoiseTexture();
         cloudTex = makeCloudTexture();
@@ -319,6 +327,7 @@ struct Renderer::Impl {
         for (auto& [k, m] : models) release(m);
         if (emptyVao) glDeleteVertexArrays(1, &emptyVao);
         if (instanceVbo) glDeleteBuffers(1, &instanceVbo);
+        if (shadowInstanceVbo) glDeleteBuffers(1, &shadowInstanceVbo);
         if (shadowFbo) glDeleteFramebuffers(1, &shadowFbo);
         if (shadowTex) glDeleteTextures(1, &shadowTex);
         if (noiseTex) glDeleteTextures(1, &noiseTex);
@@ -481,18 +490,34 @@ struct Renderer::Impl {
         return it->second;
     }
 
-    // This frame's copies' transforms, in one buffer that only grows.
-    void uploadInstances() {
-        const std::vector<glm::mat4>& all = instances.matrices();
+    // This frame's copies' transforms, in a buffer that only grows.
+    static void uploadInstances(const InstanceBatches& from, GLuint vbo, std::size_t& capacity) {
+        const std::vector<glm::mat4>& all = from.matrices();
         if (all.empty()) return;
         const std::size_t bytes = all.size() * sizeof(glm::mat4);
-        glBindBuffer(GL_ARRAY_BUFFER, instanceVbo);
-        if (bytes > instanceBytes) {
-            instanceBytes = std::max(bytes, instanceBytes * 2);
-            glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instanceBytes), nullptr,
+        glBindBuffer(GL_ARRAY_BUFFER, vbo);
+        if (bytes > capacity) {
+            capacity = std::max(bytes, capacity * 2);
+            glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(capacity), nullptr,
                          GL_STREAM_DRAW);
         }
         glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), all.data());
+        glBindBuffer(GL_ARRAY_BUFFER, 0);
+    }
+
+    // Points the bound mesh's attributes 4..7 at the copies' matrices from `first` on.
+    static void bindCopies(GLuint vbo, std::size_t first) {
+        glBindBuffer(GL_ARRAY_BUFFER, vbo);
+        for (GLuint c = 0; c < 4; ++c) {
+            glEnableVertexAttribArray(4 + c);
+            glVertexAttribPointer(
+                4 + c, 4, GL_FLOAT, GL_FALSE, sizeof(glm::mat4),
+                reinterpret_cast<void*>(first * sizeof(glm::mat4) + c * sizeof(glm::vec4)));
+            glVertexAttribDivisor(4 + c, 1);
+        }
+    }
+    static void unbindCopies() {
+        for (GLuint c = 0; c < 4; ++c) glDisableVertexAttribArray(4 + c);
         glBindBuffer(GL_ARRAY_BUFFER, 0);
     }
 
@@ -507,17 +532,9 @@ struct Renderer::Impl {
         gl::uniform(p.u.twoSided, 0);
         gl::uniform(p.u.instanced, 1);
         glBindVertexArray(it.mesh->vao);
-        glBindBuffer(GL_ARRAY_BUFFER, instanceVbo);
-        for (GLuint c = 0; c < 4; ++c) {
-            glEnableVertexAttribArray(4 + c);
-            glVertexAttribPointer(
-                4 + c, 4, GL_FLOAT, GL_FALSE, sizeof(glm::mat4),
-                reinterpret_cast<void*>(first * sizeof(glm::mat4) + c * sizeof(glm::vec4)));
-            glVertexAttribDivisor(4 + c, 1);
-        }
+        bindCopies(instanceVbo, first);
         glDrawArraysInstanced(GL_TRIANGLES, 0, it.mesh->count, n);
-        for (GLuint c = 0; c < 4; ++c) glDisableVertexAttribArray(4 + c);
-        glBindBuffer(GL_ARRAY_BUFFER, 0);
+        unbindCopies();
         gl::uniform(p.u.instanced, 0);
     }
 
@@ -643,9 +660,17 @@ RenderStats Renderer::draw(const Engine& engine, int width, int height, double s
     };
     cull(m.opaque, m.visible);
     cull(m.blended, m.visibleBlended);
+    m.casterBatch.clear();
+    m.shadowInstances.clear();
     if (mapSize > 0)
         for (const Item& it : m.opaque)
-            if (it.castsShadow && lightFrustum.sees(it.center, it.radius)) casters.push_back(&it);
+            if (it.castsShadow && lightFrustum.sees(it.center, it.radius)) {
+                casters.push_back(&it);
+                // A model's copies cast in one draw: only the shape matters to the map.
+                m.casterBatch.push_back(
+                    it.mesh->radius > 0 ? m.shadowInstances.add({it.mesh}, it.model) : -1);
+            }
+    m.shadowInstances.finish();
     // The camera's pass front to back (the nearest hide the most), and see-through items too:
     // they are laid over it as one shell (see below). Ties go by place in the collected list,
     // as a stable sort would order them, without the scratch buffer std::stable_sort takes from
@@ -678,11 +703,27 @@ RenderStats Renderer::draw(const Engine& engine, int width, int height, double s
         glDisable(GL_CULL_FACE);
         glEnable(GL_POLYGON_OFFSET_FILL);
         glPolygonOffset(1.5f, 2.0f);
+        m.uploadInstances(m.shadowInstances, m.shadowInstanceVbo, m.shadowInstanceBytes);
         m.depth.use();
-        for (const Item* it : casters) {
-            gl::uniform(m.depthMVP, lightVP * it->model);
-            glBindVertexArray(it->mesh->vao);
-            glDrawArrays(GL_TRIANGLES, 0, it->mesh->count);
+        for (std::size_t i = 0; i < casters.size(); ++i) {
+            const int b = m.casterBatch[i];
+            if (b >= 0 && m.shadowInstances.count(b) > 1) continue;
+            gl::uniform(m.depthMVP, lightVP * casters[i]->model);
+            glBindVertexArray(casters[i]->mesh->vao);
+            glDrawArrays(GL_TRIANGLES, 0, casters[i]->mesh->count);
+            ++st.drawCalls;
+        }
+        m.depthInstanced.use();
+        gl::uniform(m.depthInstancedVP, lightVP);
+        for (std::size_t b = 0; b < m.shadowInstances.batches(); ++b) {
+            const int n = m.shadowInstances.count(static_cast<int>(b));
+            if (n < 2) continue;
+            const auto* mesh = static_cast<const GpuMesh*>(m.shadowInstances.key(b).mesh);
+            glBindVertexArray(mesh->vao);
+            m.bindCopies(m.shadowInstanceVbo,
+                         static_cast<std::size_t>(m.shadowInstances.first(static_cast<int>(b))));
+            glDrawArraysInstanced(GL_TRIANGLES, 0, mesh->count, n);
+            m.unbindCopies();
             ++st.drawCalls;
         }
         st.drawCalls += m.scenery.drawShadows(lightVP);
@@ -734,7 +775,7 @@ RenderStats Renderer::draw(const Engine& engine, int width, int height, double s
         }
         return p;
     };
-    m.uploadInstances();
+    m.uploadInstances(m.instances, m.instanceVbo, m.instanceBytes);
     auto drawAll = [&](const std::vector<const Item*>& items) {
         m.batchDrawn.assign(m.instances.batches(), 0);
         for (const Item* it : items) {

@@ -61,13 +61,6 @@ void main() {
 }
 )";
 
-const char* const kInstancedDepthVertex = R"(#version 330 core
-layout(location = 0) in vec3 aPos;
-layout(location = 4) in mat4 aInstance;
-uniform mat4 uLightVP;
-void main() { gl_Position = uLightVP * aInstance * vec4(aPos, 1.0); }
-)";
-
 std::int64_t cellKey(glm::vec3 p) {
     auto x = static_cast<std::int64_t>(std::floor(p.x / kClusterCell));
     auto z = static_cast<std::int64_t>(std::floor(p.z / kClusterCell));
@@ -78,7 +71,7 @@ std::int64_t cellKey(glm::vec3 p) {
 
 SceneryDraw::SceneryDraw(ModelLibrary& models)
     : models_(models),
-      depth_(kInstancedDepthVertex, shaders::kDepthFragment, "scenery depth"),
+      depth_(shaders::kDepthInstancedVertex, shaders::kDepthFragment, "scenery depth"),
       viewDepth_(kInstancedViewDepthVertex, shaders::kDepthFragment, "scenery view depth") {
     depthVP_ = depth_.loc("uLightVP");
     viewDepthVP_ = viewDepth_.loc("uViewProj");

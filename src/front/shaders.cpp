@@ -266,6 +266,13 @@ uniform mat4 uMVP;
 void main() { gl_Position = uMVP * vec4(aPos, 1.0); }
 )";
 
+const char* const kDepthInstancedVertex = R"(#version 330 core
+layout(location = 0) in vec3 aPos;
+layout(location = 4) in mat4 aInstance;
+uniform mat4 uLightVP;
+void main() { gl_Position = uLightVP * aInstance * vec4(aPos, 1.0); }
+)";
+
 const char* const kDepthFragment = R"(#version 330 core
 void main() {}
 )";

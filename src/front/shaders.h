@@ -11,6 +11,8 @@ extern const char* const kSceneVertex;
 std::string sceneFragment(int pattern, int shadowFilter);
 extern const char* const kDepthVertex;
 extern const char* const kDepthFragment;
+// The sun's depth of a model's copies, each placed by its own matrix (attributes 4..7).
+extern const char* const kDepthInstancedVertex;
 extern const char* const kSkyVertex;
 extern const char* const kSkyFragment;
 
