@@ -273,8 +273,8 @@ class Bench {
                     for (int pct : o_.scales) measure(s.name, *level, z, q, pct);
         }
         if (wanted("ghost")) {
-            std::printf("\n%-22s %-9s %-4s %8s %8s %8s %8s %8s %6s\n", "ghost", "size", "shad",
-                        "with_ms", "w/o_ms", "x8_ms", "cost_ms", "cost_p90", "draws");
+            std::printf("\n%-22s %-9s %-4s %8s %8s %8s %8s %8s %8s %6s\n", "ghost", "size", "shad",
+                        "with_ms", "w/o_ms", "x8_ms", "cost_ms", "cost_p90", "cost_cpu", "draws");
             LevelSession level(1, true);
             for (Size z : o_.sizes)
                 for (ShadowQuality q : o_.shadows) measureGhost(level, z, q);
@@ -426,7 +426,7 @@ class Bench {
     void measureGhost(LevelSession& level, Size want, ShadowQuality shadows) {
         Size z = resize(want);
         renderer_->setShadows(shadows);
-        std::vector<double> with, without, cost;
+        std::vector<double> with, without, cost, cpu;
         double draws = 0;
         for (int i = 0; i < o_.warmup + o_.frames; ++i) {
             level.session().frame();
@@ -434,7 +434,7 @@ class Bench {
             const std::vector<GameObject*> ghosts = placeGhosts(level);
             if (ghosts.empty()) throw std::runtime_error("ghost: no ghost car or no player's car");
             Engine& engine = level.session().engine();
-            double ms[2] = {0, 0};
+            double ms[2] = {0, 0}, cpuMs[2] = {0, 0};
             int calls[2] = {0, 0};
             // Shown first on even frames, hidden first on odd ones, so neither pass always
             // finds the caches warm.
@@ -443,11 +443,13 @@ class Bench {
                 for (GameObject* g : ghosts) g->SetActive(shown == 1);
                 glFinish();
                 Clock::time_point t0 = Clock::now();
+                const double cpu0 = processCpuMs();
                 OffscreenTarget::Size scene = scaled_->begin(z.w, z.h, 100);
                 RenderStats rs = renderer_->draw(engine, scene.w, scene.h, engine.realtime());
                 scaled_->present();
                 glFinish();
                 ms[shown] = msSince(t0);
+                cpuMs[shown] = processCpuMs() - cpu0;
                 calls[shown] = rs.drawCalls;
             }
             SDL_GL_SwapWindow(window_);
@@ -455,15 +457,17 @@ class Bench {
             with.push_back(ms[1]);
             without.push_back(ms[0]);
             cost.push_back(ms[1] - ms[0]);
+            cpu.push_back(cpuMs[1] - cpuMs[0]);
             draws += calls[1] - calls[0];
         }
         for (GameObject* g : placeGhosts(level)) g->SetActive(false);
         char size[16];
         std::snprintf(size, sizeof size, "%dx%d", z.w, z.h);
         const double n = kGhostCopies;
-        std::printf("%-22s %-9s %-4s %8.3f %8.3f %8.3f %8.3f %8.3f %6.1f\n", "classic 2 ghost",
+        std::printf("%-22s %-9s %-4s %8.3f %8.3f %8.3f %8.3f %8.3f %8.3f %6.1f\n", "classic 2 ghost",
                     size, shadowName(shadows), percentile(with, 0.5), percentile(without, 0.5),
                     percentile(cost, 0.5), percentile(cost, 0.5) / n, percentile(cost, 0.9) / n,
+                    percentile(cpu, 0.5) / n,
                     draws / static_cast<double>(o_.frames) / n);
         std::fflush(stdout);
     }
