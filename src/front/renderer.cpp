@@ -746,8 +746,7 @@ RenderStats Renderer::draw(const Engine& engine, int width, int height, double s
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, mapSize > 0 ? m.shadowTex : 0);
 
-    const int shadowFilter = mapSize == 0 ? 0 : shadows_ == ShadowQuality::High ? 2 : 1;
-    int filter = shadowFilter;
+    const int filter = mapSize == 0 ? 0 : shadows_ == ShadowQuality::High ? 2 : 1;
     ScenePass* current = nullptr;
     bool depthOnly = false;
     auto use = [&](const Item& it) -> const ScenePass& {
@@ -838,8 +837,7 @@ RenderStats Renderer::draw(const Engine& engine, int width, int height, double s
     if (!m.visibleBlended.empty()) {
         // See-through things (the ghost car) as one translucent shell: nearest part first,
         // writing depth, so each pixel blends only the surface in front and never the parts
-        // behind it; lit without the shadow map, as they let the sun through themselves.
-        filter = 0;
+        // behind it.
         glEnable(GL_CULL_FACE);
         glEnable(GL_BLEND);
         glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
@@ -849,7 +847,6 @@ RenderStats Renderer::draw(const Engine& engine, int width, int height, double s
         glDepthMask(GL_FALSE);
         glDisable(GL_BLEND);
         glDisable(GL_CULL_FACE);
-        filter = shadowFilter;
     }
     st.drawCalls += m.effects.draw(viewProj, rot * glm::vec3(1, 0, 0), up);
     glDepthMask(GL_TRUE);
