@@ -18,7 +18,8 @@ namespace sw::test {
 // Fails naming `files` when they are not what `tool` writes (the tool's own message, above,
 // says where); skipped without python3.
 inline void expectGeneratorOutput(const std::string& tool, const std::string& files) {
-    const std::filesystem::path script = std::filesystem::path(STUNTWAY_SOURCE_DIR) / "tools" / tool;
+    const std::filesystem::path script =
+        std::filesystem::path(STUNTWAY_SOURCE_DIR) / "tools" / tool;
     ASSERT_TRUE(std::filesystem::exists(script)) << script;
     std::vector<std::string> args = {"python3", script.string(), "--check"};
     std::vector<char*> argv;
@@ -31,7 +32,8 @@ inline void expectGeneratorOutput(const std::string& tool, const std::string& fi
     while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
     }
     // 127: the shell convention for a program that could not be run.
-    if (WIFEXITED(status) && WEXITSTATUS(status) == 127) GTEST_SKIP() << "no python3 to run the generator";
+    if (WIFEXITED(status) && WEXITSTATUS(status) == 127)
+        GTEST_SKIP() << "no python3 to run the generator";
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
         << files << ": not tools/" << tool << "'s output; change the recipe in the tool and run it";
 }

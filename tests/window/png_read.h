@@ -16,8 +16,10 @@ struct RgbImage {
 
     // The red, green and blue of pixel (x, y); throws outside the image.
     const std::uint8_t* at(int x, int y) const {
-        if (x < 0 || y < 0 || x >= width || y >= height) throw std::out_of_range("pixel outside the image");
-        return &rgb[(static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)) * 3];
+        if (x < 0 || y < 0 || x >= width || y >= height)
+            throw std::out_of_range("pixel outside the image");
+        const auto row = static_cast<std::size_t>(y), column = static_cast<std::size_t>(x);
+        return &rgb[(row * static_cast<std::size_t>(width) + column) * 3];
     }
 };
 

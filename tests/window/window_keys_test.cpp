@@ -39,10 +39,12 @@ class WindowKeys : public WindowTest {
     // for 0.3 s of the game's time whatever the frame rate.
     std::unique_ptr<WindowedGame> start(const std::string& text, const std::vector<Screen>& screens,
                                         bool realClock, const std::vector<std::string>& where = {}) {
-        const fs::path p = script(::testing::UnitTest::GetInstance()->current_test_info()->name(), text);
+        const fs::path p =
+            script(::testing::UnitTest::GetInstance()->current_test_info()->name(), text);
         std::vector<std::string> env;
         if (realClock) env.push_back("STUNTWAY_FIXED_STEP=0");
-        auto game = std::make_unique<WindowedGame>(display, folder, scriptArgs(p), screens, env, where);
+        auto game =
+            std::make_unique<WindowedGame>(display, folder, scriptArgs(p), screens, env, where);
         x->moveTo(640, 200);
         return game;
     }

@@ -87,7 +87,7 @@ class XInput;
 // server (and, for a fixture made with `Input::needed`, synthetic input); otherwise `display`,
 // the run's `folder` (<build>/window_shots/<test>, which each run empties) and `x` are set.
 class WindowTest : public ::testing::Test {
-protected:
+  protected:
     enum class Input { none, needed };
     explicit WindowTest(Input input = Input::none);
     ~WindowTest() override;
@@ -106,13 +106,14 @@ protected:
     std::vector<std::string> scriptArgs(const std::filesystem::path& scriptFile) const;
     // A fresh copy of the game's data beside the run folders, for a test that changes its
     // levels; `firstClassic` (a level file in it), when given, is played as classic level 1.
-    std::filesystem::path copyGameData(const std::string& name, const std::string& firstClassic = "") const;
+    std::filesystem::path copyGameData(const std::string& name,
+                                       const std::string& firstClassic = "") const;
 
     std::string display;
     std::filesystem::path folder;
     std::unique_ptr<XInput> x;
 
-private:
+  private:
     Input input_;
 };
 

@@ -7,9 +7,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <cmath>
 #include <fstream>
 #include <functional>
 #include <glm/glm.hpp>
@@ -28,7 +28,7 @@ namespace fs = std::filesystem;
 constexpr int kTimeout = 540;
 
 class WindowScreens : public WindowTest {
-protected:
+  protected:
     GameRun playScript(const fs::path& file, const std::vector<Screen>& screens) {
         return play(scriptArgs(file), screens);
     }
@@ -86,8 +86,10 @@ TEST_F(WindowScreens, ShowcaseIsUprightAndNotMirrored) {
     EXPECT_GT(ground[1], ground[2]) << "no grass at the bottom left";
     auto red = [](int r, int g, int b) { return r > 120 && r > 2 * g && r > 2 * b; };
     auto yellow = [](int r, int g, int b) { return r > 120 && g > 100 && b < r / 2; };
-    EXPECT_GT(rectShare(img, 0, 120, 640, 560, red), 10 * rectShare(img, 640, 120, 1280, 560, red)) << "the red ball is not on the left";
-    EXPECT_GT(rectShare(img, 640, 120, 1280, 560, yellow), rectShare(img, 0, 120, 640, 560, yellow)) << "the capsule is not on the right";
+    EXPECT_GT(rectShare(img, 0, 120, 640, 560, red), 10 * rectShare(img, 640, 120, 1280, 560, red))
+        << "the red ball is not on the left";
+    EXPECT_GT(rectShare(img, 640, 120, 1280, 560, yellow), rectShare(img, 0, 120, 640, 560, yellow))
+        << "the capsule is not on the right";
 }
 
 const char* kLevelStart = R"(launch
@@ -399,7 +401,8 @@ wait 3
 press Store_Script.onNext
 wait 1.5
 )");
-    WindowedGame game(display, folder, scriptArgs(s), screens, {}, {"TimerDisplay", "BannerBg", "ResultTimeTxt", "Level 2"});
+    WindowedGame game(display, folder, scriptArgs(s), screens, {},
+                      {"TimerDisplay", "BannerBg", "ResultTimeTxt", "Level 2"});
     ASSERT_EQ(game.startError(), "");
     ASSERT_TRUE(game.waitForShot("challenging", 180)) << "the timed level never started";
     auto timer = game.rectOf("TimerDisplay");
@@ -590,7 +593,8 @@ TEST_F(WindowScreens, EachWorldWhileDriving) {
     std::ofstream(data / "levels" / "index.json", std::ios::trunc) << index.dump();
     // Slot 1 is picked from the start: its shot waits for the drive.
     screens[0] = {screens[0].name, 2.8, "state Playing"};
-    GameRun run = play(scriptArgs(script("worlds", text)), screens, {"STUNTWAY_GAME_DATA=" + data.string()});
+    GameRun run =
+        play(scriptArgs(script("worlds", text)), screens, {"STUNTWAY_GAME_DATA=" + data.string()});
     expectScreens(run, screens, std::vector<std::string>(screens.size(), "gameplay 1"));
 
     auto nearest = [&](glm::vec3 seen, const std::function<glm::vec3(const nlohmann::json&)>& of) {
