@@ -234,8 +234,8 @@ wait 2
 }
 
 // The stunt kit's showcase course driven by the autopilot, photographed in its half pipe, on
-// its kicker, on its wall ride and high in its loop. The course is not a level slot: a copy of the game's data
-// puts it in classic slot 1.
+// its kicker, on its wall ride, high in its loop and up the wall of its corkscrew. The course is
+// not a level slot: a copy of the game's data puts it in classic slot 1.
 TEST_F(WindowScreens, StuntKitPieces) {
     const fs::path data = copyGameData("kit_gamedata", "kit_showcase.json");
     std::vector<Screen> screens = {
@@ -243,6 +243,7 @@ TEST_F(WindowScreens, StuntKitPieces) {
         {"kit_kicker", 0.1, "value GamePlay._rcc.x > 279"},
         {"kit_wallride", 0.2, "value GamePlay._rcc.z > 112"},
         {"kit_loop", 0.0, "value GamePlay._rcc.y > 18"},
+        {"kit_corkscrew", 0.2, "value GamePlay._rcc.z > 466.5"},
     };
     fs::path s = script("kit", std::string(kLevelStart) + R"(wait 0.5
 press StartingCams.Skip
