@@ -49,11 +49,13 @@ const fs::path& kitDataRoot() {
     return root;
 }
 
-// Reading and checking the file, sweeping its roads, building the scene and its first frames.
+// Reading and checking the file, sweeping its roads, building the scene and its frames up to
+// the first physics step, which builds the colliders.
 void KitShowcaseLoad(benchmark::State& state) {
     for (auto _ : state) {
         clearLevelCache();
         LevelSession level(0, true, kitDataRoot());
+        level.firstPhysicsStep();
         benchmark::DoNotOptimize(level.playing());
     }
 }

@@ -5,6 +5,7 @@
 #include "app/runner.h"
 #include "app/script.h"
 #include "content/paths.h"
+#include "platform/engine.h"
 #include "platform/timeline.h"
 #include "play/gameplay.h"
 #include "stress_level.h"
@@ -72,6 +73,12 @@ bool LevelSession::complete() const {
 glm::vec3 LevelSession::carPosition() {
     GameObject* car = session_.engine().findWithTag("Player").get();
     return car ? car->transform.position() : glm::vec3(0);
+}
+
+void LevelSession::firstPhysicsStep() {
+    // The setup's frames are a few at most; the bound only keeps a broken scene from hanging.
+    for (int i = 0; i < 100 && session_.engine().scaledTime() < Engine::kFixedStep; ++i)
+        session_.frame();
 }
 
 void LevelSession::warmUp(double seconds) {

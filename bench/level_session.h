@@ -30,6 +30,9 @@ class LevelSession {
     glm::vec3 carPosition();
     // Runs frames until `seconds` of real time have passed or the level is no longer played.
     void warmUp(double seconds);
+    // Runs the frames up to the world's first physics step since the launch, which builds the
+    // level's bodies and colliders: a level is loaded when its car can drive.
+    void firstPhysicsStep();
 
   private:
     Session session_;

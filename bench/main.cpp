@@ -10,6 +10,8 @@
 // (add --toggle-collect='*driverTurn*' to count the autopilot's turns as well).
 // `--profile-bare-frames=N` follows each stress frame with the bare Bullet steps of the same
 // time, for --toggle-collect='*measuredBareSteps*' (and '*measuredFrame*' for the frames).
+// `--profile-load=N` loads the largest level N times from its files, for
+// --toggle-collect='*measuredLoad*'.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -25,6 +27,7 @@
 #include <vector>
 
 #include "alloc_count.h"
+#include "largest_level.h"
 #include "level_session.h"
 
 namespace {
@@ -118,6 +121,21 @@ int main(int argc, char** argv) {
         }
         try {
             sw::bench::profileFrames(frames, world, bare);
+        } catch (const std::exception& e) {
+            std::fprintf(stderr, "%s\n", e.what());
+            return 1;
+        }
+        return 0;
+    }
+    if (constexpr std::string_view flag = "--profile-load=";
+        argc == 2 && std::string_view(argv[1]).starts_with(flag)) {
+        const long loads = std::strtol(argv[1] + flag.size(), nullptr, 10);
+        if (loads <= 0) {
+            std::fprintf(stderr, "--profile-load wants a count above 0\n");
+            return 2;
+        }
+        try {
+            sw::bench::profileLoads(loads);
         } catch (const std::exception& e) {
             std::fprintf(stderr, "%s\n", e.what());
             return 1;

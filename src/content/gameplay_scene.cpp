@@ -1,5 +1,5 @@
-// "gameplay 1": every level of both modes and every car, with the one controller that turns
-// the scene into a run of the selected level.
+// "gameplay 1": a root for every level of both modes and every car, with the one controller
+// that turns the scene into a run of the selected level.
 #include "content/gameplay_scene_parts.h"
 #include "content/scenes.h"
 #include "track/stars.h"

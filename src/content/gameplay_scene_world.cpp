@@ -1,10 +1,17 @@
-// The gameplay scene's world: the seven cars of the store, every level of both modes, the chase
-// and finish cameras, the controller's audio and the two skies.
+// The gameplay scene's world: the seven cars of the store, a root for every level of both modes
+// (the selected one built), the chase and finish cameras, the controller's audio and the two
+// skies.
+#include <algorithm>
+#include <filesystem>
+#include <memory>
 #include <stdexcept>
+#include <utility>
+#include <vector>
 
 #include "content/car_data.h"
 #include "content/gameplay_scene_parts.h"
 #include "content/level_loader.h"
+#include "menus/main_menu.h"
 #include "platform/audio.h"
 #include "platform/render.h"
 #include "platform/ui.h"
@@ -54,13 +61,40 @@ void cars(Engine& e, GamePlay& gp) {
     }
 }
 
-// Level roots are built inactive; their visibility goes on the timeline from here on.
-std::vector<Obj> levels(Engine& e, const std::vector<std::string>& files, const char* mode) {
+// The level the controller's set-up will activate, as it picks it: classic before
+// challenging, the index clamped to the slots; none without a mode.
+struct Selection {
+    bool classic = false;
+    int index = -1;
+};
+Selection selectedLevel(const LevelIndex& index) {
+    auto clamped = [](int i, std::size_t slots) {
+        return slots ? std::clamp(i, 0, static_cast<int>(slots) - 1) : -1;
+    };
+    if (MainMenu::mode1) return {true, clamped(MainMenu::levelNum, index.classic.size())};
+    if (MainMenu::mode2) return {false, clamped(MainMenu::levelNum2, index.challenging.size())};
+    return {};
+}
+
+// Level roots are built inactive; their visibility goes on the timeline from here on. Only
+// the selected level is built with the scene (building every level was most of a load); the
+// other roots stay empty until the controller asks for one, should the selection change
+// before the level starts. `waiting` keeps the file of each empty root.
+std::vector<Obj> levels(Engine& e, const std::vector<std::string>& files, const char* mode,
+                        int selected, std::vector<std::pair<Obj, std::filesystem::path>>& waiting) {
     std::vector<Obj> roots;
     roots.reserve(files.size());
     for (std::size_t i = 0; i < files.size(); ++i) {
-        Obj root =
-            loadLevel(e, levelsDir() / files[i], std::string(mode) + " " + std::to_string(i + 1));
+        const std::string name = std::string(mode) + " " + std::to_string(i + 1);
+        const std::filesystem::path file = levelsDir() / files[i];
+        Obj root;
+        if (static_cast<int>(i) == selected) {
+            root = loadLevel(e, file, name);
+        } else {
+            root = e.create(name).id();
+            root->SetActive(false);
+            waiting.emplace_back(root, file);
+        }
         root->traced = true;
         roots.push_back(root);
     }
@@ -134,8 +168,21 @@ void skies(GamePlay& gp) {
 
 void buildWorld(Engine& e, GamePlay& gp) {
     const LevelIndex& index = cachedLevelIndex(levelsDir() / "index.json");
-    gp.levels = levels(e, index.classic, "Classic");
-    gp.levels_2nd_Mode = levels(e, index.challenging, "Challenging");
+    const Selection selected = selectedLevel(index);
+    auto waiting = std::make_shared<std::vector<std::pair<Obj, std::filesystem::path>>>();
+    gp.levels = levels(e, index.classic, "Classic", selected.classic ? selected.index : -1,
+                       *waiting);
+    gp.levels_2nd_Mode = levels(e, index.challenging, "Challenging",
+                                selected.classic ? -1 : selected.index, *waiting);
+    gp.fillLevel = [&e, waiting](Obj root) {
+        auto it = std::find_if(waiting->begin(), waiting->end(),
+                               [root](const auto& w) { return w.first == root; });
+        GameObject* o = root.get();
+        if (it == waiting->end() || !o) return;
+        const std::filesystem::path file = it->second;
+        waiting->erase(it);
+        buildLevelOnto(e, *cachedLevel(file), *o);
+    };
     cars(e, gp);
     cameras(e, gp);
     audio(e, gp);

@@ -100,6 +100,13 @@ Value valueOf(const FieldDef& f, const std::vector<Obj>& ids) {
 }  // namespace
 
 Obj buildLevel(Engine& engine, const LevelData& level, std::string_view rootName, Obj parent) {
+    GameObject& root = engine.create(rootName, parent);
+    root.SetActive(false);
+    buildLevelOnto(engine, level, root);
+    return root.id();
+}
+
+void buildLevelOnto(Engine& engine, const LevelData& level, GameObject& root) {
     // A fresh scene gets its materials as the file gives them (a scrolled offset starts over).
     std::vector<MaterialRef> mats;
     mats.reserve(level.materials.size());
@@ -111,8 +118,6 @@ Obj buildLevel(Engine& engine, const LevelData& level, std::string_view rootName
         mats.push_back(render::addMaterial(std::move(mat)));
     }
 
-    GameObject& root = engine.create(rootName, parent);
-    root.SetActive(false);
     auto& line = root.add<RacingLine>();
     line.points = level.racingPoints;
     line.speeds = level.racingSpeeds;
@@ -154,7 +159,6 @@ Obj buildLevel(Engine& engine, const LevelData& level, std::string_view rootName
                 }
             }
         }
-    return root.id();
 }
 
 // ---------------------------------------------------------------- caches and the index

@@ -31,6 +31,8 @@ void clearLevelCache();
 // RacingLine and its LevelStart.
 Obj buildLevel(Engine& engine, const level::LevelData& level, std::string_view rootName,
                Obj parent = {});
+// The same onto a root made elsewhere (kept inactive until the level is built).
+void buildLevelOnto(Engine& engine, const level::LevelData& level, GameObject& root);
 // cachedLevel + buildLevel.
 Obj loadLevel(Engine& engine, const std::filesystem::path& file, std::string_view rootName,
               Obj parent = {});

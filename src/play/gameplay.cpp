@@ -117,6 +117,7 @@ void GamePlay::activateLevel(const std::vector<Obj>& roots, int index, const cha
                  " out of range 0.." + std::to_string(last) + ", using " + std::to_string(use));
     activeLevel_ = roots[static_cast<std::size_t>(use)];
     playedLevel_ = use;
+    if (fillLevel) fillLevel(activeLevel_);
     activeLevel_.SetActive(true);
 }
 

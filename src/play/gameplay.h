@@ -105,6 +105,9 @@ class GamePlay : public Behaviour {
         std::vector<glm::vec3> course;
     };
     std::function<LevelFacts(Obj levelRoot)> levelFacts;
+    // Builds a level root the scene left empty, before the set-up activates it: the scene
+    // builds only the level selected when it loads. Without it roots are taken as they are.
+    std::function<void(Obj levelRoot)> fillLevel;
     // Flip recovery: seconds the car has lain on its roof or side, nearly still, while playing,
     // and how often this run it was set back on its wheels.
     float flipSeconds = 0;
