@@ -3,6 +3,9 @@
 #include <BulletCollision/CollisionShapes/btConvexHullShape.h>
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <functional>
+#include <string_view>
 
 #include "physics/world_impl.h"
 
@@ -24,14 +27,13 @@ bool meshContactAdded(btManifoldPoint& cp, const btCollisionObjectWrapper* conve
 void BulletWorld::Impl::adjustMeshEdges() { gContactAddedCallback = meshContactAdded; }
 
 int BulletWorld::Impl::shapeFlags(const ColliderRec& r) {
-    return r.edges ? btCollisionObject::CF_CUSTOM_MATERIAL_CALLBACK : 0;
+    return r.mesh ? btCollisionObject::CF_CUSTOM_MATERIAL_CALLBACK : 0;
 }
 
 void BulletWorld::Impl::makeShape(ColliderRec& r, glm::vec3 s, bool dynamic, glm::vec3& center) {
     Collider& c = *r.c;
     r.shape.reset();
     r.mesh.reset();
-    r.edges.reset();
     if (auto* box = dynamic_cast<BoxCollider*>(&c)) {
         glm::vec3 half = glm::max(glm::abs(box->size) * s * 0.5f, glm::vec3(kMinExtent));
         auto shape = std::make_unique<btBoxShape>(toBt(half));
@@ -75,14 +77,9 @@ void BulletWorld::Impl::makeShape(ColliderRec& r, glm::vec3 s, bool dynamic, glm
             r.shape = std::move(hull);
             return;
         }
-        r.mesh = std::make_unique<btTriangleMesh>();
-        for (std::size_t i = 0; i < n; i += 3)
-            r.mesh->addTriangle(toBt(mesh->triangles[i] * s), toBt(mesh->triangles[i + 1] * s),
-                                toBt(mesh->triangles[i + 2] * s), false);
-        auto shape = std::make_unique<btBvhTriangleMeshShape>(r.mesh.get(), true);
-        r.edges = std::make_unique<btTriangleInfoMap>();
-        btGenerateInternalEdgeInfo(shape.get(), r.edges.get());
-        r.shape = std::move(shape);
+        fprintf(stderr, "MESH %zu %zx %s (%g %g %g)\n", n / 3, std::hash<std::string_view>{}(std::string_view(reinterpret_cast<const char*>(mesh->triangles.data()), n * sizeof(glm::vec3))), r.c->gameObject().name.c_str(), s.x, s.y, s.z);
+        r.mesh = meshes.get(mesh->triangles, n, s);
+        r.shape = std::shared_ptr<btCollisionShape>(r.mesh, r.mesh->shape.get());
         return;
     }
     // An unknown collider kind collides as a small sphere rather than not at all.

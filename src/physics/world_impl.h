@@ -13,6 +13,7 @@
 
 #include "physics/bullet_world.h"
 #include "physics/raycast_car.h"
+#include "physics/static_mesh.h"
 #include "platform/engine.h"
 #include "platform/physics.h"
 
@@ -44,11 +45,11 @@ struct ColliderRec {
     std::uint32_t body = 0;  // the body it is a compound child of, or that it follows
     int child = -1;          // index in the body's compound
     int staticIndex = -1;    // position in Impl::statics, where a static keeps its version
-    std::unique_ptr<btCollisionShape> shape;
-    std::unique_ptr<btTriangleMesh> mesh;
-    // A static mesh's angles between neighbouring triangles: a contact on an edge inside a
-    // smooth surface then pushes along the surface's normal, not back against the travel.
-    std::unique_ptr<btTriangleInfoMap> edges;
+    std::shared_ptr<btCollisionShape> shape;  // a static mesh's is shared (see `mesh`)
+    // A static mesh, with its angles between neighbouring triangles: a contact on an edge
+    // inside a smooth surface then pushes along the surface's normal, not back against the
+    // travel. Colliders of the same triangles share one.
+    std::shared_ptr<StaticMesh> mesh;
     std::unique_ptr<btCompoundShape> wrapper;  // own object with a centre offset
     std::unique_ptr<btCollisionObject> object;  // own object: static collider or trigger
     std::uint64_t version = 0;  // of the transform when last synced (statics: see above)
@@ -145,6 +146,7 @@ struct BulletWorld::Impl {
     std::vector<std::uint32_t> pendingColliders, pendingBodies;
     std::vector<StaticPose> statics;
     std::vector<BodyRec*> liveBodies;  // the built ones
+    StaticMeshes meshes;
 
     std::vector<PairKey> triggerPairs, touching;
     // Scratch, kept to avoid allocating in steady steps.

@@ -80,14 +80,68 @@ TEST_F(GameplaySceneTest, ArraysHaveTheSizesTheGameIndexes) {
     EXPECT_EQ(gp().livesImgs.size(), 2u);
     ASSERT_EQ(gp().skybox.size(), 2u);
     EXPECT_NE(gp().skybox[0], gp().skybox[1]);
-    // Every level root carries its racing line and start pose, and is a separate tree.
-    for (const auto* roots : {&gp().levels, &gp().levels_2nd_Mode})
-        for (Obj r : *roots) {
-            ASSERT_NE(r->get<RacingLine>(), nullptr) << r->name;
-            EXPECT_GE(r->get<RacingLine>()->points.size(), 2u) << r->name;
-            EXPECT_NE(r->get<LevelStart>(), nullptr) << r->name;
+    EXPECT_NE(gp().levels[0], gp().levels[2]);  // separate roots, whatever files they name
+}
+
+// The level a slot starts: its root is live and carries the level's racing line, start pose
+// and targets, with the course under it.
+void expectStarted(Obj root, const std::string& what) {
+    ASSERT_NE(root.get(), nullptr) << what;
+    EXPECT_TRUE(root.activeInHierarchy()) << what;
+    ASSERT_NE(root->get<RacingLine>(), nullptr) << what;
+    EXPECT_GE(root->get<RacingLine>()->points.size(), 2u) << what;
+    EXPECT_NE(root->get<LevelStart>(), nullptr) << what;
+    EXPECT_NE(root->get<LevelTargets>(), nullptr) << what;
+    EXPECT_FALSE(root->transform.children().empty()) << what;
+}
+
+TEST_F(GameplaySceneTest, EverySlotStartsItsLevel) {
+    for (bool mode1 : {true, false})
+        for (int i = 0; i < (mode1 ? 15 : 10); ++i) {
+            load(mode1, i);
+            const std::vector<Obj>& roots = mode1 ? gp().levels : gp().levels_2nd_Mode;
+            ASSERT_EQ(roots.size(), mode1 ? 15u : 10u);
+            expectStarted(roots[static_cast<std::size_t>(i)],
+                          (mode1 ? "classic " : "challenging ") + std::to_string(i));
+            EXPECT_EQ(gp().playedLevel(), i);
         }
-    EXPECT_NE(gp().levels[0], gp().levels[2]);  // the same file, built twice
+}
+
+// The scene builds the level selected when it loads; a selection changed before the level
+// starts (a script, or a button pressed in that frame) still starts the level it names.
+TEST_F(GameplaySceneTest, ASelectionChangedBeforeTheStartStartsTheLevelItNames) {
+    struct Change {
+        bool mode1Built;
+        int built;
+        bool mode1Started;
+        int started;
+    };
+    for (const Change& c : {Change{true, 0, true, 2}, Change{true, 4, false, 1},
+                            Change{false, 3, true, 14}, Change{false, 0, false, 9}}) {
+        const std::string what = std::to_string(c.built) + " -> " + std::to_string(c.started);
+        session.launch();
+        MainMenu::mode1 = c.mode1Built;
+        MainMenu::mode2 = !c.mode1Built;
+        MainMenu::levelNum = MainMenu::levelNum2 = c.built;
+        session.engine().loadNow(kGameplayScene);
+        MainMenu::mode1 = c.mode1Started;
+        MainMenu::mode2 = !c.mode1Started;
+        MainMenu::levelNum = MainMenu::levelNum2 = c.started;
+        session.frame();
+        const auto& started = c.mode1Started ? gp().levels : gp().levels_2nd_Mode;
+        const auto& built = c.mode1Built ? gp().levels : gp().levels_2nd_Mode;
+        expectStarted(started[static_cast<std::size_t>(c.started)], what);
+        EXPECT_FALSE(built[static_cast<std::size_t>(c.built)].activeInHierarchy()) << what;
+        EXPECT_EQ(gp().levelFacts(started[static_cast<std::size_t>(c.started)]).course.size(),
+                  started[static_cast<std::size_t>(c.started)]->get<RacingLine>()->points.size())
+            << what;
+        // The car stands on that level's start.
+        GameObject* car = session.engine().findWithTag("Player").get();
+        ASSERT_NE(car, nullptr) << what;
+        const glm::vec3 start =
+            started[static_cast<std::size_t>(c.started)]->get<LevelStart>()->position;
+        EXPECT_LT(glm::distance(car->transform.position(), start), 2.0f) << what;
+    }
 }
 
 }  // namespace
@@ -319,6 +373,9 @@ namespace {
 TEST_F(GameplaySceneTest, TheSkipButtonSkipsTheIntroOfThePlayedLevelOnly) {
     load(false, 3);
     GamePlay& g = gp();
+    // Another level's intro, built as the scene builds a level it did not start with.
+    ASSERT_TRUE(g.fillLevel);
+    g.fillLevel(g.levels_2nd_Mode[1]);
     Obj intro = path(g.levels_2nd_Mode[3], {"StartingCams"});
     Obj sameFile = path(g.levels_2nd_Mode[1], {"StartingCams"});
     ASSERT_TRUE(intro && sameFile);
