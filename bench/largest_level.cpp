@@ -38,7 +38,7 @@ const LargestLevel& largestLevel() {
 }
 
 namespace {
-[[gnu::noinline]] bool measuredLoad(const LargestLevel& l) {
+[[gnu::noipa]] bool measuredLoad(const LargestLevel& l) {
     clearLevelCache();
     LevelSession level(l.slot, l.classic);
     level.firstPhysicsStep();
