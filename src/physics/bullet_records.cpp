@@ -102,6 +102,10 @@ btTransform BulletWorld::Impl::bodyTransform(const BodyRec& r) const {
 
 void BulletWorld::Impl::flush() {
     if (pendingBodies.empty() && pendingColliders.empty()) return;
+    // A level's static meshes are built first, together: their trees and edge angles are most
+    // of its load. Held until the colliders below have taken them.
+    std::vector<std::shared_ptr<StaticMesh>> meshesBuilt;
+    if (!pendingColliders.empty()) prepareMeshes(meshesBuilt);
     // Bodies first, so the colliders below find them.
     for (std::size_t i = 0; i < pendingBodies.size(); ++i) buildBody(pendingBodies[i]);
     pendingBodies.clear();
@@ -109,6 +113,21 @@ void BulletWorld::Impl::flush() {
     pendingColliders.clear();
     // What was just built took its blocks from the pool: the steps after it find it full.
     warmBulletPool();
+}
+
+void BulletWorld::Impl::prepareMeshes(std::vector<std::shared_ptr<StaticMesh>>& held) {
+    std::vector<StaticMeshes::Request> requests;
+    for (std::uint32_t id : pendingColliders) {
+        const ColliderRec* r = collider(id);
+        const auto* mesh = r && r->pending ? dynamic_cast<const MeshCollider*>(r->c) : nullptr;
+        if (!mesh || mesh->triangles.size() < 3) continue;
+        // A body that moves by itself collides with the mesh's hull instead.
+        const RigidBody* rb = mesh->attachedRigidbody();
+        if (rb && !rb->isKinematic && !mesh->isTrigger) continue;
+        requests.push_back({&mesh->triangles, mesh->triangles.size(), absScale(mesh->transform())});
+    }
+    // One mesh is built where it is needed, as at any other time.
+    if (requests.size() > 1) meshes.prepare(requests, held);
 }
 
 void BulletWorld::Impl::configureBody(BodyRec& r) {

@@ -32,8 +32,10 @@ int BulletWorld::Impl::shapeFlags(const ColliderRec& r) {
 
 void BulletWorld::Impl::makeShape(ColliderRec& r, glm::vec3 s, bool dynamic, glm::vec3& center) {
     Collider& c = *r.c;
+    // Kept to the end: a mesh rebuilt at the same scale (a body's compound being rebuilt) finds
+    // its shape still alive and takes it again.
+    const std::shared_ptr<StaticMesh> before = std::move(r.mesh);
     r.shape.reset();
-    r.mesh.reset();
     if (auto* box = dynamic_cast<BoxCollider*>(&c)) {
         glm::vec3 half = glm::max(glm::abs(box->size) * s * 0.5f, glm::vec3(kMinExtent));
         auto shape = std::make_unique<btBoxShape>(toBt(half));

@@ -7,12 +7,21 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cmath>
 #include <cstring>
+#include <exception>
 #include <functional>
+#include <mutex>
 #include <string_view>
+#include <thread>
 
 namespace sw {
+
+namespace {
+// Threads building a load's meshes, the caller's included.
+constexpr std::size_t kMaxThreads = 4;
+}  // namespace
 
 // What the edge pass needs to answer Bullet's queries without the tree: each triangle as the
 // tree's callback reads it, where the tree's walk reports it and its box in the tree, and the
@@ -235,31 +244,104 @@ void EdgeMeshShape::processAllTriangles(btTriangleCallback* callback, const btVe
     btBvhTriangleMeshShape::processAllTriangles(callback, aabbMin, aabbMax);
 }
 
-std::shared_ptr<StaticMesh> StaticMeshes::get(const std::vector<glm::vec3>& triangles,
-                                              std::size_t count, glm::vec3 scale) {
+StaticMeshes::Key StaticMeshes::keyOf(const std::vector<glm::vec3>& triangles, std::size_t count,
+                                     glm::vec3 scale) {
     count = std::min(count, triangles.size()) / 3 * 3;
-    std::vector<glm::vec3> scaled(count);
-    for (std::size_t i = 0; i < count; ++i) scaled[i] = triangles[i] * scale;
-    const std::size_t bytes = count * sizeof(glm::vec3);
-    const std::uint64_t hash = std::hash<std::string_view>{}(
-        std::string_view(reinterpret_cast<const char*>(scaled.data()), bytes));
-    auto& same = byHash_[hash];
-    std::erase_if(same, [](const std::weak_ptr<StaticMesh>& w) { return w.expired(); });
-    for (const auto& w : same)
-        if (auto m = w.lock(); m && m->triangles.size() == count &&
-                               std::memcmp(m->triangles.data(), scaled.data(), bytes) == 0)
-            return m;
+    Key key;
+    key.scaled.resize(count);
+    for (std::size_t i = 0; i < count; ++i) key.scaled[i] = triangles[i] * scale;
+    key.hash = std::hash<std::string_view>{}(std::string_view(
+        reinterpret_cast<const char*>(key.scaled.data()), count * sizeof(glm::vec3)));
+    return key;
+}
 
+namespace {
+bool sameTriangles(const std::vector<glm::vec3>& a, const std::vector<glm::vec3>& b) {
+    return a.size() == b.size() &&
+           std::memcmp(a.data(), b.data(), a.size() * sizeof(glm::vec3)) == 0;
+}
+}  // namespace
+
+std::shared_ptr<StaticMesh> StaticMeshes::find(const Key& key) {
+    auto it = byHash_.find(key.hash);
+    if (it == byHash_.end()) return nullptr;
+    std::erase_if(it->second, [](const std::weak_ptr<StaticMesh>& w) { return w.expired(); });
+    for (const auto& w : it->second)
+        if (auto m = w.lock(); m && sameTriangles(m->triangles, key.scaled)) return m;
+    return nullptr;
+}
+
+std::shared_ptr<StaticMesh> StaticMeshes::build(std::vector<glm::vec3> scaled) {
     auto m = std::make_shared<StaticMesh>();
     m->triangles = std::move(scaled);
     auto bt = [](glm::vec3 v) { return btVector3(v.x, v.y, v.z); };
-    for (std::size_t i = 0; i < count; i += 3)
+    for (std::size_t i = 0; i + 2 < m->triangles.size(); i += 3)
         m->mesh.addTriangle(bt(m->triangles[i]), bt(m->triangles[i + 1]),
                             bt(m->triangles[i + 2]), false);
     m->shape = std::make_unique<EdgeMeshShape>(&m->mesh);
     m->shape->generateEdges(m->edges);
-    same.push_back(m);
     return m;
+}
+
+std::shared_ptr<StaticMesh> StaticMeshes::get(const std::vector<glm::vec3>& triangles,
+                                              std::size_t count, glm::vec3 scale) {
+    Key key = keyOf(triangles, count, scale);
+    if (auto m = find(key)) return m;
+    const std::uint64_t hash = key.hash;
+    auto m = build(std::move(key.scaled));
+    byHash_[hash].push_back(m);
+    return m;
+}
+
+void StaticMeshes::prepare(const std::vector<Request>& requests,
+                           std::vector<std::shared_ptr<StaticMesh>>& held) {
+    struct Job {
+        Key key;
+        std::shared_ptr<StaticMesh> made;
+    };
+    std::vector<Job> jobs;
+    for (const Request& r : requests) {
+        Key key = keyOf(*r.triangles, r.count, r.scale);
+        if (key.scaled.empty()) continue;
+        if (auto m = find(key)) {
+            held.push_back(std::move(m));
+            continue;
+        }
+        const bool queued = std::any_of(jobs.begin(), jobs.end(), [&](const Job& j) {
+            return j.key.hash == key.hash && sameTriangles(j.key.scaled, key.scaled);
+        });
+        if (!queued) jobs.push_back({std::move(key), nullptr});
+    }
+    // The largest first, so that no thread is left with a large one at the end.
+    std::sort(jobs.begin(), jobs.end(), [](const Job& a, const Job& b) {
+        return a.key.scaled.size() > b.key.scaled.size();
+    });
+    std::atomic<std::size_t> next{0};
+    std::exception_ptr failed;
+    std::mutex failedLock;
+    auto work = [&] {
+        for (std::size_t i; (i = next++) < jobs.size();) {
+            try {
+                jobs[i].made = build(std::move(jobs[i].key.scaled));
+            } catch (...) {
+                std::lock_guard<std::mutex> hold(failedLock);
+                if (!failed) failed = std::current_exception();
+            }
+        }
+    };
+    const std::size_t helpers =
+        std::min<std::size_t>({jobs.size(), std::max(1u, std::thread::hardware_concurrency()),
+                               kMaxThreads}) - (jobs.empty() ? 0 : 1);
+    std::vector<std::thread> threads;
+    threads.reserve(helpers);
+    for (std::size_t i = 0; i < helpers; ++i) threads.emplace_back(work);
+    work();
+    for (std::thread& t : threads) t.join();
+    if (failed) std::rethrow_exception(failed);
+    for (Job& j : jobs) {
+        byHash_[j.key.hash].push_back(j.made);
+        held.push_back(std::move(j.made));
+    }
 }
 
 }  // namespace sw

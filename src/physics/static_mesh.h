@@ -50,7 +50,26 @@ class StaticMeshes {
     std::shared_ptr<StaticMesh> get(const std::vector<glm::vec3>& triangles, std::size_t count,
                                     glm::vec3 scale);
 
+    struct Request {
+        const std::vector<glm::vec3>* triangles;
+        std::size_t count;
+        glm::vec3 scale;
+    };
+    // Builds the shapes of `requests` that no live one matches, several at a time on threads
+    // of their own (each shape is built alone, so the result is the same however they run),
+    // and keeps every one in `held`, so that get() finds them while `held` lives.
+    void prepare(const std::vector<Request>& requests,
+                 std::vector<std::shared_ptr<StaticMesh>>& held);
+
   private:
+    struct Key {
+        std::vector<glm::vec3> scaled;
+        std::uint64_t hash = 0;
+    };
+    static Key keyOf(const std::vector<glm::vec3>& triangles, std::size_t count, glm::vec3 scale);
+    std::shared_ptr<StaticMesh> find(const Key& key);
+    static std::shared_ptr<StaticMesh> build(std::vector<glm::vec3> scaled);
+
     std::unordered_map<std::uint64_t, std::vector<std::weak_ptr<StaticMesh>>> byHash_;
 };
 

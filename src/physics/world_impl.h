@@ -176,6 +176,8 @@ struct BulletWorld::Impl {
     std::uint32_t newBody(RigidBody& b);
     void freeCollider(std::uint32_t id);
     void flush();
+    // Builds the static meshes the pending colliders will ask for, holding them in `held`.
+    void prepareMeshes(std::vector<std::shared_ptr<StaticMesh>>& held);
     void buildBody(std::uint32_t id);
     void unbuildBody(BodyRec& r);
     void buildCollider(std::uint32_t id);

@@ -5,6 +5,7 @@
 
 #include <BulletCollision/CollisionDispatch/btInternalEdgeUtility.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <set>
@@ -142,6 +143,38 @@ TEST(StaticMeshes, OnlyIdenticalTrianglesShareAShape) {
     auto again = meshes.get(tris, tris.size(), glm::vec3(1));
     ASSERT_NE(again, nullptr);
     EXPECT_EQ(again->triangles, tris);
+}
+
+// A load builds its meshes together, on several threads: each comes out as the one built alone
+// would, the same triangles asked twice give one shape, and a collider asking afterwards gets
+// the prepared shape.
+TEST(StaticMeshes, PreparedShapesAreTheOnesBuiltAlone) {
+    std::vector<Triangles> meshes;
+    for (int i = 0; i < 6; ++i) meshes.push_back(grid(4 + i, 1.5f, glm::vec3(10.0f * i, 0, 0)));
+    std::vector<StaticMeshes::Request> requests;
+    for (const Triangles& m : meshes) requests.push_back({&m, m.size(), glm::vec3(1)});
+    requests.push_back({&meshes[2], meshes[2].size(), glm::vec3(1)});
+    StaticMeshes together;
+    std::vector<std::shared_ptr<StaticMesh>> held;
+    together.prepare(requests, held);
+    EXPECT_EQ(held.size(), meshes.size());
+    for (std::size_t i = 0; i < meshes.size(); ++i) {
+        auto got = together.get(meshes[i], meshes[i].size(), glm::vec3(1));
+        EXPECT_NE(std::find(held.begin(), held.end(), got), held.end()) << i;
+        StaticMeshes alone;
+        auto want = alone.get(meshes[i], meshes[i].size(), glm::vec3(1));
+        ASSERT_EQ(got->edges.size(), want->edges.size()) << i;
+        for (int t = 0; t < static_cast<int>(meshes[i].size() / 3); ++t) {
+            const btTriangleInfo* g = got->edges.find(btHashInt(t));
+            const btTriangleInfo* w = want->edges.find(btHashInt(t));
+            ASSERT_EQ(g == nullptr, w == nullptr) << i << " " << t;
+            if (!g) continue;
+            EXPECT_TRUE(g->m_flags == w->m_flags && g->m_edgeV0V1Angle == w->m_edgeV0V1Angle &&
+                        g->m_edgeV1V2Angle == w->m_edgeV1V2Angle &&
+                        g->m_edgeV2V0Angle == w->m_edgeV2V0Angle)
+                << i << " " << t;
+        }
+    }
 }
 
 }  // namespace
