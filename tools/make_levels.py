@@ -880,17 +880,22 @@ class Course:
         self.line[-1][3] = speed
         return self
 
-    def signature_here(self, lead=35.0):
-        """Marks where the level's set piece starts: the racing line here, looking along the road.
-        Shots of the level are taken from here; a car put down on level road at least `lead`
-        metres back along the line drives into it in a few seconds."""
-        self.spot = (len(self.line) - 1, self.h, lead)
+    def signature_here(self, lead=25.0):
+        """Marks where the level's set piece starts: the racing line here, looking along the road,
+        and the first thing laid next that a player sees (its piece). A car put down on level
+        road at least `lead` metres back along the line drives into it in a few seconds."""
+        self.spot = (len(self.line) - 1, self.h, lead, len(self.objects))
         return self
 
     def signature_entry(self):
         if self.spot is None:
             raise ValueError(self.name + ": its set piece has no place (signature_here)")
-        k, h, lead = self.spot
+        k, h, lead, first = self.spot
+        # The ground at the bottom of a gap is not the piece across it.
+        seen = [o for o in self.objects[first:] if not o.get("trigger") and o.get("visible", True)
+                and o.get("type") != "empty" and not o["name"].endswith("_PitFloor")]
+        if not seen:
+            raise ValueError(self.name + ": nothing is laid after its set piece's mark")
         # Back along the line to a stretch of level road: the car is put down upright there.
         j, run = k, 0.0
         while j > 0 and (run < lead or abs(self.line[j + 1][1] - self.line[j][1]) >
@@ -899,7 +904,8 @@ class Course:
             j -= 1
         p, q = self.line[j], self.line[j + 1]
         heading = math.degrees(math.atan2(q[0] - p[0], q[2] - p[2])) % 360
-        return {"text": self.signature, "position": vec(*self.line[k][:3]), "rotation": vec(0, h % 360, 0),
+        return {"text": self.signature, "piece": seen[0]["name"], "position": vec(*self.line[k][:3]),
+                "rotation": vec(0, h % 360, 0),
                 "approach": {"position": vec(p[0], p[1] - LINE_Y + CAR_Y, p[2]), "rotation": vec(0, heading, 0)}}
 
     # ------------------------------------------------------------------ output

@@ -74,10 +74,12 @@ struct ObjectDef {
     std::vector<BehaviourDef> behaviours;
 };
 
-// The set piece a player remembers a level by: in words, the point of the racing line where it
-// starts and the way the road runs there, and where a car put down on level road drives into it.
+// The set piece a player remembers a level by: in words, the object it is, the point of the racing
+// line where it starts and the way the road runs there, and where a car put down on level road
+// drives into it.
 struct SignatureDef {
     std::string text;
+    std::string piece;  // the object the set piece is (its first part), or ""
     glm::vec3 position{0};
     glm::vec3 rotation{0};  // Euler degrees: looking along the road
     std::optional<glm::vec3> approachPosition;

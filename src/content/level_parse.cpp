@@ -597,10 +597,15 @@ class Parser : public data::JsonReader {
     static constexpr float kSignatureReach = 3;
 
     void signature(const json& j, const std::string& path) {
-        keys(j, path, {"text", "position", "rotation", "approach"});
+        keys(j, path, {"text", "piece", "position", "rotation", "approach"});
         SignatureDef s;
         s.text = text(need(j, path, "text"), at(path, "text"));
         if (s.text.empty()) fail(at(path, "text"), "empty text");
+        if (const json* p = opt(j, "piece")) {
+            s.piece = text(*p, at(path, "piece"));
+            if (!names_.count(s.piece))
+                fail(at(path, "piece"), "no object named \"" + s.piece + "\"");
+        }
         s.position = onLine(need(j, path, "position"), at(path, "position"));
         s.rotation = optVec3(j, path, "rotation", glm::vec3(0));
         if (const json* a = opt(j, "approach")) {

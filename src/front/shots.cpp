@@ -2,18 +2,64 @@
 
 #include <GL/gl.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <fstream>
+#include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtc/quaternion.hpp>
 #include <sstream>
 
 #include "front/png_writer.h"
+#include "front/renderer.h"
 #include "platform/engine.h"
+#include "platform/object.h"
+#include "platform/ui.h"
 
 namespace sw {
 
 namespace {
 ShotListError listError(const std::string& file, int line, const std::string& reason) {
     return ShotListError(file + ":" + std::to_string(line) + ": " + reason);
+}
+
+// The object of that name, or "ROOT/NAME": the one of that name under the object named ROOT
+// (levels of one mode share piece names under their roots).
+const GameObject* named(const Engine& engine, const std::string& path) {
+    const std::size_t slash = path.find('/');
+    if (slash == std::string::npos) return engine.get(engine.findByName(path));
+    const std::string root = path.substr(0, slash), name = path.substr(slash + 1);
+    const GameObject* found = nullptr;
+    engine.forEachObject([&](const GameObject& o) {
+        if (found || o.name != name) return;
+        for (Obj up = o.transform.parent(); up; up = up->transform.parent())
+            if (up->name == root) {
+                found = &o;
+                return;
+            }
+    });
+    return found;
+}
+
+// Where a scene object's origin lands in the picture, seen through the camera the renderer
+// drew with, as a rect of no size; none behind the camera or without one.
+std::optional<std::array<float, 4>> seenAt(const Engine& engine, const std::string& object,
+                                           int width, int height) {
+    const GameObject* o = named(engine, object);
+    const Camera* cam = activeCamera(engine);
+    if (!o || !cam || width <= 0 || height <= 0) return std::nullopt;
+    const Transform& ct = cam->transform();
+    glm::vec3 eye = ct.position();
+    glm::quat rot = ct.rotation();
+    glm::mat4 view = glm::lookAtLH(eye, eye + rot * glm::vec3(0, 0, 1), rot * glm::vec3(0, 1, 0));
+    glm::vec4 p = view * glm::vec4(o->transform.position(), 1);
+    if (p.z <= 0) return std::nullopt;
+    float fov = std::clamp(cam->fieldOfView, 5.0f, 150.0f);
+    float f = 1 / std::tan(glm::radians(fov) / 2);
+    float aspect = static_cast<float>(width) / static_cast<float>(height);
+    float x = (f / aspect * p.x / p.z * 0.5f + 0.5f) * static_cast<float>(width);
+    float y = (0.5f - f * p.y / p.z * 0.5f) * static_cast<float>(height);
+    return std::array<float, 4>{x, y, x, y};
 }
 }  // namespace
 
@@ -90,11 +136,14 @@ void Shots::take(const std::string& name, int width, int height, const Engine& e
         std::fprintf(report_, "shot %s %s scene=\"%s\" frame=%llu size=%dx%d\n", name.c_str(),
                      ok ? "ok" : "unwritten", engine.activeSceneName().c_str(),
                      static_cast<unsigned long long>(engine.frameCount()), width, height);
-        for (const std::string& object : where_)
-            if (auto r = locate(object))
+        for (const std::string& object : where_) {
+            auto r = locate(object);
+            if (!r) r = seenAt(engine, object, width, height);
+            if (r)
                 std::fprintf(report_, "where %s %.0f %.0f %.0f %.0f\n", object.c_str(),
                              static_cast<double>((*r)[0]), static_cast<double>((*r)[1]),
                              static_cast<double>((*r)[2]), static_cast<double>((*r)[3]));
+        }
         std::fflush(report_);
     }
 }

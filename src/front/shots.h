@@ -3,7 +3,9 @@
 // `store 0.5 active MainMenu.storePanel`); once a condition has held for SECONDS of game
 // frames, NAME.png is written next to the list and a line goes to shots_report.txt there.
 // `where OBJECT` lines ask for the window rect of the widget of that object name after every
-// shot (`where OBJECT LEFT TOP RIGHT BOTTOM`), so a test can click it.
+// shot (`where OBJECT LEFT TOP RIGHT BOTTOM`), so a test can click it; for an object of the 3D
+// scene (OBJECT or ROOT/OBJECT, the one under ROOT), where its origin is in the picture (a rect
+// of no size), unless it is behind the camera.
 #pragma once
 
 #include <array>

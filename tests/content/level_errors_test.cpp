@@ -191,6 +191,11 @@ TEST_F(LevelErrorsTest, EachMistakeNamesItsPathAndReason) {
              l["signature"] = {{"text", ""}, {"position", {0, 0.6, 40}}};
          },
          "t.json: signature.text: empty text"},
+        {"signature of a piece not in the level",
+         [](json& l) {
+             l["signature"] = {{"text", "the jump"}, {"piece", "Jump9"}, {"position", {0, 0.6, 40}}};
+         },
+         "t.json: signature.piece: no object named \"Jump9\""},
         {"signature away from the course",
          [](json& l) {
              l["signature"] = {{"text", "the jump"}, {"position", {20, 0.6, 40}}};
@@ -235,6 +240,7 @@ TEST_F(LevelErrorsTest, ASignatureIsCarriedWhenGiven) {
     EXPECT_FALSE(parseLevel(kBaseLevel, "t.json")->signature);
     json level = baseLevel();
     level["signature"] = {{"text", "the long straight"},
+                          {"piece", "road"},
                           {"position", {1, 0.6, 50}},
                           {"rotation", {0, 5, 0}},
                           {"approach", {{"position", {0, 0.3, 20}}}}};
@@ -242,6 +248,7 @@ TEST_F(LevelErrorsTest, ASignatureIsCarriedWhenGiven) {
     ASSERT_TRUE(d->signature);
     const level::SignatureDef& s = *d->signature;
     EXPECT_EQ(s.text, "the long straight");
+    EXPECT_EQ(s.piece, "road");
     EXPECT_EQ(s.position, glm::vec3(1, 0.6f, 50));
     EXPECT_EQ(s.rotation, glm::vec3(0, 5, 0));
     ASSERT_TRUE(s.approachPosition);

@@ -7,12 +7,15 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <functional>
 #include <glm/glm.hpp>
+#include <iterator>
+#include <map>
 #include <nlohmann/json.hpp>
 #include <sstream>
 
@@ -33,9 +36,10 @@ class WindowScreens : public WindowTest {
         return play(scriptArgs(file), screens);
     }
 
+    // `where`: the objects whose place in the picture each shot reports (shots_report.txt).
     GameRun play(std::vector<std::string> args, const std::vector<Screen>& screens,
-                 const std::vector<std::string>& env = {}) {
-        GameRun run = runWindowed(display, folder, std::move(args), screens, kTimeout, env);
+                 const std::vector<std::string>& env = {}, const std::vector<std::string>& where = {}) {
+        GameRun run = WindowedGame(display, folder, std::move(args), screens, env, where).finish(kTimeout);
         for (const std::string& f : run.frames) std::printf("[ window   ] %s\n", f.c_str());
         return run;
     }
@@ -555,8 +559,8 @@ wait 1
 glm::vec3 meanColour(const RgbImage& img, int x0, int y0, int x1, int y1) {
     glm::dvec3 sum(0);
     long n = 0;
-    for (int y = y0; y < std::min(y1, img.height); ++y)
-        for (int x = x0; x < std::min(x1, img.width); ++x) {
+    for (int y = std::max(0, y0); y < std::min(y1, img.height); ++y)
+        for (int x = std::max(0, x0); x < std::min(x1, img.width); ++x) {
             const std::uint8_t* p = img.at(x, y);
             sum += glm::dvec3(p[0], p[1], p[2]);
             ++n;
@@ -627,6 +631,213 @@ TEST_F(WindowScreens, EachWorldWhileDriving) {
                 << id << "'s ground looks like " << worlds[k]["id"].get<std::string>() << "'s";
     }
 }
+
+// What each shot's report says about the `where` objects: shot name -> object -> its rect.
+std::map<std::string, std::map<std::string, std::array<double, 4>>> placesInShots(
+    const fs::path& report) {
+    std::map<std::string, std::map<std::string, std::array<double, 4>>> out;
+    std::istringstream lines(readText(report));
+    std::string line, shot;
+    while (std::getline(lines, line)) {
+        // "shot NAME ..." or "where OBJECT L T R B"; an object's name may hold spaces.
+        std::istringstream w(line);
+        std::vector<std::string> words{std::istream_iterator<std::string>(w), {}};
+        if (words.size() >= 2 && words[0] == "shot") shot = words[1];
+        if (words.size() < 6 || words[0] != "where" || shot.empty()) continue;
+        std::string name = words[1];
+        for (std::size_t k = 2; k + 4 < words.size(); ++k) name += " " + words[k];
+        std::array<double, 4> r{};
+        for (std::size_t k = 0; k < 4; ++k) r[k] = std::atof(words[words.size() - 4 + k].c_str());
+        out[shot][name] = r;
+    }
+    return out;
+}
+
+// Distance from `c` to the nearest blend of a sky's horizon and zenith colours.
+float offSky(glm::vec3 c, glm::vec3 horizon, glm::vec3 zenith) {
+    const glm::vec3 d = zenith - horizon;
+    const float t =
+        glm::clamp(glm::dot(c - horizon, d) / std::max(1e-6f, glm::dot(d, d)), 0.0f, 1.0f);
+    return glm::length(c - (horizon + t * d));
+}
+
+// Every level of a world at its set piece, in one run per world. A level's file names its
+// signature: the piece (an object of the level), the point of the racing line where it starts
+// and an approach on level road before it. A copy of the game's data starts each level on its
+// approach; the autopilot drives in, and the shot is taken as the car passes 10 m short of the
+// piece (the run fails when it never gets there). Each shot must show the car (its own body
+// colour round where it is seen), the level's world (the sky over the horizon nearest to its
+// world's of the five) and the piece ahead of the car in the picture.
+class LevelSignatures : public WindowScreens, public ::testing::WithParamInterface<const char*> {
+  protected:
+    void shootWorld(const std::string& world) {
+        const fs::path data = folder.parent_path() / (world + "_signatures_game_data");
+        fs::remove_all(data);
+        fs::create_directories(data.parent_path());
+        fs::copy(fs::canonical(gameBinary().parent_path() / "data"), data,
+                 fs::copy_options::recursive);
+        auto readJson = [](const fs::path& p) {
+            std::ifstream in(p);
+            return nlohmann::json::parse(in);
+        };
+        nlohmann::json index = readJson(data / "levels" / "index.json");
+        const nlohmann::json worlds = readJson(data / "worlds.json")["worlds"];
+        const nlohmann::json car = readJson(data / "cars.json")["cars"][0];
+        const std::string carName = car["name"];
+        const glm::vec3 body = colourOf(car["color"]);
+
+        struct Expected {
+            std::string shot, piece, world;
+        };
+        std::vector<Expected> expected;
+        std::vector<Screen> screens;
+        std::vector<std::string> where = {carName};
+        std::string text = "launch\n";
+        for (const std::string mode : {"classic", "challenging"})
+            for (std::size_t i = 0; i < index[mode].size(); ++i) {
+                const bool classic = mode == "classic";
+                const std::string file = index[mode][i];
+                nlohmann::json level = readJson(data / "levels" / file);
+                if (level.value("world", "") != world) continue;
+                ASSERT_TRUE(level.contains("signature") && level["signature"].contains("approach"))
+                    << file;
+                const nlohmann::json& sig = level["signature"];
+                level["start"] = sig["approach"];
+                level["checkpoints"][0]["position"] = sig["approach"]["position"];
+                level["checkpoints"][0]["rotation"] = sig["approach"]["rotation"];
+                std::ofstream(data / "levels" / ("signature_" + file)) << level.dump();
+                index[mode][i] = "signature_" + file;
+
+                // The plane the car crosses 10 m short of the piece, across the road's way there.
+                const float heading = glm::radians(sig["rotation"][1].get<float>());
+                const glm::vec2 way(std::sin(heading), std::cos(heading));
+                const glm::vec2 at =
+                    glm::vec2(sig["position"][0].get<float>(), sig["position"][2].get<float>()) -
+                    10.0f * way;
+                const bool alongX = std::abs(way.x) >= std::abs(way.y);
+                const float ahead = alongX ? way.x : way.y;
+                char crossed[96];
+                std::snprintf(crossed, sizeof crossed, "value GamePlay.players[0].%s %s %.2f",
+                              alongX ? "x" : "z", ahead > 0 ? ">" : "<",
+                              static_cast<double>(alongX ? at.x : at.y));
+
+                const std::string shot = file.substr(0, file.find('.'));
+                const std::string piece = std::string(classic ? "Classic " : "Challenging ") +
+                                          std::to_string(i + 1) + "/" +
+                                          sig["piece"].get<std::string>();
+                expected.push_back({shot, piece, world});
+                where.push_back(piece);
+                // The marker: a number nothing reads while driving.
+                const std::string mark = std::to_string(expected.size());
+                screens.push_back({shot, 0.0, "value MainMenu.rewardNum == " + mark});
+                text += std::string("set MainMenu.mode1 ") + (classic ? "true" : "false") +
+                        "\nset MainMenu.mode2 " + (classic ? "false" : "true") + "\nset MainMenu." +
+                        (classic ? "levelNum " : "levelNum2 ") + std::to_string(i) +
+                        "\nload \"gameplay 1\"\nframes 2\npress StartingCams.Skip\ndrive "
+                        "autopilot\nwait until " +
+                        crossed + " timeout 15\nset MainMenu.rewardNum " + mark + "\nframes 2\n";
+            }
+        ASSERT_FALSE(expected.empty()) << "no level is set in " << world;
+        std::ofstream(data / "levels" / "index.json", std::ios::trunc) << index.dump();
+        GameRun run = play({"--script", script(world + "_signatures", text).string(), "--data",
+                            (folder / "data").string()},
+                           screens, {"STUNTWAY_GAME_DATA=" + data.string()}, where);
+        expectScreens(run, screens, std::vector<std::string>(screens.size(), "gameplay 1"));
+
+        struct Sky {
+            std::string world;
+            glm::vec3 horizon, zenith;
+        };
+        std::vector<Sky> skies;
+        for (const nlohmann::json& w : worlds)
+            skies.push_back({w["id"], colourOf(w["sky"]["horizon"]), colourOf(w["sky"]["zenith"])});
+        const auto places = placesInShots(folder / "shots_report.txt");
+        for (const Expected& e : expected) {
+            RgbImage img;
+            try {
+                img = readPng(folder / (e.shot + ".png"));
+            } catch (const std::exception&) {
+                continue;  // reported above
+            }
+            auto seen = places.find(e.shot);
+            if (seen == places.end() || img.width != 1280 || img.height != 720)
+                continue;  // reported above
+            auto carAt = seen->second.find(carName);
+            if (carAt == seen->second.end()) {
+                ADD_FAILURE() << e.shot << ": the car is behind the camera";
+                continue;
+            }
+            const int cx = static_cast<int>(carAt->second[0]),
+                      cy = static_cast<int>(carAt->second[1]);
+            const bool middle = cx > 440 && cx < 840 && cy > 300 && cy < 650;
+            EXPECT_TRUE(middle) << e.shot << ": the car is seen at " << cx << ", " << cy
+                                << ", not in the middle below the horizon";
+            // The chase camera looks at the car from behind and above: round its origin and
+            // above it the picture leans further towards the car's own colour than the road
+            // either side of it does. (Its tint, not the colour itself: a dusky world's light
+            // darkens and reddens it.)
+            const glm::vec3 tint = glm::normalize(body - glm::vec3((body.r + body.g + body.b) / 3));
+            auto lean = [&](int x0) {
+                const glm::vec3 m = meanColour(img, x0, cy - 110, x0 + 180, cy + 10);
+                return glm::dot(m - glm::vec3((m.r + m.g + m.b) / 3), tint);
+            };
+            if (middle) {
+                EXPECT_GT(lean(cx - 90) - std::max(lean(cx - 330), lean(cx + 150)), 0.02f)
+                    << e.shot << ": the car's colour is not where the car is (" << lean(cx - 90)
+                    << " against " << lean(cx - 330) << " and " << lean(cx + 150) << " beside it)";
+            }
+
+            auto pieceAt = seen->second.find(e.piece);
+            if (pieceAt == seen->second.end()) {
+                ADD_FAILURE() << e.shot << ": " << e.piece << " is behind the camera or missing";
+            } else {
+                const double px = pieceAt->second[0], py = pieceAt->second[1];
+                EXPECT_TRUE(px >= 0 && px < img.width && py >= 0 && py < cy)
+                    << e.shot << ": " << e.piece << " is seen at " << px << ", " << py
+                    << ", not in the picture ahead of the car (" << cx << ", " << cy << ")";
+            }
+
+            // Each pixel of the band over the horizon votes for the world whose sky it is
+            // nearest to, if it is close to one at all (scenery and pieces in front of the sky
+            // mostly are not): the level's own world must win, on a good part of the band.
+            std::map<std::string, long> votes;
+            long pixels = 0;
+            for (int y = 150; y < 260; ++y)
+                for (int x = 0; x < img.width; ++x, ++pixels) {
+                    const std::uint8_t* p = &img.rgb[(static_cast<std::size_t>(y) *
+                                                          static_cast<std::size_t>(img.width) +
+                                                      static_cast<std::size_t>(x)) *
+                                                     3];
+                    const glm::vec3 c = glm::vec3(p[0], p[1], p[2]) / 255.0f;
+                    float nearest = 0.06f;
+                    const Sky* pick = nullptr;
+                    for (const Sky& sky : skies) {
+                        const float d = offSky(c, sky.horizon, sky.zenith);
+                        if (d < nearest) nearest = d, pick = &sky;
+                    }
+                    if (pick) ++votes[pick->world];
+                }
+            std::string tally;
+            std::string winner;
+            for (const auto& [id, n] : votes) {
+                tally += " " + id + "=" + std::to_string(n);
+                if (winner.empty() || n > votes[winner]) winner = id;
+            }
+            EXPECT_EQ(winner, e.world) << e.shot << ": the sky's pixels by world:" << tally;
+            EXPECT_GT(votes[e.world], pixels * 15 / 100)
+                << e.shot << ": too little sky of its world:" << tally;
+        }
+    }
+};
+
+TEST_P(LevelSignatures, EachLevelAtItsSetPiece) { shootWorld(GetParam()); }
+
+// The worlds of data/worlds.json; one run each keeps a run short on a busy machine.
+INSTANTIATE_TEST_SUITE_P(Worlds, LevelSignatures,
+                         ::testing::Values("meadow", "canyon", "alpine", "harbour", "volcano"),
+                         [](const ::testing::TestParamInfo<const char*>& info) {
+                             return std::string(info.param);
+                         });
 
 }  // namespace
 }  // namespace sw::test
