@@ -772,19 +772,21 @@ class LevelSignatures : public WindowScreens, public ::testing::WithParamInterfa
             const bool middle = cx > 440 && cx < 840 && cy > 300 && cy < 650;
             EXPECT_TRUE(middle) << e.shot << ": the car is seen at " << cx << ", " << cy
                                 << ", not in the middle below the horizon";
-            // The chase camera looks at the car from behind and above: round its origin and
-            // above it the picture leans further towards the car's own colour than the road
-            // either side of it does. (Its tint, not the colour itself: a dusky world's light
-            // darkens and reddens it.)
+            // The chase camera looks at the car from behind and above: over its origin the
+            // picture leans further towards the car's own colour than the road just below it
+            // does. (Its tint, not the colour itself: a dusky world's light darkens and
+            // reddens it; and not beside it, where a world's kerbs may share its colour.)
             const glm::vec3 tint = glm::normalize(body - glm::vec3((body.r + body.g + body.b) / 3));
-            auto lean = [&](int x0) {
-                const glm::vec3 m = meanColour(img, x0, cy - 110, x0 + 180, cy + 10);
+            auto lean = [&](int x0, int y0, int x1, int y1) {
+                const glm::vec3 m = meanColour(img, x0, y0, x1, y1);
                 return glm::dot(m - glm::vec3((m.r + m.g + m.b) / 3), tint);
             };
             if (middle) {
-                EXPECT_GT(lean(cx - 90) - std::max(lean(cx - 330), lean(cx + 150)), 0.02f)
-                    << e.shot << ": the car's colour is not where the car is (" << lean(cx - 90)
-                    << " against " << lean(cx - 330) << " and " << lean(cx + 150) << " beside it)";
+                const float car = lean(cx - 80, cy - 120, cx + 80, cy);
+                const float road = lean(cx - 100, cy + 50, cx + 100, cy + 150);
+                EXPECT_GT(car - road, 0.02f)
+                    << e.shot << ": the car's colour is not where the car is (" << car
+                    << " against " << road << " on the road below it)";
             }
 
             auto pieceAt = seen->second.find(e.piece);
