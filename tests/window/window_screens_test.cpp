@@ -834,8 +834,9 @@ class LevelSignatures : public WindowScreens, public ::testing::WithParamInterfa
 
 TEST_P(LevelSignatures, EachLevelAtItsSetPiece) { shootWorld(GetParam()); }
 
-// The worlds of data/worlds.json; one run each keeps a run short on a busy machine.
-INSTANTIATE_TEST_SUITE_P(Worlds, LevelSignatures,
+// The worlds of data/worlds.json; one run each keeps a run short on a busy machine. Named with
+// the other window tests, so `-R WindowScreens` picks them all.
+INSTANTIATE_TEST_SUITE_P(WindowScreens, LevelSignatures,
                          ::testing::Values("meadow", "canyon", "alpine", "harbour", "volcano"),
                          [](const ::testing::TestParamInfo<const char*>& info) {
                              return std::string(info.param);
