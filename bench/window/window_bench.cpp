@@ -50,6 +50,7 @@
 #include "front/renderer.h"
 #include "front/ui_draw.h"
 #include "front/ui_frame_input.h"
+#include "front/ui_layer_cache.h"
 #include "level_session.h"
 #include "platform/engine.h"
 #include "platform/scene.h"
@@ -80,40 +81,6 @@ double processCpuMs() {
 struct Size {
     int w = 0, h = 0;
 };
-
-// The area of the UI's triangles that fall inside their clip rects, over the window's area.
-double uiLayers(const ImDrawData* d, Size z) {
-    double area = 0;
-    for (int l = 0; l < d->CmdListsCount; ++l) {
-        const ImDrawList* dl = d->CmdLists[l];
-        for (const ImDrawCmd& cmd : dl->CmdBuffer) {
-            const ImVec4& cr = cmd.ClipRect;
-            for (unsigned i = 0; i + 2 < cmd.ElemCount; i += 3) {
-                ImVec2 p[3];
-                for (unsigned k = 0; k < 3; ++k)
-                    p[k] =
-                        dl->VtxBuffer[static_cast<int>(
-                                          cmd.VtxOffset +
-                                          dl->IdxBuffer[static_cast<int>(cmd.IdxOffset + i + k)])]
-                            .pos;
-                // Clipped by its bounding box: exact for the rectangles most of the UI is.
-                float x0 = std::max(cr.x, std::min({p[0].x, p[1].x, p[2].x}));
-                float x1 = std::min(cr.z, std::max({p[0].x, p[1].x, p[2].x}));
-                float y0 = std::max(cr.y, std::min({p[0].y, p[1].y, p[2].y}));
-                float y1 = std::min(cr.w, std::max({p[0].y, p[1].y, p[2].y}));
-                if (x1 <= x0 || y1 <= y0) continue;
-                float full = std::abs((p[1].x - p[0].x) * (p[2].y - p[0].y) -
-                                      (p[2].x - p[0].x) * (p[1].y - p[0].y)) /
-                             2;
-                float box =
-                    (std::max({p[0].x, p[1].x, p[2].x}) - std::min({p[0].x, p[1].x, p[2].x})) *
-                    (std::max({p[0].y, p[1].y, p[2].y}) - std::min({p[0].y, p[1].y, p[2].y}));
-                area += box > 0 ? full * (x1 - x0) * (y1 - y0) / box : 0;
-            }
-        }
-    }
-    return area / (static_cast<double>(z.w) * z.h);
-}
 
 struct Options {
     int warmup = 30;
@@ -242,11 +209,13 @@ class Bench {
         renderer_ = std::make_unique<Renderer>();
         reference_ = std::make_unique<ReferenceScene>();
         scaled_ = std::make_unique<OffscreenTarget>();
+        uiLayer_ = std::make_unique<UiLayerCache>();
     }
 
     ~Bench() {
         ui_.reset();
         scaled_.reset();
+        uiLayer_.reset();
         reference_.reset();
         renderer_.reset();
         ImGui_ImplOpenGL3_Shutdown();
@@ -308,6 +277,7 @@ class Bench {
             UiFonts fonts = loadUiFonts(scale);
             ImGui_ImplOpenGL3_DestroyFontsTexture();
             ImGui_ImplOpenGL3_CreateFontsTexture();
+            uiLayer_->invalidate();
             if (ui_)
                 ui_->setFonts(fonts);
             else
@@ -342,7 +312,7 @@ class Bench {
         if (o_.ui) ui_->frame(engine, timeline().time());
         ImGui::Render();
         double uiMs = msSince(u0);
-        ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+        const UiLayerCache::Frame uiFrame = uiLayer_->render(ImGui::GetDrawData());
         if (!shotName.empty()) shot(shotName, z, q, pct);
         SDL_GL_SwapWindow(window_);
         glFinish();
@@ -355,7 +325,9 @@ class Bench {
         out->drawAllocs += drawAllocs;
         out->triangles += rs.triangles;
         out->objects += rs.objects - rs.culled;
-        out->uiLayers += uiLayers(ImGui::GetDrawData(), z);
+        out->uiLayers += uiFrame.drawn == UiLayerCache::Drawn::Straight
+                             ? UiLayerCache::cover(*ImGui::GetDrawData()).layers
+                             : uiFrame.layers;
     }
 
     void measure(const std::string& name, LevelSession& level, Size want, ShadowQuality shadows,
@@ -501,6 +473,7 @@ class Bench {
     std::unique_ptr<ReferenceScene> reference_;
     std::unique_ptr<OffscreenTarget> scaled_;
     UiFrameInput uiInput_;
+    std::unique_ptr<UiLayerCache> uiLayer_;
     std::vector<Obj> ghostCopies_;
 };
 
@@ -515,6 +488,8 @@ const char* const kLevelSelect =
     "press MainMenu.OnPlayBtnClick\n"
     "press MainMenu.Select_Mode1\n"
     "wait 1\n";
+// The level tiles themselves, once the panel's loading cover has gone.
+const char* const kLevelTiles = "wait 3\n";
 const char* const kStore =
     "press MainMenu.SelectLevel 0\n"
     "wait 3\n"
@@ -533,6 +508,7 @@ std::vector<Screen> screens() {
     };
     out.push_back({"main menu", menu({kMainMenu})});
     out.push_back({"level select", menu({kMainMenu, kLevelSelect})});
+    out.push_back({"level select tiles", menu({kMainMenu, kLevelSelect, kLevelTiles})});
     out.push_back({"store", menu({kMainMenu, kLevelSelect, kStore})});
     for (int i = 0; i < 15; ++i)
         out.push_back({"classic " + std::to_string(i + 1),

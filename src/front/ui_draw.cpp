@@ -351,6 +351,7 @@ void UiDrawer::frame(Engine& engine, double realNow) {
     scale_ = std::min(display_.x / kRefW, display_.y / kRefH);
     origin_ = ImVec2((display_.x - kRefW * scale_) / 2, (display_.y - kRefH * scale_) / 2);
     ImDrawList* dl = ImGui::GetBackgroundDrawList();
+    ImDrawList* live = ImGui::GetForegroundDrawList();
     now_ = realNow;
     if (const Camera* cam = activeCamera(engine);
         cam != camera_ || (cam && cam->serial() != cameraSerial_)) {
@@ -414,9 +415,12 @@ void UiDrawer::frame(Engine& engine, double realNow) {
             held = isTarget && io.MouseDown[0];
         }
         if (it.pedal != UiRole::None && !pedalsShown_) continue;
-        dl->PushClipRect(ImVec2(it.clip.x, it.clip.y), ImVec2(it.clip.z, it.clip.w), true);
-        drawItem(dl, it, isTarget, held);
-        dl->PopClipRect();
+        // A shine pulses every frame: over the rest, so that the steady widgets can be kept
+        // as they are from frame to frame (ui_layer_cache.h). Nothing is laid over a glow.
+        ImDrawList* to = it.widget->look.shine ? live : dl;
+        to->PushClipRect(ImVec2(it.clip.x, it.clip.y), ImVec2(it.clip.z, it.clip.w), true);
+        drawItem(to, it, isTarget, held);
+        to->PopClipRect();
         ++drawn_;
     }
 

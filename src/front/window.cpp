@@ -32,6 +32,7 @@
 #include "front/storage_warning.h"
 #include "front/ui_draw.h"
 #include "front/ui_frame_input.h"
+#include "front/ui_layer_cache.h"
 #include "menus/settings_panel.h"
 #include "platform/ads.h"
 #include "platform/device.h"
@@ -155,6 +156,7 @@ class WindowApp {
 
         renderer_ = std::make_unique<Renderer>();
         scaled_ = std::make_unique<OffscreenTarget>();
+        uiLayer_ = std::make_unique<UiLayerCache>();
         renderer_->preloadModels(shippedModels());
         if (const char* s = std::getenv("STUNTWAY_SHADOWS"))
             shadowsForRun_ = parseShadowQuality(s);
@@ -175,6 +177,7 @@ class WindowApp {
         replayViewer_.reset();
         ui_.reset();
         scaled_.reset();
+        uiLayer_.reset();
         renderer_.reset();
         if (imgui_) {
             ImGui_ImplOpenGL3_Shutdown();
@@ -370,6 +373,7 @@ class WindowApp {
         fonts_ = loadUiFonts(s);
         ImGui_ImplOpenGL3_DestroyFontsTexture();
         ImGui_ImplOpenGL3_CreateFontsTexture();
+        uiLayer_->invalidate();
         ui_->setFonts(fonts_);
         replayViewer_->setFonts(fonts_);
     }
@@ -407,7 +411,7 @@ class WindowApp {
         if (readout_) drawReadout(rs);
         drawStorageWarning();
         ImGui::Render();
-        ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+        uiLayer_->render(ImGui::GetDrawData());
         if (shot)
             shots_->take(*shot, w, h, *engine,
                          [this](const std::string& object) -> std::optional<std::array<float, 4>> {
@@ -483,6 +487,7 @@ class WindowApp {
     ShadowAutoChoice autoShadows_;
     std::unique_ptr<UiDrawer> ui_;
     UiFrameInput uiInput_;
+    std::unique_ptr<UiLayerCache> uiLayer_;
     std::unique_ptr<ReplayViewer> replayViewer_;
     std::unique_ptr<InputFeed> feed_;
     std::unique_ptr<MixerBackend> mixer_;
