@@ -13,7 +13,7 @@
 //
 //   xvfb-run -s "-screen 0 1920x1080x24" build/stuntway-window-bench [--frames=N]
 //       [--warmup=N] [--sizes=1280x720,1920x1080] [--shadows=off,low,high] [--only=WORD,...]
-//       [--scales=100,75,50] [--shots=DIR] [--no-ui]
+//       [--scales=100,75,50] [--shots=DIR] [--no-ui] [--no-ui-cache]
 //
 // --scales draws the scene (and the reference) at those percentages of the window's pixels,
 // stretched over it, as the resolution setting does; the UI stays at full size.
@@ -24,7 +24,8 @@
 //
 // --only keeps the screens whose name contains one of the words ("menu", "classic 15", "x64");
 // --shots writes DIR/<screen>_<size>_shadows_<q>.png of each run's last frame; --no-ui leaves
-// the widgets out, to tell their cost from the scene's.
+// the widgets out, to tell their cost from the scene's; --no-ui-cache draws the widgets straight
+// every frame, as before the UI's picture was kept (ui_layer_cache.h).
 #include <SDL.h>
 #include <imgui.h>
 #include <imgui_impl_opengl3.h>
@@ -52,6 +53,7 @@
 #include "front/ui_frame_input.h"
 #include "front/ui_layer_cache.h"
 #include "level_session.h"
+#include "menus/main_menu.h"
 #include "platform/engine.h"
 #include "platform/scene.h"
 #include "platform/timeline.h"
@@ -91,6 +93,7 @@ struct Options {
     std::vector<std::string> only;
     std::filesystem::path shots;
     bool ui = true;
+    bool uiCache = true;
 };
 
 const char* shadowName(ShadowQuality q) {
@@ -150,6 +153,8 @@ Options parseOptions(int argc, char** argv) {
             o.only = splitList(v);
         } else if (a == "--no-ui") {
             o.ui = false;
+        } else if (a == "--no-ui-cache") {
+            o.uiCache = false;
         } else if (const char* v = value("--shots=")) {
             o.shots = v;
         } else {
@@ -312,7 +317,11 @@ class Bench {
         if (o_.ui) ui_->frame(engine, timeline().time());
         ImGui::Render();
         double uiMs = msSince(u0);
-        const UiLayerCache::Frame uiFrame = uiLayer_->render(ImGui::GetDrawData());
+        UiLayerCache::Frame uiFrame;
+        if (o_.uiCache)
+            uiFrame = uiLayer_->render(ImGui::GetDrawData());
+        else
+            ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
         if (!shotName.empty()) shot(shotName, z, q, pct);
         SDL_GL_SwapWindow(window_);
         glFinish();
@@ -488,7 +497,8 @@ const char* const kLevelSelect =
     "press MainMenu.OnPlayBtnClick\n"
     "press MainMenu.Select_Mode1\n"
     "wait 1\n";
-// The level tiles themselves, once the panel's loading cover has gone.
+// The level tiles themselves, once the panel's loading cover has gone (and with the daily
+// reward a fresh install shows over the menus closed).
 const char* const kLevelTiles = "wait 3\n";
 const char* const kStore =
     "press MainMenu.SelectLevel 0\n"
@@ -499,16 +509,18 @@ const char* const kStore =
 
 std::vector<Screen> screens() {
     std::vector<Screen> out;
-    auto menu = [](std::vector<const char*> steps) {
-        return [steps] {
+    auto menu = [](std::vector<const char*> steps, bool noDailyReward = false) {
+        return [steps, noDailyReward] {
             auto s = std::make_unique<LevelSession>();
             for (const char* step : steps) runOrThrow(s->session(), step, "window bench menu");
+            if (MainMenu* m = MainMenu::instance.get(); m && noDailyReward)
+                m->DailyReward.SetActive(false);
             return s;
         };
     };
     out.push_back({"main menu", menu({kMainMenu})});
     out.push_back({"level select", menu({kMainMenu, kLevelSelect})});
-    out.push_back({"level select tiles", menu({kMainMenu, kLevelSelect, kLevelTiles})});
+    out.push_back({"level select tiles", menu({kMainMenu, kLevelSelect, kLevelTiles}, true)});
     out.push_back({"store", menu({kMainMenu, kLevelSelect, kStore})});
     for (int i = 0; i < 15; ++i)
         out.push_back({"classic " + std::to_string(i + 1),
