@@ -1,8 +1,7 @@
 #include "front/ui_layer_cache.h"
 
-#include <imgui_impl_opengl3.h>
-
 #include <GL/glext.h>
+#include <imgui_impl_opengl3.h>
 
 #include <algorithm>
 #include <cmath>
@@ -132,10 +131,10 @@ UiLayerCache::Cover UiLayerCache::cover(const ImDrawData& data) {
             for (unsigned i = 0; i + 2 < cmd.ElemCount; i += 3) {
                 ImVec2 p[3];
                 for (unsigned k = 0; k < 3; ++k)
-                    p[k] = dl.VtxBuffer[static_cast<int>(
-                                            cmd.VtxOffset +
-                                            dl.IdxBuffer[static_cast<int>(cmd.IdxOffset + i + k)])]
-                               .pos;
+                    p[k] =
+                        dl.VtxBuffer[static_cast<int>(cmd.VtxOffset + dl.IdxBuffer[static_cast<int>(
+                                                                          cmd.IdxOffset + i + k)])]
+                            .pos;
                 const float bx0 = std::min({p[0].x, p[1].x, p[2].x});
                 const float bx1 = std::max({p[0].x, p[1].x, p[2].x});
                 const float by0 = std::min({p[0].y, p[1].y, p[2].y});
@@ -197,8 +196,7 @@ bool UiLayerCache::prepare(int width, int height) {
     return true;
 }
 
-void UiLayerCache::composite(const ImVec4& box, int width, int height, float scaleX,
-                             float scaleY) {
+void UiLayerCache::composite(const ImVec4& box, int width, int height, float scaleX, float scaleY) {
     // The box in framebuffer pixels, grown to whole pixels, then in clip space (y up).
     const float x0 = std::floor(box.x * scaleX), x1 = std::ceil(box.z * scaleX);
     const float y0 = std::floor(box.y * scaleY), y1 = std::ceil(box.w * scaleY);

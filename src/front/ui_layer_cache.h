@@ -9,9 +9,8 @@
 // every frame (the HUD of a level being driven) is drawn straight, as without the cache.
 #pragma once
 
-#include <imgui.h>
-
 #include <GL/gl.h>
+#include <imgui.h>
 
 #include <cstdint>
 #include <vector>
@@ -59,8 +58,8 @@ class UiLayerCache {
     void release();
 
     std::vector<unsigned char> key_, lastKey_;
-    bool valid_ = false;  // the texture holds lastKey_'s picture
-    bool broken_ = false; // the driver would not make the framebuffer: always draw straight
+    bool valid_ = false;   // the texture holds lastKey_'s picture
+    bool broken_ = false;  // the driver would not make the framebuffer: always draw straight
     Cover cached_;
     GLuint fbo_ = 0, texture_ = 0, program_ = 0, vao_ = 0;
     GLint boxLoc_ = -1;
