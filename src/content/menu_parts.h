@@ -20,5 +20,6 @@ void buildLevelPanels(Context& c);  // levelsPanel and levelsPanel2
 void buildStore(Context& c);        // storePanel with the seven car displays
 void buildDailyReward(Context& c);  // the daily-reward calendar
 void buildSettingsPanel(Context& c);  // settingPanel with its page of key bindings
+void buildReplaysPanel(Context& c);   // replaysPanel: the saved and last runs to watch
 
 }  // namespace sw::menuscene

@@ -81,6 +81,8 @@ void buildMainPanel(Context& c) {
            call(c.ref, &MainMenu::MoreGames), "info");
     button(e, "RateUsBtn", id, {180, 390}, {200, 60}, "Rate us", "button dark",
            call(c.ref, &MainMenu::RateUs), "star");
+    button(e, "ReplaysBtn", id, {1100, 300}, {200, 60}, "Replays", "button dark",
+           call(c.ref, &MainMenu::OnReplaysBtnClick), "video");
 
     void (MainMenu::*promo[5])() = {&MainMenu::OpenPromoLink1, &MainMenu::OpenPromoLink2,
                                     &MainMenu::OpenPromoLink3, &MainMenu::OpenPromoLink4,
@@ -197,6 +199,7 @@ void buildMainMenuScene(Engine& e) {
     buildModePanel(c);
     buildLevelPanels(c);
     buildStore(c);
+    buildReplaysPanel(c);
     buildLoadingPanel(c);
     buildExitPanel(c);
     buildShopPanel(c);

@@ -36,6 +36,7 @@ void MainMenu::HidePanels() {
     exitPanel.SetActive(false);
     rewardPanel.SetActive(false);
     shopPanel.SetActive(false);
+    replaysPanel.SetActive(false);
 }
 
 void MainMenu::ShowInterstitial() {
@@ -66,6 +67,12 @@ void MainMenu::OnGarageBtnClick() {
     HidePanels();
     storePanel.SetActive(true);
     ShowInterstitial();
+}
+
+void MainMenu::OnReplaysBtnClick() {
+    BtnClickSound();
+    HidePanels();
+    replaysPanel.SetActive(true);
 }
 
 void MainMenu::Select_Mode1() {
@@ -299,7 +306,8 @@ void MainMenu::Update() {
         HidePanels();
         exitPanel.SetActive(true);
         ShowRect();
-    } else if (exitPanel.activeSelf() || settingPanel.activeSelf()) {
+    } else if (exitPanel.activeSelf() || settingPanel.activeSelf() ||
+               replaysPanel.activeSelf()) {
         HidePanels();
         mainPanel.SetActive(true);
         HideRect();
@@ -333,6 +341,7 @@ void MainMenu::describe(Describe<MainMenu>& d) {
         .field("rewardPanel", &MainMenu::rewardPanel)
         .field("shopPanel", &MainMenu::shopPanel)
         .field("DailyReward", &MainMenu::DailyReward)
+        .field("replaysPanel", &MainMenu::replaysPanel)
         .field("FreeCar", &MainMenu::FreeCar)
         .field("loadingImg", &MainMenu::loadingImg)
         .field("cashTxt", &MainMenu::cashTxt)
@@ -355,6 +364,7 @@ void MainMenu::describe(Describe<MainMenu>& d) {
         .handler("HideRect", &MainMenu::HideRect)
         .handler("OnPlayBtnClick", &MainMenu::OnPlayBtnClick)
         .handler("OnGarageBtnClick", &MainMenu::OnGarageBtnClick)
+        .handler("OnReplaysBtnClick", &MainMenu::OnReplaysBtnClick)
         .handler("Select_Mode1", &MainMenu::Select_Mode1)
         .handler("Select_Mode2", &MainMenu::Select_Mode2)
         .handler("Mode_NextBtnClick", &MainMenu::Mode_NextBtnClick)

@@ -28,6 +28,7 @@ class MainMenu : public Behaviour {
     Obj rewardPanel;
     Obj shopPanel;
     Obj DailyReward;
+    Obj replaysPanel;
     bool FreeCar = false;
     Ref<Image> loadingImg;
     std::vector<Ref<Text>> cashTxt;
@@ -53,6 +54,7 @@ class MainMenu : public Behaviour {
 
     void OnPlayBtnClick();
     void OnGarageBtnClick();
+    void OnReplaysBtnClick();
     void Select_Mode1();
     void Select_Mode2();
     void Mode_NextBtnClick();

@@ -5,6 +5,7 @@
 #include "menus/daily_rewards_interface.h"
 #include "menus/level_panels.h"
 #include "menus/main_menu.h"
+#include "menus/replays_panel.h"
 #include "menus/settings_panel.h"
 #include "menus/splash.h"
 #include "menus/store.h"
@@ -19,6 +20,7 @@ void registerMenuClasses() {
     r.add<Classic_LevelsPanel>("Classic_LevelsPanel");
     r.add<Challenging_LevelsPanel>("Challenging_LevelsPanel");
     r.add<Store_Script>("Store_Script");
+    r.add<ReplaysPanel>("ReplaysPanel");
     r.add<Setting_Script>("Setting_Script");
     r.add<calendar::DailyRewardsCore>("DailyRewardsCore");
     r.add<calendar::DailyRewards>("DailyRewards");
