@@ -28,6 +28,9 @@ out vec4 fragColor;
 void main() { fragColor = texelFetch(uUi, ivec2(gl_FragCoord.xy), 0); }
 )";
 
+// The picture is kept only when its lists fill this many times the box laid over instead.
+constexpr double kWorthRatio = 1.5;
+
 template <class T>
 void append(std::vector<unsigned char>& out, const T* p, std::size_t count) {
     const auto* b = reinterpret_cast<const unsigned char*>(p);
@@ -246,11 +249,20 @@ UiLayerCache::Frame UiLayerCache::render(ImDrawData* data) {
     std::swap(key_, lastKey_);
     if (!cacheable) lastKey_.clear();
 
-    if (same && !valid_ && width > 0 && height > 0) {
-        // Steady for a frame: kept from now on.
+    if (!same) worth_ = true;
+    if (same && !valid_ && worth_ && width > 0 && height > 0) {
+        // Steady for a frame: kept from now on, where laying the box over costs less than
+        // drawing the lists (a HUD in the corners spans the window for a fraction of a layer).
+        cached_ = cover(steady);
+        const ImVec4& b = cached_.box;
+        const double box = static_cast<double>(std::max(0.0f, b.z - b.x)) *
+                           std::max(0.0f, b.w - b.y) /
+                           (static_cast<double>(data->DisplaySize.x) * data->DisplaySize.y);
+        worth_ = cached_.layers > kWorthRatio * box;
+    }
+    if (same && !valid_ && worth_ && width > 0 && height > 0) {
         SavedState saved;
         if (prepare(width, height)) {
-            cached_ = cover(steady);
             glBindFramebuffer(GL_DRAW_FRAMEBUFFER, fbo_);
             glViewport(0, 0, width, height);
             glDisable(GL_SCISSOR_TEST);

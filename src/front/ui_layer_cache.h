@@ -3,10 +3,12 @@
 // the software rasteriser pays for pixel by pixel. When a frame's draw lists are byte for byte
 // those of the frame before, the UI is drawn once into a texture (premultiplied, so that laying
 // it over the scene gives what drawing it straight would) and from then on only that texture
-// is laid over the scene: one layer, and only over the box the UI covers. Only ImGui's
-// background list (the game's widgets) is kept; ImGui's windows and the foreground list, where
-// the widgets that pulse every frame go, are drawn straight over it. A background that changes
-// every frame (the HUD of a level being driven) is drawn straight, as without the cache.
+// is laid over the scene: one layer, and only over the box the UI covers. It is kept only where
+// the lists fill clearly more than that box (a HUD in the window's corners spans it for a
+// fraction of a layer, and is drawn straight). Only ImGui's background list (the game's widgets) is
+// kept; ImGui's windows and the foreground list, where the widgets that pulse every frame go, are
+// drawn straight over it. A background that changes every frame (the HUD of a level being driven)
+// is drawn straight, as without the cache.
 #pragma once
 
 #include <GL/gl.h>
@@ -59,6 +61,7 @@ class UiLayerCache {
 
     std::vector<unsigned char> key_, lastKey_;
     bool valid_ = false;   // the texture holds lastKey_'s picture
+    bool worth_ = true;    // lastKey_'s picture fills enough to be worth keeping
     bool broken_ = false;  // the driver would not make the framebuffer: always draw straight
     Cover cached_;
     GLuint fbo_ = 0, texture_ = 0, program_ = 0, vao_ = 0;
