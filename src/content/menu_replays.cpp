@@ -27,7 +27,7 @@ void buildReplaysPanel(Context& c) {
     const Obj id = root.id();
     label(e, "Title", id, {640, 130}, {700, 70}, "Replays", "title");
     try {
-        for (const CarSpec& car : shippedCars()) p.carNames.push_back(car.name);
+        for (const auto& car : shippedCars()) p.carNames.push_back(car.name);
     } catch (const std::exception&) {
         // Without the car list a row names no car; the replays still play.
     }
