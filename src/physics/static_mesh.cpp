@@ -14,6 +14,7 @@
 #include <functional>
 #include <mutex>
 #include <string_view>
+#include <system_error>
 #include <thread>
 
 namespace sw {
@@ -334,7 +335,11 @@ void StaticMeshes::prepare(const std::vector<Request>& requests,
                                kMaxThreads}) - (jobs.empty() ? 0 : 1);
     std::vector<std::thread> threads;
     threads.reserve(helpers);
-    for (std::size_t i = 0; i < helpers; ++i) threads.emplace_back(work);
+    try {
+        for (std::size_t i = 0; i < helpers; ++i) threads.emplace_back(work);
+    } catch (const std::system_error&) {
+        // No thread to be had: the ones started and this one share the work.
+    }
     work();
     for (std::thread& t : threads) t.join();
     if (failed) std::rethrow_exception(failed);
