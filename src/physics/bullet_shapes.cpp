@@ -3,9 +3,6 @@
 #include <BulletCollision/CollisionShapes/btConvexHullShape.h>
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
-#include <functional>
-#include <string_view>
 
 #include "physics/world_impl.h"
 
@@ -79,7 +76,6 @@ void BulletWorld::Impl::makeShape(ColliderRec& r, glm::vec3 s, bool dynamic, glm
             r.shape = std::move(hull);
             return;
         }
-        fprintf(stderr, "MESH %zu %zx %s (%g %g %g)\n", n / 3, std::hash<std::string_view>{}(std::string_view(reinterpret_cast<const char*>(mesh->triangles.data()), n * sizeof(glm::vec3))), r.c->gameObject().name.c_str(), s.x, s.y, s.z);
         r.mesh = meshes.get(mesh->triangles, n, s);
         r.shape = std::shared_ptr<btCollisionShape>(r.mesh, r.mesh->shape.get());
         return;
