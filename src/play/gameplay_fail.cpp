@@ -7,7 +7,6 @@
 #include "platform/physics.h"
 #include "platform/time.h"
 #include "platform/vehicle.h"
-#include "platform/engine.h"
 #include "platform/toast.h"
 #include "play/flip_recovery.h"
 #include "play/gameplay.h"
@@ -92,7 +91,7 @@ void GamePlay::recoverFlip() {
     }
     const glm::quat rot = car->transform().rotation();
     if (!flip::watch(flipSeconds, rot * glm::vec3(0, 1, 0), rb->velocity, rb->angularVelocity,
-                     Engine::kFixedStep))
+                     gametime::fixedDeltaTime()))
         return;
     const flip::Pose pose = flip::upright(car->transform().position(), rot);
     rb->velocity = glm::vec3(0);
