@@ -441,6 +441,16 @@ class Bench {
             cpu.push_back(cpuMs[1] - cpuMs[0]);
             draws += calls[1] - calls[0];
         }
+        if (!o_.shots.empty()) {
+            // The last frame again with the ghosts shown, photographed.
+            for (GameObject* g : placeGhosts(level)) g->SetActive(true);
+            Engine& engine = level.session().engine();
+            OffscreenTarget::Size scene = scaled_->begin(z.w, z.h, 100);
+            renderer_->draw(engine, scene.w, scene.h, engine.realtime());
+            scaled_->present();
+            shot("classic 2 ghost", z, shadows, 100);
+            SDL_GL_SwapWindow(window_);
+        }
         for (GameObject* g : placeGhosts(level)) g->SetActive(false);
         char size[16];
         std::snprintf(size, sizeof size, "%dx%d", z.w, z.h);

@@ -11,6 +11,7 @@
 
 #include "content/paths.h"
 #include "front/frustum.h"
+#include "front/ghost_draw.h"
 #include "front/gl_util.h"
 #include "front/instance_batches.h"
 #include "front/model_library.h"
@@ -261,6 +262,8 @@ struct Renderer::Impl {
     gl::Program depthInstanced;
     GLint depthInstancedVP = -1;
     SceneEffects effects;
+    GhostDraw ghost;
+    std::vector<GhostPart> ghostParts;  // the see-through items in view, nearest first
     InstanceBatches instances;
     std::vector<char> batchDrawn;
     GLuint instanceVbo = 0, shadowInstanceVbo = 0;
@@ -832,22 +835,14 @@ RenderStats Renderer::draw(const Engine& engine, int width, int height, double s
     glBindVertexArray(m.emptyVao);
     glDrawArrays(GL_TRIANGLES, 0, 3);
     ++st.drawCalls;
-    current = nullptr;
 
-    if (!m.visibleBlended.empty()) {
-        // See-through things (the ghost car) as one translucent shell: nearest part first,
-        // writing depth, so each pixel blends only the surface in front and never the parts
-        // behind it.
-        glEnable(GL_CULL_FACE);
-        glEnable(GL_BLEND);
-        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-        glDepthFunc(GL_LESS);
-        glDepthMask(GL_TRUE);
-        drawAll(m.visibleBlended);
-        glDepthMask(GL_FALSE);
-        glDisable(GL_BLEND);
-        glDisable(GL_CULL_FACE);
-    }
+    // See-through things (the ghost car) over everything opaque, as one shell.
+    m.ghostParts.clear();
+    for (const Item* it : m.visibleBlended)
+        m.ghostParts.push_back({it->mesh->vao, it->mesh->count, it->model, it->normalMat,
+                                it->meters, it->color, it->offset, it->pattern, it->twoSided});
+    st.drawCalls += m.ghost.draw(m.ghostParts, {viewProj, lightVP, eye, filter, props.shadowTexel},
+                                 look, st.triangles);
     st.drawCalls += m.effects.draw(viewProj, rot * glm::vec3(1, 0, 0), up);
     glDepthMask(GL_TRUE);
     glDepthFunc(GL_LESS);
