@@ -118,14 +118,14 @@ const std::vector<CarData>& shippedCars() {
     return cars;
 }
 
-Obj buildCar(Engine& engine, const CarData& model, Obj parent) {
-    const float r = model.wheelRadius;
-    const float w = model.chassis.x, h = model.chassis.y, len = model.chassis.z;
+Obj buildCar(Engine& engine, const CarData& car, Obj parent) {
+    const float r = car.wheelRadius;
+    const float w = car.chassis.x, h = car.chassis.y, len = car.chassis.z;
     const float clearance = std::max(0.22f, 0.75f * r);
     // Springs sag by this much under the car's weight; the wheels are placed fully extended.
-    const float sag = 9.81f / (4.0f * model.stiffness);
+    const float sag = 9.81f / (4.0f * car.stiffness);
 
-    GameObject& root = engine.create(model.name, parent);
+    GameObject& root = engine.create(car.name, parent);
     root.SetActive(false);  // every part in place before anything goes live
     root.tag = "Player";
     Obj id = root.id();
@@ -137,12 +137,12 @@ Obj buildCar(Engine& engine, const CarData& model, Obj parent) {
     if (!light) light = render::addMaterial(Material{"brake light", {1, 0.05f, 0.05f, 1}});
 
     auto& rb = root.add<RigidBody>();
-    rb.mass = model.mass;
+    rb.mass = car.mass;
     rb.drag = 0.01f;
     rb.angularDrag = 0.1f;
     rb.canSleep = false;
     rb.centerOfMass = {0, clearance + 0.1f * h, 0.05f * len};
-    auto& box = root.add<BoxCollider>(glm::vec3(0, clearance + h / 2, 0), model.chassis);
+    auto& box = root.add<BoxCollider>(glm::vec3(0, clearance + h / 2, 0), car.chassis);
     box.friction = 0.3f;
 
     auto part = [&](const char* name, glm::vec3 pos, MeshShape shape, glm::vec3 size,
@@ -156,27 +156,27 @@ Obj buildCar(Engine& engine, const CarData& model, Obj parent) {
         return o;
     };
     part("body", {0, 0, 0}, MeshShape::Model, {1, 1, 1}, look).get<MeshRenderer>()->model =
-        modelNode(model, "body");
+        modelNode(car, "body");
 
-    auto& car = root.add<CarController>();
-    car.maxspeed = model.topSpeed;
-    car.engineForce = model.engineForce;
-    car.brakeForce = model.brakeForce;
-    car.handbrakeForce = model.brakeForce;
-    car.grip = model.grip;
-    car.suspensionStiffness = model.stiffness;
-    car.suspensionDamping = model.damping;
-    car.suspensionRestLength = model.restLength;
-    car.wheelRadius = r;
-    car.steerAngle = model.steerAngle;
-    car.highSpeedSteerAngle = model.highSpeedSteerAngle;
+    auto& controller = root.add<CarController>();
+    controller.maxspeed = car.topSpeed;
+    controller.engineForce = car.engineForce;
+    controller.brakeForce = car.brakeForce;
+    controller.handbrakeForce = car.brakeForce;
+    controller.grip = car.grip;
+    controller.suspensionStiffness = car.stiffness;
+    controller.suspensionDamping = car.damping;
+    controller.suspensionRestLength = car.restLength;
+    controller.wheelRadius = r;
+    controller.steerAngle = car.steerAngle;
+    controller.highSpeedSteerAngle = car.highSpeedSteerAngle;
 
     // The model shows the wheels at rest; fully extended they hang lower by the sag.
     for (std::size_t i = 0; i < kWheelNodes.size(); ++i) {
-        const glm::vec3 at = model.wheels[i] - glm::vec3(0, sag, 0);
+        const glm::vec3 at = car.wheels[i] - glm::vec3(0, sag, 0);
         GameObject& wheel = part(kWheelNodes[i], at, MeshShape::Model, {1, 1, 1}, look);
-        wheel.get<MeshRenderer>()->model = modelNode(model, kWheelNodes[i]);
-        auto& slot = car.wheels[i];
+        wheel.get<MeshRenderer>()->model = modelNode(car, kWheelNodes[i]);
+        auto& slot = controller.wheels[i];
         slot.model = wheel.id();
         slot.position = at;
         slot.front = i == CarController::FL || i == CarController::FR;

@@ -59,6 +59,6 @@ const std::vector<CarData>& shippedCars();
 
 // The car's root object; its origin is on the ground under the car at rest. The root is left
 // active: callers hide the cars not driven.
-Obj buildCar(Engine& engine, const CarData& model, Obj parent = {});
+Obj buildCar(Engine& engine, const CarData& car, Obj parent = {});
 
 }  // namespace sw

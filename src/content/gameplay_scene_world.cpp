@@ -53,8 +53,8 @@ void cars(Engine& e, GamePlay& gp) {
     r.size = {1.5f, 1.5f, 1.5f};
     r.material = render::findMaterial("coin sparkle");
     if (!r.material) r.material = render::addMaterial(Material{"coin sparkle", {1, 0.85f, 0.2f, 1}});
-    for (const CarData& model : shippedCars()) {
-        Obj car = buildCar(e, model);
+    for (const CarData& data : shippedCars()) {
+        Obj car = buildCar(e, data);
         equip(e, *car.get(), sparkle.id());
         car.SetActive(false);
         gp.players.push_back(car);
