@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <string>
@@ -60,6 +61,47 @@ struct LevelRig {
     Obj gamePlayPanel, pausePanel, completePanel, failPanel, continuePanel, completeEffect,
         BannerBg, RectBG;
     Ref<GamePlay> level;
+};
+
+// A panel object the rig keeps and the controller points at, under the same member name.
+template <class Rig, class Controller>
+struct PanelLink {
+    const char* name;
+    Obj Rig::*rig;
+    Obj Controller::*controller;
+    bool shown = false;
+};
+using MenuLink = PanelLink<MenuRig, MainMenu>;
+using StoreLink = PanelLink<MenuRig, Store_Script>;
+using LevelLink = PanelLink<LevelRig, GamePlay>;
+inline constexpr MenuLink kMenuPanels[] = {
+    {"mainPanel", &MenuRig::mainPanel, &MainMenu::mainPanel},
+    {"settingPanel", &MenuRig::settingPanel, &MainMenu::settingPanel},
+    {"modePanel", &MenuRig::modePanel, &MainMenu::modePanel},
+    {"levelsPanel", &MenuRig::levelsPanel, &MainMenu::levelsPanel},
+    {"levelsPanel2", &MenuRig::levelsPanel2, &MainMenu::levelsPanel2},
+    {"storePanel", &MenuRig::storePanel, &MainMenu::storePanel},
+    {"loadingPanel", &MenuRig::loadingPanel, &MainMenu::loadingPanel},
+    {"exitPanel", &MenuRig::exitPanel, &MainMenu::exitPanel},
+    {"rewardPanel", &MenuRig::rewardPanel, &MainMenu::rewardPanel},
+    {"shopPanel", &MenuRig::shopPanel, &MainMenu::shopPanel},
+    {"menuBannerBg", &MenuRig::BannerBg, &MainMenu::BannerBg, true},
+    {"menuRectBG", &MenuRig::RectBG, &MainMenu::RectBG, true},
+};
+inline constexpr StoreLink kStoreButtons[] = {
+    {"buyBtn", &MenuRig::buyBtn, &Store_Script::buyBtn, true},
+    {"FreeTryBtn", &MenuRig::FreeTryBtn, &Store_Script::FreeTryBtn, true},
+    {"startBtn", &MenuRig::startBtn, &Store_Script::startBtn, false},
+};
+inline constexpr LevelLink kLevelPanels[] = {
+    {"gamePlayPanel", &LevelRig::gamePlayPanel, &GamePlay::gamePlayPanel},
+    {"pausePanel", &LevelRig::pausePanel, &GamePlay::pausePanel},
+    {"completePanel", &LevelRig::completePanel, &GamePlay::completePanel},
+    {"failPanel", &LevelRig::failPanel, &GamePlay::failPanel},
+    {"continuePanel", &LevelRig::continuePanel, &GamePlay::continuePanel},
+    {"completeEffect", &LevelRig::completeEffect, &GamePlay::completeEffect},
+    {"levelBannerBg", &LevelRig::BannerBg, &GamePlay::BannerBg, true},
+    {"levelRectBG", &LevelRig::RectBG, &GamePlay::RectBG, true},
 };
 
 // Public: the routing table's row checks read the rigs and the engine.
@@ -229,93 +271,58 @@ class AdsTest : public ::testing::Test {
         a.AdLoadingCanvas = cover.id();
     }
 
+    template <class Rig, class Controller, std::size_t N>
+    static void makePanels(Engine& e, Rig& rig, const PanelLink<Rig, Controller> (&links)[N]) {
+        for (const auto& l : links) rig.*l.rig = panel(e, l.name, l.shown);
+    }
+    template <class Rig, class Controller, std::size_t N>
+    static void linkPanels(const Rig& rig, Controller& c, const PanelLink<Rig, Controller> (&links)[N]) {
+        for (const auto& l : links) c.*l.controller = rig.*l.rig;
+    }
+    // A level panel controller whose `locks` lock images the rig keeps too; its instance slot set.
+    template <class Panel>
+    static void levelLocks(Engine& e, const char* name, const char* lockName, int locks,
+                           std::vector<Obj>& kept) {
+        GameObject& o = e.create(name);
+        Panel& p = o.add<Panel>();
+        for (int k = 0; k < locks; ++k) {
+            kept.push_back(panel(e, lockName, true));
+            p.lockedImg.push_back(kept.back());
+        }
+        o.SetActive(false);
+        Panel::instance = o.ref<Panel>();
+    }
+
     void buildMenu(Engine& e) {
         menu = MenuRig{};
-        menu.mainPanel = panel(e, "mainPanel");
-        menu.settingPanel = panel(e, "settingPanel");
-        menu.modePanel = panel(e, "modePanel");
-        menu.levelsPanel = panel(e, "levelsPanel");
-        menu.levelsPanel2 = panel(e, "levelsPanel2");
-        menu.storePanel = panel(e, "storePanel");
-        menu.loadingPanel = panel(e, "loadingPanel");
-        menu.exitPanel = panel(e, "exitPanel");
-        menu.rewardPanel = panel(e, "rewardPanel");
-        menu.shopPanel = panel(e, "shopPanel");
-        menu.BannerBg = panel(e, "menuBannerBg", true);
-        menu.RectBG = panel(e, "menuRectBG", true);
-        menu.buyBtn = panel(e, "buyBtn", true);
-        menu.FreeTryBtn = panel(e, "FreeTryBtn", true);
-        menu.startBtn = panel(e, "startBtn", false);
+        makePanels(e, menu, kMenuPanels);
+        makePanels(e, menu, kStoreButtons);
 
         GameObject& controller = e.create("MainMenu");
-        MainMenu& m = controller.add<MainMenu>();
-        m.mainPanel = menu.mainPanel;
-        m.settingPanel = menu.settingPanel;
-        m.modePanel = menu.modePanel;
-        m.levelsPanel = menu.levelsPanel;
-        m.levelsPanel2 = menu.levelsPanel2;
-        m.storePanel = menu.storePanel;
-        m.loadingPanel = menu.loadingPanel;
-        m.exitPanel = menu.exitPanel;
-        m.rewardPanel = menu.rewardPanel;
-        m.shopPanel = menu.shopPanel;
-        m.BannerBg = menu.BannerBg;
-        m.RectBG = menu.RectBG;
+        linkPanels(menu, controller.add<MainMenu>(), kMenuPanels);
         controller.SetActive(false);
         menu.menu = controller.ref<MainMenu>();
         MainMenu::instance = menu.menu;
 
         GameObject& storeObj = e.create("Store");
-        Store_Script& s = storeObj.add<Store_Script>();
-        s.buyBtn = menu.buyBtn;
-        s.FreeTryBtn = menu.FreeTryBtn;
-        s.startBtn = menu.startBtn;
+        linkPanels(menu, storeObj.add<Store_Script>(), kStoreButtons);
         storeObj.SetActive(false);
         menu.store = storeObj.ref<Store_Script>();
         Store_Script::instance = menu.store;
 
-        GameObject& classicObj = e.create("ClassicLevels");
-        Classic_LevelsPanel& classic = classicObj.add<Classic_LevelsPanel>();
-        for (int k = 0; k < 14; ++k) {
-            menu.classicLocks.push_back(panel(e, "classicLock", true));
-            classic.lockedImg.push_back(menu.classicLocks.back());
-        }
-        classicObj.SetActive(false);
-        Classic_LevelsPanel::instance = classicObj.ref<Classic_LevelsPanel>();
-
-        GameObject& challengingObj = e.create("ChallengingLevels");
-        Challenging_LevelsPanel& challenging = challengingObj.add<Challenging_LevelsPanel>();
-        for (int k = 0; k < 9; ++k) {
-            menu.challengingLocks.push_back(panel(e, "challengingLock", true));
-            challenging.lockedImg.push_back(menu.challengingLocks.back());
-        }
-        challengingObj.SetActive(false);
-        Challenging_LevelsPanel::instance = challengingObj.ref<Challenging_LevelsPanel>();
+        levelLocks<Classic_LevelsPanel>(e, "ClassicLevels", "classicLock", 14, menu.classicLocks);
+        levelLocks<Challenging_LevelsPanel>(e, "ChallengingLevels", "challengingLock", 9,
+                                            menu.challengingLocks);
 
         if (extraMenuObjects) extraMenuObjects(e);
     }
 
     void buildLevel(Engine& e) {
         level = LevelRig{};
-        level.gamePlayPanel = panel(e, "gamePlayPanel");
-        level.pausePanel = panel(e, "pausePanel");
-        level.completePanel = panel(e, "completePanel");
-        level.failPanel = panel(e, "failPanel");
-        level.continuePanel = panel(e, "continuePanel");
-        level.completeEffect = panel(e, "completeEffect");
-        level.BannerBg = panel(e, "levelBannerBg", true);
-        level.RectBG = panel(e, "levelRectBG", true);
+        makePanels(e, level, kLevelPanels);
 
         GameObject& controller = e.create("GamePlay");
-        GamePlay& g = controller.add<GamePlay>();
-        g.gamePlayPanel = level.gamePlayPanel;
-        g.pausePanel = level.pausePanel;
-        g.completePanel = level.completePanel;
-        g.failPanel = level.failPanel;
-        g.continuePanel = level.continuePanel;
-        g.completeEffect = level.completeEffect;
-        g.BannerBg = level.BannerBg;
-        g.RectBG = level.RectBG;
+        linkPanels(level, controller.add<GamePlay>(), kLevelPanels);
         controller.SetActive(false);
         level.level = controller.ref<GamePlay>();
         GamePlay::instance = level.level;
