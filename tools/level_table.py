@@ -21,11 +21,10 @@ import json
 import math
 import os
 import re
-import subprocess
 import sys
-import tempfile
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import level_drive  # noqa: E402
 import level_roads  # noqa: E402
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
@@ -37,19 +36,6 @@ BANKED = math.cos(math.radians(8))
 STUNT_SHARE = 0.05
 # The time limits a challenging level has when its file names none (seconds, by slot).
 DEFAULT_LIMITS = [90, 90, 120, 120, 150, 200, 200, 230, 230, 270]
-
-SCRIPT = """seed 1
-prefs set policy 1
-prefs set currentPlayer 0
-launch
-set MainMenu.{flag} true
-set MainMenu.{num} {index}
-load "gameplay 1"
-wait until state Playing timeout 30
-drive {drive}
-wait until state Complete timeout 400
-"""
-
 
 def samples_of(level):
     line = [e["point"] for e in level["racingLine"]]
@@ -256,21 +242,8 @@ def flight_time(samples, lip, land, speed):
 
 def drive(game, mode, index, how):
     """Seconds from the start to each checkpoint and to the finish, or None."""
-    with tempfile.TemporaryDirectory() as tmp:
-        script = os.path.join(tmp, "run.txt")
-        flag, num = ("mode1", "levelNum") if mode == "classic" else ("mode2", "levelNum2")
-        with open(script, "w") as f:
-            f.write(SCRIPT.format(flag=flag, num=num, index=index, drive=how))
-        data = os.path.join(tmp, "data")
-        done = subprocess.run([game, "--headless", "--script", script, "--data", data],
-                              stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        replay = os.path.join(data, "replays", "last_%s_%d.replay" % (mode, index + 1))
-        if done.returncode != 0 or not os.path.exists(replay):
-            return None
-        out = subprocess.run([game, "--headless", "--replay", replay], capture_output=True, text=True).stdout
-        marks = [float(m) for m in re.findall(r"replay checkpoint \d+ ([0-9.]+)", out)]
-        fin = re.search(r"replay finish ([0-9.]+)", out)
-        return marks + [float(fin.group(1))] if fin else None
+    done = level_drive.drive(game, mode, index, how)
+    return done.checkpoints + [done.finish] if done else None
 
 
 def human_drive(game):

@@ -16,11 +16,12 @@ import concurrent.futures
 import json
 import math
 import os
-import re
 import shutil
-import subprocess
 import sys
 import tempfile
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import level_drive  # noqa: E402
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 OUT = os.path.join(ROOT, "tools", "time_limits.json")
@@ -28,18 +29,6 @@ LEVELS = 10
 SPARE = 0.17  # of the limit, at least
 STEP = 5.0
 UNLIMITED = 3600
-
-SCRIPT = """seed 1
-prefs set policy 1
-prefs set currentPlayer 0
-launch
-set MainMenu.mode2 true
-set MainMenu.levelNum2 {index}
-load "gameplay 1"
-wait until state Playing timeout 30
-drive human
-wait until state Complete timeout {timeout}
-"""
 
 
 def game_data(tmp):
@@ -60,20 +49,8 @@ def game_data(tmp):
 
 def run(game, env, index):
     """The human run's finish time in seconds, or None when it did not finish."""
-    with tempfile.TemporaryDirectory() as tmp:
-        script = os.path.join(tmp, "run.txt")
-        with open(script, "w") as f:
-            f.write(SCRIPT.format(index=index, timeout=UNLIMITED))
-        data = os.path.join(tmp, "data")
-        done = subprocess.run([game, "--headless", "--script", script, "--data", data], env=env,
-                              stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        replay = os.path.join(data, "replays", "last_challenging_%d.replay" % (index + 1))
-        if done.returncode != 0 or not os.path.exists(replay):
-            return None
-        out = subprocess.run([game, "--headless", "--replay", replay], env=env, capture_output=True,
-                             text=True)
-        m = re.search(r"replay finish ([0-9.]+)", out.stdout)
-        return float(m.group(1)) if m else None
+    done = level_drive.drive(game, "challenging", index, how="human", timeout=UNLIMITED, env=env)
+    return done.finish if done else None
 
 
 def limit(seconds):
