@@ -4,7 +4,8 @@ Each run starts from a fresh data folder with seed 1, picks the car and the leve
 menu's statics, hands the wheel to `drive HOW` and waits for the completion's save. Two clocks
 come back: the replay's checkpoint and finish times (seconds from the start of play, at the
 frames the run showed them) and the best time the completion kept, which is the level clock of
-the result panel, the records and the medals (whole physics steps).
+the result panel, the records and the medals (whole physics steps); with the latter, the medal
+the run earned.
 
 Standard library only.
 """
@@ -32,10 +33,17 @@ class Run(NamedTuple):
     checkpoints: List[float]  # replay seconds, one a checkpoint taken
     finish: float             # replay seconds
     best_ms: int              # the finish on the level clock
+    medal: int                # 0 none, 1 bronze .. 4 author
 
 
 def best_key(mode, index):
     return "best_ms_%s_%d" % (mode, index)
+
+
+def saved(timeline, key):
+    """The last value the run stored under the preference `key`, or None."""
+    found = re.findall(r"pref %s = (\d+)" % key, timeline)
+    return int(found[-1]) if found else None
 
 
 def drive(game, mode, index, how="autopilot", car=0, timeout=400, env=None):
@@ -50,9 +58,9 @@ def drive(game, mode, index, how="autopilot", car=0, timeout=400, env=None):
         data = os.path.join(tmp, "data")
         done = subprocess.run([game, "--headless", "--script", script, "--data", data,
                                "--timeline"], env=env, capture_output=True, text=True)
-        best = re.search(r"pref %s = (\d+)" % best_key(mode, index), done.stdout)
+        best = saved(done.stdout, best_key(mode, index))
         replay = os.path.join(data, "replays", "last_%s_%d.replay" % (mode, index + 1))
-        if done.returncode != 0 or not best or not os.path.exists(replay):
+        if done.returncode != 0 or best is None or not os.path.exists(replay):
             return None
         out = subprocess.run([game, "--headless", "--replay", replay], env=env,
                              capture_output=True, text=True).stdout
@@ -60,4 +68,5 @@ def drive(game, mode, index, how="autopilot", car=0, timeout=400, env=None):
         if not fin:
             return None
         marks = [float(m) for m in re.findall(r"replay checkpoint \d+ ([0-9.]+)", out)]
-        return Run(marks, float(fin.group(1)), int(best.group(1)))
+        medal = saved(done.stdout, "medal_%s_%d" % (mode, index)) or 0
+        return Run(marks, float(fin.group(1)), best, medal)

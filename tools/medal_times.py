@@ -2,9 +2,11 @@
 """Works out the medal target times of every level from the autopilot's runs and writes them to
 tools/medal_times.json, which tools/make_levels.py puts into the level files as "medals".
 
-Each level is driven by the autopilot once with every car. The best of those runs is the author
-time, and gold sits just above it (a player on the best line in the best car). Bronze is the
-starting car's run with the margin of a relaxed, human driver; silver lies between the two.
+Each level is driven by the autopilot once with every car, timed on the level clock that the
+result panel shows and a finish's medal is judged on (a replay's frame times can lie a step
+earlier). The best of those runs is the author time, so the autopilot's best run earns the
+author medal, and gold sits just above it (a player on the best line in the best car). Bronze
+is the starting car's run with the margin of a relaxed, human driver; silver lies between the two.
 
     tools/medal_times.py [BUILD_DIR] [--only MODE]    (default: build; needs build/stuntway)
 
@@ -16,10 +18,10 @@ import concurrent.futures
 import json
 import math
 import os
-import re
-import subprocess
 import sys
-import tempfile
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import level_drive  # noqa: E402
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 OUT = os.path.join(ROOT, "tools", "medal_times.json")
@@ -28,35 +30,11 @@ LEVELS = (("classic", 15), ("challenging", 10))
 GOLD_MARGIN = 1.04     # over the author time
 RELAXED_MARGIN = 1.30  # a relaxed driver in the starting car, over the autopilot in it
 
-SCRIPT = """seed 1
-prefs set policy 1
-prefs set currentPlayer {car}
-launch
-set MainMenu.{flag} true
-set MainMenu.{num} {index}
-load "gameplay 1"
-wait until state Playing timeout 30
-drive autopilot
-wait until state Complete timeout 400
-"""
-
-
 def run(game, mode, index, car):
-    """The autopilot's finish time in seconds, or None when it did not finish."""
-    with tempfile.TemporaryDirectory() as tmp:
-        script = os.path.join(tmp, "run.txt")
-        flag, num = ("mode1", "levelNum") if mode == "classic" else ("mode2", "levelNum2")
-        with open(script, "w") as f:
-            f.write(SCRIPT.format(car=car, flag=flag, num=num, index=index))
-        data = os.path.join(tmp, "data")
-        done = subprocess.run([game, "--headless", "--script", script, "--data", data],
-                              stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        replay = os.path.join(data, "replays", "last_%s_%d.replay" % (mode, index + 1))
-        if done.returncode != 0 or not os.path.exists(replay):
-            return None
-        out = subprocess.run([game, "--headless", "--replay", replay], capture_output=True, text=True)
-        m = re.search(r"replay finish ([0-9.]+)", out.stdout)
-        return float(m.group(1)) if m else None
+    """The autopilot's finish time in seconds on the level clock, which the medals are judged
+    on, or None when it did not finish."""
+    done = level_drive.drive(game, mode, index, car=car)
+    return done.best_ms / 1000 if done else None
 
 
 def up(seconds, step):
