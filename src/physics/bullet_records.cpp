@@ -25,6 +25,7 @@ BulletWorld::Impl::Impl(Engine& e) : engine(&e) {
     // A pickup removed mid-level must not grow these in a steady frame.
     freeColliders.reserve(256);
     freeBodies.reserve(64);
+    moved.reserve(256);
     leaving.reserve(16);
     for (auto* pairs : {&triggerPairs, &touching, &fresh, &touchNow, &touchAny, &started})
         pairs->reserve(64);
@@ -284,7 +285,6 @@ void BulletWorld::Impl::buildCollider(std::uint32_t id) {
         if (br && !br->built) br = nullptr;
     }
     r.body = br ? bodyId : 0;
-    r.version = c.transform().version();
     r.scale = absScale(c.transform());
     if (br && !r.trigger) {
         br->children.push_back(id);
@@ -317,10 +317,8 @@ void BulletWorld::Impl::buildCollider(std::uint32_t id) {
         cf = (cf & ~btCollisionObject::CF_STATIC_OBJECT) | btCollisionObject::CF_KINEMATIC_OBJECT;
         uf |= kAttached;
         br->triggers.push_back(id);
-    } else {
-        r.staticIndex = static_cast<int>(statics.size());
-        statics.push_back({&c.transform(), r.version, &r});
     }
+    follow(r, c.transform());
     r.object->setCollisionFlags(cf | shapeFlags(r));
     r.object->setUserIndex(uf);
     r.object->setUserIndex2(static_cast<int>(id));
@@ -341,13 +339,7 @@ void BulletWorld::Impl::unbuildCollider(ColliderRec& r) {
         world.removeCollisionObject(r.object.get());
         r.object.reset();
     }
-    if (r.staticIndex >= 0) {
-        auto i = static_cast<std::size_t>(r.staticIndex);
-        statics[i] = statics.back();
-        statics[i].rec->staticIndex = r.staticIndex;
-        statics.pop_back();
-        r.staticIndex = -1;
-    }
+    unfollow(r);
     if (BodyRec* b = body(r.body)) {
         auto& kids = b->children;
         auto it = std::find(kids.begin(), kids.end(), id);
@@ -383,7 +375,6 @@ void BulletWorld::Impl::rebuildCompound(BodyRec& r) {
         ColliderRec& c = *colliders[r.children[i] - 1];
         Transform& t = c.c->transform();
         c.scale = absScale(t);
-        c.version = t.version();
         glm::vec3 center{0};
         makeShape(c, c.scale, !r.kinematic, center);
         glm::vec3 cp;

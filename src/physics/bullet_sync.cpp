@@ -90,22 +90,51 @@ void BulletWorld::Impl::preSync(float dt) {
         if (wake) body.activate(true);
         if (r.car) r.car->update(dt);
     }
-    // Most statics never move.
-    for (StaticPose& s : statics)
-        if (s.transform->version() != s.version) {
-            s.version = s.transform->version();
-            pushPose(*s.rec, *s.transform);
+    // Only the colliders whose transforms changed: statics that never move cost nothing here.
+    for (std::size_t i = 0; i < moved.size(); ++i) {
+        Follow& f = follows[moved[i] - 1];
+        f.queued = false;
+        for (std::uint32_t cid : f.colliders) pushPose(*colliders[cid - 1], *f.transform);
+    }
+    moved.clear();
+}
+
+void BulletWorld::Impl::follow(ColliderRec& r, Transform& t) {
+    std::uint32_t id = t.watcher() == this ? t.watchToken() : 0;
+    if (!id) {
+        if (!freeFollows.empty()) {
+            id = freeFollows.back();
+            freeFollows.pop_back();
+        } else {
+            follows.emplace_back();
+            id = static_cast<std::uint32_t>(follows.size());
         }
-    // Triggers carried by bodies go where their objects are now.
-    for (std::size_t i = 0; i < liveBodies.size(); ++i)
-        for (std::uint32_t cid : liveBodies[i]->triggers) {
-            ColliderRec& r = *colliders[cid - 1];
-            const Transform& t = r.c->transform();
-            if (t.version() != r.version) {
-                r.version = t.version();
-                pushPose(r, t);
-            }
-        }
+        follows[id - 1].transform = &t;
+        t.setWatcher(this, id);
+    }
+    follows[id - 1].colliders.push_back(r.id);
+    r.follow = id;
+}
+
+void BulletWorld::Impl::unfollow(ColliderRec& r) {
+    if (!r.follow) return;
+    Follow& f = follows[r.follow - 1];
+    std::erase(f.colliders, r.id);
+    if (f.colliders.empty()) {
+        if (f.queued) std::erase(moved, r.follow);
+        f.queued = false;
+        f.transform->setWatcher(nullptr, 0);
+        f.transform = nullptr;
+        freeFollows.push_back(r.follow);
+    }
+    r.follow = 0;
+}
+
+void BulletWorld::Impl::transformMoved(std::uint32_t token) {
+    Follow& f = follows[token - 1];
+    if (f.queued) return;
+    f.queued = true;
+    moved.push_back(token);
 }
 
 // A collider with an object of its own, moved or rescaled since the last step.

@@ -195,8 +195,10 @@ RaycastCar* BulletWorld::car(RigidBody& b, const CarSetup& setup) {
 BulletWorld::Stats BulletWorld::stats() const {
     Stats s;
     s.bodies = static_cast<int>(impl_->liveBodies.size());
-    for (const StaticPose& p : impl_->statics) {
-        if (p.rec->trigger) ++s.triggers;
+    for (const auto& c : impl_->colliders) {
+        if (!c->used || !c->built || !c->object || c->body) continue;
+        if (c->trigger)
+            ++s.triggers;
         else ++s.staticColliders;
     }
     s.manifolds = impl_->dispatcher.getNumManifolds();

@@ -44,7 +44,7 @@ struct ColliderRec {
     bool trigger = false;
     std::uint32_t body = 0;  // the body it is a compound child of, or that it follows
     int child = -1;          // index in the body's compound
-    int staticIndex = -1;    // position in Impl::statics, where a static keeps its version
+    std::uint32_t follow = 0;                 // an own object's entry in Impl::follows
     std::shared_ptr<btCollisionShape> shape;  // a static mesh's is shared (see `mesh`)
     // A static mesh, with its angles between neighbouring triangles: a contact on an edge
     // inside a smooth surface then pushes along the surface's normal, not back against the
@@ -52,7 +52,6 @@ struct ColliderRec {
     std::shared_ptr<StaticMesh> mesh;
     std::unique_ptr<btCompoundShape> wrapper;  // own object with a centre offset
     std::unique_ptr<btCollisionObject> object;  // own object: static collider or trigger
-    std::uint64_t version = 0;  // of the transform when last synced (statics: see above)
     glm::vec3 scale{1};
     // A trigger centred on its origin that only turns sits in the broadphase as the cube about
     // its bounding sphere (`roundBox`), and its turn reaches Bullet only once a pair needs it
@@ -63,12 +62,14 @@ struct ColliderRec {
     bool turnPending = false;
 };
 
-// An own-object collider that no body moves. The per-step scan for moved statics reads only
-// this array and the transforms it points at; both live as long as the collider is built.
-struct StaticPose {
-    const Transform* transform;
-    std::uint64_t version;  // of the transform when the pose was last pushed
-    ColliderRec* rec;
+// The own-object colliders (statics, and triggers a body carries) on one transform. The
+// transform names its entry when it changes, and the entry waits on Impl::moved, once, for the
+// next step; a collider that goes leaves its entry, and the last one out takes the entry off the
+// transform and off the list.
+struct Follow {
+    Transform* transform = nullptr;
+    std::vector<std::uint32_t> colliders;
+    bool queued = false;
 };
 
 struct BodyRec {
@@ -126,7 +127,7 @@ private:
     BulletWorld::Impl& world_;
 };
 
-struct BulletWorld::Impl {
+struct BulletWorld::Impl final : TransformWatcher {
     explicit Impl(Engine& e);
     ~Impl();
 
@@ -144,7 +145,9 @@ struct BulletWorld::Impl {
     std::vector<std::unique_ptr<BodyRec>> bodies;
     std::vector<std::uint32_t> freeColliders, freeBodies;
     std::vector<std::uint32_t> pendingColliders, pendingBodies;
-    std::vector<StaticPose> statics;
+    std::vector<Follow> follows;  // id = index + 1
+    std::vector<std::uint32_t> freeFollows;
+    std::vector<std::uint32_t> moved;  // follows whose transforms changed since the last step
     std::vector<BodyRec*> liveBodies;  // the built ones
     StaticMeshes meshes;
 
@@ -185,6 +188,10 @@ struct BulletWorld::Impl {
     void rebuildCompound(BodyRec& r);
     void configureBody(BodyRec& r);
     void rehomeSubtree(GameObject& root, RigidBody& rb, std::uint32_t bodyId);
+    // Own-object colliders join and leave their transform's entry (bullet_sync.cpp).
+    void follow(ColliderRec& r, Transform& t);
+    void unfollow(ColliderRec& r);
+    void transformMoved(std::uint32_t token) override;
     void preSync(float dt);
     void pushPose(ColliderRec& r, const Transform& t);
     void placePose(ColliderRec& r, const Transform& t);

@@ -55,6 +55,7 @@ Transform* Transform::parentTransform() const {
 void Transform::touch() {
     ++version_;
     stale_ = true;
+    if (watcher_) watcher_->transformMoved(watchToken_);
     for (Obj c : children_)
         if (GameObject* o = c.get()) o->transform.touch();
 }

@@ -2,6 +2,7 @@
 // back in 0..360, applied z first, then x, then y; +z is forward, +y up, +x right.
 #pragma once
 
+#include <cstdint>
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 #include <vector>
@@ -9,6 +10,17 @@
 #include "platform/handle.h"
 
 namespace sw {
+
+// Told when a watched transform's world pose goes stale, by the same change that marks it stale
+// (a change to the transform or to one above it). A backend that keeps a copy of the pose
+// (physics) then brings only what moved up to date.
+class TransformWatcher {
+  public:
+    virtual void transformMoved(std::uint32_t token) = 0;
+
+  protected:
+    ~TransformWatcher() = default;
+};
 
 class Transform {
 public:
@@ -59,6 +71,15 @@ public:
     std::uint64_t version() const { return version_; }
     GameObject* owner() const { return owner_; }
 
+    // One watcher at a time, told `token` on every change; null stops it. The watcher lets go
+    // before the transform goes.
+    void setWatcher(TransformWatcher* w, std::uint32_t token) {
+        watcher_ = w;
+        watchToken_ = token;
+    }
+    TransformWatcher* watcher() const { return watcher_; }
+    std::uint32_t watchToken() const { return watchToken_; }
+
 private:
     friend class Engine;
     friend class GameObject;
@@ -86,6 +107,8 @@ private:
     Obj parent_;
     std::vector<Obj> children_;
     std::uint64_t version_ = 1;
+    TransformWatcher* watcher_ = nullptr;
+    std::uint32_t watchToken_ = 0;
     mutable bool stale_ = true;
     mutable World world_;
 };

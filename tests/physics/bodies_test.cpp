@@ -154,6 +154,51 @@ TEST(Bodies, StaticsFollowTheirTransformsWhicheverOthersAreRemoved) {
     }
 }
 
+// A static moved and then taken out before the next step leaves no trace in what the world will
+// sync: the others (a second collider on the same object too) still follow, and a static made
+// afterwards, on the freed place in the world's lists, follows its own transform.
+TEST(Bodies, StaticMovedThenRemovedBeforeTheStepLeavesTheOthersFollowing) {
+    enum class Removal { DisableCollider, Deactivate, Destroy };
+    for (Removal how : {Removal::DisableCollider, Removal::Deactivate, Removal::Destroy}) {
+        for (bool beside : {false, true}) {
+            SCOPED_TRACE(testing::Message() << "removal " << static_cast<int>(how)
+                                            << (beside ? ", beside a second collider" : ""));
+            World w;
+            GameObject& gone = w.box("gone", {0, 0, 0}, {2, 1, 2});
+            if (beside) gone.add<BoxCollider>(glm::vec3(0, 0, 3), glm::vec3(2, 1, 2));
+            GameObject& kept = w.box("kept", {10, 0, 0}, {2, 1, 2});
+            w.frames(2);
+            for (GameObject* s : {&gone, &kept})
+                s->transform.setPosition({s->transform.position().x, 5, 0});
+            switch (how) {
+                case Removal::DisableCollider:
+                    gone.get<BoxCollider>()->setEnabled(false);
+                    break;
+                case Removal::Deactivate:
+                    gone.SetActive(false);
+                    break;
+                case Removal::Destroy:
+                    w.engine->destroy(gone.id());
+                    w.engine->runFrame(0.001);  // goes at the frame's end, before any step
+                    break;
+            }
+            GameObject& late = w.box("late", {20, 0, 0}, {2, 1, 2});
+            w.frames(2);
+            late.transform.setPosition({20, 3, 0});
+            w.frames(2);
+            auto topAt = [](glm::vec3 from) {
+                RaycastHit hit;
+                return physics::raycast(from, {0, -1, 0}, 40, hit) ? hit.point.y : -100.0f;
+            };
+            EXPECT_NEAR(topAt({10, 20, 0}), 5.5f, 1e-4);
+            EXPECT_NEAR(topAt({20, 20, 0}), 3.5f, 1e-4);
+            const bool secondStays = beside && how == Removal::DisableCollider;
+            EXPECT_NEAR(topAt({0, 20, 3}), secondStays ? 5.5f : -100.0f, 1e-4);
+            EXPECT_EQ(topAt({0, 20, 0}), -100.0f);
+        }
+    }
+}
+
 // A body's centre of mass sits off its object's origin by the object's scale as it is now, not as
 // it was when the body was built: the object stays put and its shape stays around it.
 TEST(Bodies, RescaledBodyWithItsCentreOfMassOffCentreStaysPut) {

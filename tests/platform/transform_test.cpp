@@ -1,5 +1,6 @@
 // Transforms: Euler angles read back in 0..360 and applied z, then x, then y; moves about the
 // object's own axes; lookAt; re-parenting that keeps the world pose.
+#include <algorithm>
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/quaternion.hpp>
 
@@ -212,8 +213,14 @@ TEST_F(EngineTest, MovingAParentBumpsTheChildsVersion) {
     EXPECT_GT(b.transform.version(), before);
 }
 
+// Notes which tokens it was told, as a backend keeping a copy of the pose would.
+struct TokenLog final : TransformWatcher {
+    std::vector<std::uint32_t> told;
+    void transformMoved(std::uint32_t token) override { told.push_back(token); }
+};
+
 // World poses are kept between reads: every kind of change above a transform must reach what a
-// grandchild reports, read before the change and again after it.
+// grandchild reports, read before the change and again after it, and the grandchild's watcher.
 TEST_F(EngineTest, KeptWorldPosesFollowEveryChangeAbove) {
     struct Change {
         const char* name;
@@ -254,11 +261,19 @@ TEST_F(EngineTest, KeptWorldPosesFollowEveryChangeAbove) {
         (void)leaf.transform.rotation();
         (void)leaf.transform.lossyScale();
         (void)leaf.transform.localToWorld();
+        TokenLog log;
+        leaf.transform.setWatcher(&log, 7);
         c.apply(root, mid, other);
         expectVec(leaf.transform.position(), c.position);
         expectSameRotation(leaf.transform.rotation(), c.rotation);
         expectVec(leaf.transform.lossyScale(), c.scale);
         expectVec(glm::vec3(leaf.transform.localToWorld()[3]), c.position);
+        ASSERT_FALSE(log.told.empty());
+        EXPECT_EQ(std::count(log.told.begin(), log.told.end(), 7u), std::ssize(log.told));
+        const std::size_t told = log.told.size();
+        leaf.transform.setWatcher(nullptr, 0);
+        mid.transform.setLocalPosition({2, 0, 0});
+        EXPECT_EQ(log.told.size(), told);
     }
 }
 
