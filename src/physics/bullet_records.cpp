@@ -97,8 +97,8 @@ btTransform BulletWorld::Impl::bodyTransform(const BodyRec& r) const {
     glm::vec3 p;
     glm::quat q;
     worldPose(r.rb->transform(), p, q);
-    glm::vec3 com = q * (r.com * r.worldScale);
-    return btTransform(toBt(q), toBt(p + com));
+    if (r.com != glm::vec3(0)) p += q * (r.com * r.worldScale);
+    return btTransform(toBt(q), toBt(p));
 }
 
 void BulletWorld::Impl::flush() {

@@ -59,9 +59,8 @@ void BulletWorld::Impl::preSync(float dt) {
         if (r.kinematic) continue;
         const bool newVelocity = rb.velocity != r.velOut;
         const bool newSpin = rb.angularVelocity != r.angOut;
-        const bool pushed = rb.pendingForce != glm::vec3(0) || rb.pendingTorque != glm::vec3(0) ||
-                            rb.pendingImpulse != glm::vec3(0) ||
-                            rb.pendingAngularImpulse != glm::vec3(0);
+        RigidBody::Pushes push;
+        const bool pushed = rb.takePushes(push);
         // A resting body the game left alone keeps what Bullet holds (cars never rest).
         if (!newVelocity && !newSpin && !pushed && !body.isActive() && !r.car) continue;
         btVector3 v = newVelocity ? toBt(rb.velocity) : body.getLinearVelocity();
@@ -72,13 +71,11 @@ void BulletWorld::Impl::preSync(float dt) {
             w *= body.getAngularFactor();
         }
         if (pushed) {
-            body.applyCentralForce(toBt(rb.pendingForce));
-            body.applyTorque(toBt(rb.pendingTorque));
-            v += toBt(rb.pendingImpulse) * body.getInvMass() * body.getLinearFactor();
-            w += body.getInvInertiaTensorWorld() * toBt(rb.pendingAngularImpulse) *
+            body.applyCentralForce(toBt(push.force));
+            body.applyTorque(toBt(push.torque));
+            v += toBt(push.impulse) * body.getInvMass() * body.getLinearFactor();
+            w += body.getInvInertiaTensorWorld() * toBt(push.angularImpulse) *
                  body.getAngularFactor();
-            rb.pendingForce = rb.pendingTorque = rb.pendingImpulse = rb.pendingAngularImpulse =
-                glm::vec3(0);
             wake = true;
         }
         if (body.isActive()) {

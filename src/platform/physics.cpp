@@ -51,22 +51,34 @@ void RigidBody::refresh() {
 }
 
 void RigidBody::addForce(glm::vec3 f, ForceMode mode) {
+    pushed_ = true;
     switch (mode) {
-        case ForceMode::Force: pendingForce += f; break;
-        case ForceMode::Acceleration: pendingForce += f * mass; break;
-        case ForceMode::Impulse: pendingImpulse += f; break;
-        case ForceMode::VelocityChange: pendingImpulse += f * mass; break;
+        case ForceMode::Force: pending_.force += f; break;
+        case ForceMode::Acceleration: pending_.force += f * mass; break;
+        case ForceMode::Impulse: pending_.impulse += f; break;
+        case ForceMode::VelocityChange: pending_.impulse += f * mass; break;
     }
 }
 
 void RigidBody::addTorque(glm::vec3 t, ForceMode mode) {
+    pushed_ = true;
     // Acceleration and velocity-change modes are approximated with a unit inertia.
     switch (mode) {
         case ForceMode::Force:
-        case ForceMode::Acceleration: pendingTorque += t; break;
+        case ForceMode::Acceleration: pending_.torque += t; break;
         case ForceMode::Impulse:
-        case ForceMode::VelocityChange: pendingAngularImpulse += t; break;
+        case ForceMode::VelocityChange: pending_.angularImpulse += t; break;
     }
+}
+
+bool RigidBody::takePushes(Pushes& out) {
+    if (!pushed_) return false;
+    pushed_ = false;
+    out = pending_;
+    pending_ = {};
+    const glm::vec3 none(0);
+    return out.force != none || out.torque != none || out.impulse != none ||
+           out.angularImpulse != none;
 }
 
 // ---------------------------------------------------------------- Collider

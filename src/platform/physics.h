@@ -107,9 +107,12 @@ public:
     // Changes of mass, shape-related settings or scale not caught by the per-step sync.
     void refresh();
 
-    // Accumulated since the last step, in newtons / newton-metres; the backend clears them.
-    glm::vec3 pendingForce{0}, pendingTorque{0};
-    glm::vec3 pendingImpulse{0}, pendingAngularImpulse{0};
+    // What addForce and addTorque gathered since the backend last took it, in newtons /
+    // newton-metres. Taking it leaves none; false when nothing was added or it all cancelled.
+    struct Pushes {
+        glm::vec3 force{0}, torque{0}, impulse{0}, angularImpulse{0};
+    };
+    bool takePushes(Pushes& out);
     PhysicsSlot slot;
 
     std::unique_ptr<Component> clone() const override {
@@ -119,6 +122,10 @@ public:
 protected:
     void onLiveChanged(bool live) override;
     void onDetach() override;
+
+private:
+    Pushes pending_;
+    bool pushed_ = false;  // the backend looks at pending_ only after an add
 };
 
 class Collider : public Component {

@@ -81,7 +81,7 @@ const Transform::World& Transform::world() const {
         world_.rigid = unscaled;
         world_.matrix = glm::mat4_cast(world_.rotation);
         world_.matrix[3] = glm::vec4(world_.position, 1.0f);
-        world_.matrix = glm::scale(world_.matrix, localScale_);
+        if (!unscaled) world_.matrix = glm::scale(world_.matrix, localScale_);
     }
     stale_ = false;
     return world_;
