@@ -2,6 +2,7 @@
 
 #include "ads/ads_manager.h"
 #include "menus/level_panels.h"
+#include "menus/replays_panel.h"
 #include "platform/device.h"
 #include "platform/input.h"
 #include "platform/prefs.h"
@@ -270,7 +271,11 @@ void MainMenu::Start() {
         prefs::setInt(keys::kOnce, 1);
     }
 
-    if (isNext) {
+    if (ReplaysPanel::reopenPage >= 0) {
+        // Back from the viewer opened on a row of the Replays list.
+        HidePanels();
+        replaysPanel.SetActive(true);
+    } else if (isNext) {
         isNext = false;
         if (mode1) {
             HidePanels();

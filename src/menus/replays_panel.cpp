@@ -14,7 +14,9 @@ namespace sw {
 void ReplaysPanel::Start() { instance = gameObject().ref<ReplaysPanel>(); }
 
 void ReplaysPanel::OnEnable() {
-    page = 0;
+    // Refresh clamps it: the folder may have lost files while the viewer was open.
+    page = std::max(reopenPage, 0);
+    reopenPage = -1;
     Refresh();
 }
 
@@ -66,6 +68,7 @@ void ReplaysPanel::OnWatch(int row) {
     if (MainMenu* m = MainMenu::instance.get()) m->BtnClickSound();
     ReplayView::file = entries_[at].file;
     ReplayView::leaveTo = kMainMenuScene;
+    reopenPage = page;
     scenes::load(kReplayScene);
 }
 
@@ -96,7 +99,8 @@ void ReplaysPanel::describe(Describe<ReplaysPanel>& d) {
         .handler("OnWatch", &ReplaysPanel::OnWatch)
         .handler("OnNextPage", &ReplaysPanel::OnNextPage)
         .handler("OnPrevPage", &ReplaysPanel::OnPrevPage)
-        .slot("instance", &ReplaysPanel::instance);
+        .slot("instance", &ReplaysPanel::instance)
+        .statik("reopenPage", &ReplaysPanel::reopenPage, -1);
 }
 
 }  // namespace sw

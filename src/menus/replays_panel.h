@@ -16,6 +16,9 @@ namespace sw {
 class ReplaysPanel : public Behaviour {
   public:
     static inline Ref<ReplaysPanel> instance;
+    // The page a row was watched from, while the viewer is open: the main menu comes back to
+    // the list on it. -1 otherwise.
+    static inline int reopenPage = -1;
 
     // Set up by the scene builder: a row (its label and Watch button) per line of a page.
     std::vector<Obj> rows;

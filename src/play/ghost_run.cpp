@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "menus/main_menu.h"
+#include "menus/replays_panel.h"
 #include "platform/data_files.h"
 #include "platform/prefs.h"
 #include "platform/scene.h"
@@ -243,6 +244,7 @@ void GhostRun::OnWatchReplay() {
     // Handed over in memory: it plays without a data folder too.
     ReplayView::handOver(run_);
     ReplayView::leaveTo = kMainMenuScene;
+    ReplaysPanel::reopenPage = -1;
     scenes::load(kReplayScene);
 }
 

@@ -5,6 +5,7 @@
 #include <glm/gtc/quaternion.hpp>
 
 #include "menus/main_menu.h"
+#include "menus/replays_panel.h"
 #include "platform/data_files.h"
 #include "platform/device.h"
 #include "platform/input.h"
@@ -144,8 +145,9 @@ void ReplayView::OnLeave() {
         device::quit();
         return;
     }
-    // Back from a level's run: to that mode's level select, where the next run is picked.
-    if (leaveTo == kMainMenuScene) MainMenu::isNext = true;
+    // Back from a level's run: to that mode's level select, where the next run is picked; from
+    // the Replays list, the main menu reopens the list instead.
+    if (leaveTo == kMainMenuScene && ReplaysPanel::reopenPage < 0) MainMenu::isNext = true;
     scenes::load(leaveTo);
 }
 

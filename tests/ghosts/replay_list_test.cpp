@@ -260,7 +260,21 @@ TEST_F(ReplaysPanelRuns, EightReplaysTakeTwoPages) {
                   "expect value ReplaysPanel.page == 1\n"
                   // The second page's first row is the seventh newest: the second file.
                   "press ReplaysPanel.OnWatch 0\nframes 2\n"
-                  "expect value ReplayView.file == \"replays/classic_1_2.replay\"\n"),
+                  "expect value ReplayView.file == \"replays/classic_1_2.replay\"\n"
+                  // Leaving comes back to the list, on the page the row was on.
+                  "key escape\nwait until scene \"mainmenu\" timeout 10\nframes 1\n"
+                  "expect active MainMenu.replaysPanel\n"
+                  "expect inactive MainMenu.mainPanel\n"
+                  "expect inactive MainMenu.levelsPanel\n"
+                  "expect value ReplaysPanel.page == 1\n"
+                  "expect text ReplaysPanel.pageTxt == \"Page 2 of 2\"\n"
+                  // and the list's own back still goes to the main panel.
+                  "key escape\nframes 1\n"
+                  "expect active MainMenu.mainPanel\n"
+                  "expect inactive MainMenu.replaysPanel\n"
+                  // Opened again from the menu, it starts on the first page.
+                  "press MainMenu.OnReplaysBtnClick\nframes 1\n"
+                  "expect value ReplaysPanel.page == 0\n"),
               0)
         << message_;
 }
