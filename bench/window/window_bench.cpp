@@ -531,7 +531,7 @@ std::vector<Screen> screens() {
     out.push_back({"main menu", menu({kMainMenu})});
     out.push_back({"level select", menu({kMainMenu, kLevelSelect})});
     out.push_back({"level select tiles", menu({kMainMenu, kLevelSelect, kLevelTiles}, true)});
-    out.push_back({"store", menu({kMainMenu, kLevelSelect, kStore})});
+    out.push_back({"store", menu({kMainMenu, kLevelSelect, kStore}, true)});
     for (int i = 0; i < 15; ++i)
         out.push_back({"classic " + std::to_string(i + 1),
                        [i] { return std::make_unique<LevelSession>(i, true); }});

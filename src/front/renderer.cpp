@@ -19,6 +19,7 @@
 #include "front/scenery_draw.h"
 #include "front/shaders.h"
 #include "front/shapes.h"
+#include "front/sky_cache.h"
 #include "front/world_look.h"
 #include "platform/engine.h"
 #include "platform/render.h"
@@ -264,6 +265,7 @@ struct Renderer::Impl {
     SceneEffects effects;
     GhostDraw ghost;
     std::vector<GhostPart> ghostParts;  // the see-through items in view, nearest first
+    SkyCache skyCache;
     InstanceBatches instances;
     std::vector<char> batchDrawn;
     GLuint instanceVbo = 0, shadowInstanceVbo = 0;
@@ -820,21 +822,38 @@ RenderStats Renderer::draw(const Engine& engine, int width, int height, double s
 
     // The sky last of the opaque things, only where nothing else is: its far-plane triangle
     // fails the depth test everywhere the scene drew.
-    m.sky.use();
-    gl::uniform(m.s.backdrop, 0);
-    gl::uniform(m.s.invViewProj, invViewProj);
-    gl::uniform(m.s.skyZenith, zenith);
-    gl::uniform(m.s.skyHorizon, horizon);
-    gl::uniform(m.s.ground, ground);
-    gl::uniform(m.s.sunDir, sunDir);
-    gl::uniform(m.s.sunDisc, look.sunDisc);
-    gl::uniform(m.s.cloudCover, look.cloudCover);
-    gl::uniform(m.s.cloudColor, look.cloudColor);
-    gl::uniform(m.s.time, static_cast<float>(std::fmod(seconds, 10000.0)));
+    auto drawSky = [&] {
+        m.sky.use();
+        gl::uniform(m.s.backdrop, 0);
+        gl::uniform(m.s.invViewProj, invViewProj);
+        gl::uniform(m.s.skyZenith, zenith);
+        gl::uniform(m.s.skyHorizon, horizon);
+        gl::uniform(m.s.ground, ground);
+        gl::uniform(m.s.sunDir, sunDir);
+        gl::uniform(m.s.sunDisc, look.sunDisc);
+        gl::uniform(m.s.cloudCover, look.cloudCover);
+        gl::uniform(m.s.cloudColor, look.cloudColor);
+        gl::uniform(m.s.time, static_cast<float>(std::fmod(seconds, 10000.0)));
+        glBindVertexArray(m.emptyVao);
+        glDrawArrays(GL_TRIANGLES, 0, 3);
+        ++st.drawCalls;
+    };
     glDepthMask(GL_FALSE);
-    glBindVertexArray(m.emptyVao);
-    glDrawArrays(GL_TRIANGLES, 0, 3);
-    ++st.drawCalls;
+    const SkyCache::Key skyKey{invViewProj, zenith,         horizon,         ground,
+                               sunDir,      look.sunDisc,   look.cloudColor, look.cloudCover,
+                               width,       height};
+    const SkyCache::Use skyUse = m.skyCache.frame(skyKey, seconds);
+    if (skyUse == SkyCache::Use::Fill) {
+        m.skyCache.beginFill();
+        drawSky();
+        m.skyCache.endFill(static_cast<GLuint>(target));
+    }
+    if (skyUse == SkyCache::Use::Straight) {
+        drawSky();
+    } else {
+        m.skyCache.draw(m.emptyVao);
+        ++st.drawCalls;
+    }
 
     // See-through things (the ghost car) over everything opaque, as one shell.
     m.ghostParts.clear();
