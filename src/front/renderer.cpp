@@ -839,16 +839,16 @@ RenderStats Renderer::draw(const Engine& engine, int width, int height, double s
         ++st.drawCalls;
     };
     glDepthMask(GL_FALSE);
-    const SkyCache::Key skyKey{invViewProj, zenith,         horizon,         ground,
+    const SkyKey skyKey{invViewProj, zenith,         horizon,         ground,
                                sunDir,      look.sunDisc,   look.cloudColor, look.cloudCover,
                                width,       height};
-    const SkyCache::Use skyUse = m.skyCache.frame(skyKey, seconds);
-    if (skyUse == SkyCache::Use::Fill) {
+    const SkyReuse::Use skyUse = m.skyCache.frame(skyKey, seconds);
+    if (skyUse == SkyReuse::Use::Fill) {
         m.skyCache.beginFill();
         drawSky();
         m.skyCache.endFill(static_cast<GLuint>(target));
     }
-    if (skyUse == SkyCache::Use::Straight) {
+    if (skyUse == SkyReuse::Use::Straight) {
         drawSky();
     } else {
         m.skyCache.draw(m.emptyVao);

@@ -31,45 +31,51 @@ void SkyCache::release() {
     if (colour_) glDeleteTextures(1, &colour_);
     fbo_ = colour_ = 0;
     w_ = h_ = 0;
-    filled_ = false;
 }
 
-SkyCache::Use SkyCache::frame(const Key& key, double seconds) {
+SkyReuse::Use SkyReuse::frame(const SkyKey& key, double seconds) {
     const bool still = haveLast_ && key == last_;
     last_ = key;
     haveLast_ = true;
-    if (!still || broken_) {
+    if (!still) {
         filled_ = false;
         return Use::Straight;
     }
     // A clock that went back (a new session's) paints again too.
     if (filled_ && seconds >= filledAt_ && seconds - filledAt_ < kRefreshSeconds)
         return Use::Picture;
-    if (key.width != w_ || key.height != h_) {
-        release();
-        glGenTextures(1, &colour_);
-        glBindTexture(GL_TEXTURE_2D, colour_);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, key.width, key.height, 0, GL_RGBA,
-                     GL_UNSIGNED_BYTE, nullptr);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
-        glGenFramebuffers(1, &fbo_);
-        glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
-        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, colour_, 0);
-        const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
-        glBindFramebuffer(GL_FRAMEBUFFER, 0);
-        if (!complete) {
-            release();
-            broken_ = true;
-            return Use::Straight;
-        }
-        w_ = key.width;
-        h_ = key.height;
-    }
     filled_ = true;
     filledAt_ = seconds;
     return Use::Fill;
+}
+
+SkyReuse::Use SkyCache::frame(const SkyKey& key, double seconds) {
+    const SkyReuse::Use use = reuse_.frame(key, seconds);
+    if (broken_) return SkyReuse::Use::Straight;
+    if (use != SkyReuse::Use::Fill || (key.width == w_ && key.height == h_)) return use;
+    release();
+    glGenTextures(1, &colour_);
+    glBindTexture(GL_TEXTURE_2D, colour_);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, key.width, key.height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                 nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
+    glGenFramebuffers(1, &fbo_);
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, colour_, 0);
+    const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    if (!complete) {
+        // A driver that cannot: the sky is drawn straight from now on.
+        release();
+        reuse_.forget();
+        broken_ = true;
+        return SkyReuse::Use::Straight;
+    }
+    w_ = key.width;
+    h_ = key.height;
+    return use;
 }
 
 void SkyCache::beginFill() {

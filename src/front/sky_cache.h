@@ -12,30 +12,46 @@
 
 namespace sw {
 
-class SkyCache {
+// Everything the sky's picture depends on, but the time.
+struct SkyKey {
+    glm::mat4 invViewProj{1};
+    glm::vec3 zenith{0}, horizon{0}, ground{0}, sunDir{0}, sunDisc{0}, cloudColor{0};
+    float cloudCover = 0;
+    int width = 0, height = 0;
+    bool operator==(const SkyKey&) const = default;
+};
+
+// When the picture may stand in for the sky; kept apart from GL so that the rule can be tried
+// on its own.
+class SkyReuse {
   public:
     // The clouds drift slowly enough that a picture this old is not told from a new one.
     static constexpr double kRefreshSeconds = 0.5;
 
-    // Everything the sky's picture depends on, but the time.
-    struct Key {
-        glm::mat4 invViewProj{1};
-        glm::vec3 zenith{0}, horizon{0}, ground{0}, sunDir{0}, sunDisc{0}, cloudColor{0};
-        float cloudCover = 0;
-        int width = 0, height = 0;
-        bool operator==(const Key&) const = default;
-    };
+    // Straight: the view or the sky changed since the last frame, draw it as ever. Fill: paint
+    // the picture, then lay it. Picture: lay the picture as it is.
+    enum class Use { Straight, Fill, Picture };
+    Use frame(const SkyKey& key, double seconds);
+    // The picture could not be made: the next still frame tries again.
+    void forget() { filled_ = false; }
 
+  private:
+    SkyKey last_;
+    bool haveLast_ = false;
+    bool filled_ = false;
+    double filledAt_ = 0;
+};
+
+class SkyCache {
+  public:
     SkyCache();
     ~SkyCache();
     SkyCache(const SkyCache&) = delete;
     SkyCache& operator=(const SkyCache&) = delete;
 
-    enum class Use { Straight, Fill, Picture };
-    // What this frame's sky does: drawn straight (the view moved, or the driver would not make
-    // the picture's target), painted into the picture first (between beginFill and endFill)
-    // and then laid, or laid from the picture as it is.
-    Use frame(const Key& key, double seconds);
+    // What this frame's sky does (see SkyReuse); Fill also makes the picture's target, and
+    // says Straight when the driver will not make one.
+    SkyReuse::Use frame(const SkyKey& key, double seconds);
 
     // Binds the picture as the target of the sky's own draw, without depth.
     void beginFill();
@@ -47,15 +63,12 @@ class SkyCache {
   private:
     void release();
 
+    SkyReuse reuse_;
     gl::Program program_;
     GLint texLoc_ = -1;
     GLuint fbo_ = 0, colour_ = 0;
     int w_ = 0, h_ = 0;
-    Key last_;
-    bool haveLast_ = false;
-    bool filled_ = false;
     bool broken_ = false;
-    double filledAt_ = 0;
 };
 
 }  // namespace sw
