@@ -183,7 +183,25 @@ std::shared_ptr<const LevelData> cachedLevel(const std::filesystem::path& file) 
     return level;
 }
 
-void clearLevelCache() { levelCache().clear(); }
+namespace {
+std::map<std::string, std::string>& nameCache() {
+    static std::map<std::string, std::string> c;
+    return c;
+}
+}  // namespace
+
+const std::string& cachedLevelName(const std::filesystem::path& file) {
+    auto& cache = nameCache();
+    std::string key = keyOf(file);
+    auto it = cache.find(key);
+    if (it != cache.end()) return it->second;
+    return cache.emplace(std::move(key), readLevelName(file)).first->second;
+}
+
+void clearLevelCache() {
+    levelCache().clear();
+    nameCache().clear();
+}
 
 Obj loadLevel(Engine& engine, const std::filesystem::path& file, std::string_view rootName,
               Obj parent) {

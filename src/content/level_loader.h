@@ -25,6 +25,11 @@ std::shared_ptr<const level::LevelData> readLevelFile(const std::filesystem::pat
 // Read once per process and kept, by path; a file that failed is read again next time.
 std::shared_ptr<const level::LevelData> cachedLevel(const std::filesystem::path& file);
 void clearLevelCache();
+// The level's name alone, as the full read gives it, without reading the rest of the file (the
+// level-select tiles); throws as readLevelFile does when there is no name to read.
+std::string readLevelName(const std::filesystem::path& file);
+// Read once per process and kept, by path, until clearLevelCache.
+const std::string& cachedLevelName(const std::filesystem::path& file);
 
 // Creates the level's objects under a new root (inactive, so nothing on it wakes until the
 // gameplay controller activates it) and returns the root. The root carries the level's

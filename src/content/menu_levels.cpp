@@ -25,14 +25,14 @@ constexpr glm::vec2 kTile{130, 210};
 constexpr float kRowY = 360;
 constexpr float kViewportRight = 640 + 1040 / 2;
 
-// The level names from their files; a level that will not read shows its number alone.
+// The level names from their files; a level whose name will not read shows its number alone.
 std::vector<std::string> levelNames(bool classic) {
     std::vector<std::string> names;
     try {
         const LevelIndex& index = cachedLevelIndex(levelsDir() / "index.json");
         for (const std::string& file : classic ? index.classic : index.challenging) {
             try {
-                names.push_back(cachedLevel(levelsDir() / file)->name);
+                names.push_back(cachedLevelName(levelsDir() / file));
             } catch (const std::exception&) {
                 names.emplace_back();
             }
