@@ -295,6 +295,13 @@ class Challenge(JumpCourse):
                         pipe={"radius": self.width / 2 + 0.5, "left": 180, "right": 180}, **opts)
         return self
 
+    def finish_kicker(self, run_up):
+        """The jump a last stretch ends on: a kerbed run-up and a kicker laid for a flat-out car,
+        its landing long enough for one."""
+        self.road_straight(run_up, 85, kerbs="both")
+        self.leap(85, lip=10, drop=3.0, name="Kicker")
+        return self
+
     def finish_arch(self, ahead=-4.0):
         """Two towers and a beam over the finish line, for a finish without a stop board."""
         base = self.uid("Arch")
@@ -391,8 +398,7 @@ def challenging_02():
     c.road_straight(85, 70, kerbs="both", rails="both")
     c.checkpoint()
     c.banked_turn(-70, 50, 12, 60, kerbs="both")
-    c.road_straight(70, 100, kerbs="both").boost(-45)
-    c.loop(100, radius=13)
+    c.boost_loop(13)
     c.road_straight(50, 70, kerbs="both").finish_arch(-10)
     c.finish_line()
     return c
@@ -475,8 +481,7 @@ def challenging_05():
     c.road_straight(40, 60, kerbs="both").star(-20)
     c.checkpoint()
     c.banked_turn(100, 40, 16, 55, kerbs="both", rails="left")
-    c.road_straight(60, 85, kerbs="both")
-    c.leap(85, lip=10, drop=3.0, name="Kicker")
+    c.finish_kicker(60)
     c.finish_arch(-5)
     c.finish_line()
     return c
@@ -560,8 +565,7 @@ def challenging_08():
     c.road_straight(40, 55, kerbs="both")
     c.checkpoint()
     c.banked_turn(-60, 45, 12, 60, kerbs="both")
-    c.road_straight(50, 85, kerbs="both")
-    c.leap(85, lip=10, drop=3.0, name="Kicker")
+    c.finish_kicker(50)
     c.stop_board(-5)
     c.finish_line()
     return c
@@ -627,8 +631,7 @@ def challenging_10():
     c.road_straight(40, 60, kerbs="both")
     c.checkpoint()
     c.banked_turn(60, 45, 12, 60, kerbs="both")
-    c.road_straight(50, 85, kerbs="both")
-    c.leap(85, lip=10, drop=3.0, name="Kicker")
+    c.finish_kicker(50)
     c.finish_view(-20)
     c.finish_line()
     return c

@@ -347,8 +347,7 @@ def classic_14():
     c.road_straight(50, 60, kerbs="both")
     c.leap(70, lip=10, drop=3.0).star(-30)
     c.checkpoint(-40)
-    c.road_straight(70, 100, kerbs="both").boost(-45)
-    c.loop(100, radius=12)
+    c.boost_loop(12)
     c.road_straight(40, 55, kerbs="both").stop_board(-5)
     c.finish_line()
     return c

@@ -57,6 +57,12 @@ class JumpCourse(Course):
         self.bend = (self.distance, self.y, speed)
         return self
 
+    def boost_loop(self, radius, run_up=70, speed=100):
+        """A kerbed run-up whose boost pad sends the car into a loop of `radius` at `speed`."""
+        self.road_straight(run_up, speed, kerbs="both").boost(-45)
+        self.loop(speed, radius=radius)
+        return self
+
     # ------------------------------------------------------------------ jumps
 
     def leap(self, speed, lip=10.0, radius=None, drop=3.0, slope=2.0, ramp=30.0, gap=None, runway=30.0,
