@@ -127,21 +127,32 @@ def countdown(word, freq, seconds):
     return normalize(mix(beep, voice) if voice else beep)
 
 
-def music():
-    """An eight-bar loop at 150 bpm: bass, arpeggio and drums over Am F C G."""
-    beat = 60 / 150
-    bar = beat * 4
-    chords = [(57, [57, 60, 64]), (53, [53, 57, 60]), (48, [55, 60, 64]), (55, [55, 59, 62])]
-    hz = lambda m: 440 * 2 ** ((m - 69) / 12)
-    length = int(bar * 8 * RATE)
-    out = [0.0] * length
+def hz(note):
+    """A MIDI note's frequency (69 is A 440)."""
+    return 440 * 2 ** ((note - 69) / 12)
 
-    def put(samples, at):
+
+class Bars:
+    """`count` bars of four beats at `bpm`, silent until parts are put in."""
+
+    def __init__(self, bpm, count=8):
+        self.beat = 60 / bpm
+        self.bar = self.beat * 4
+        self.out = [0.0] * int(self.bar * count * RATE)
+
+    def put(self, samples, at):
+        """Mixes `samples` in from `at` seconds; what runs past the end is cut."""
         o = int(at * RATE)
         for i, v in enumerate(samples):
-            if o + i < length:
-                out[o + i] += v
+            if o + i < len(self.out):
+                self.out[o + i] += v
 
+
+def music():
+    """An eight-bar loop at 150 bpm: bass, arpeggio and drums over Am F C G."""
+    loop = Bars(150)
+    beat, bar, put = loop.beat, loop.bar, loop.put
+    chords = [(57, [57, 60, 64]), (53, [53, 57, 60]), (48, [55, 60, 64]), (55, [55, 59, 62])]
     for b in range(8):
         root, notes = chords[(b // 2) % 4]
         t0 = b * bar
@@ -156,7 +167,7 @@ def music():
                 put(noise(0.15, 0.25, decay=18), t0 + k * beat)
         for k in range(8):
             put(noise(0.04, 0.08, decay=60), t0 + k * beat / 2)
-    return normalize(out, 0.7)
+    return normalize(loop.out, 0.7)
 
 
 def looped(samples, fade):
@@ -253,17 +264,8 @@ def world_music(world):
     other clips' random draws stay as they were."""
     mood = WORLD_MUSIC[world]
     own = random.Random(mood["seed"])
-    beat = 60 / mood["bpm"]
-    bar = beat * 4
-    hz = lambda m: 440 * 2 ** ((m - 69) / 12)
-    length = int(bar * 8 * RATE)
-    out = [0.0] * length
-
-    def put(samples, at):
-        o = int(at * RATE)
-        for i, v in enumerate(samples):
-            if o + i < length:
-                out[o + i] += v
+    loop = Bars(mood["bpm"])
+    beat, bar, put = loop.beat, loop.bar, loop.put
 
     def hiss(seconds, volume, decay):
         return [own.uniform(-1, 1) * volume * math.exp(-decay * i / RATE) for i in range(int(seconds * RATE))]
@@ -290,7 +292,7 @@ def world_music(world):
         if mood["drums"] >= 2:
             for k in range(8):
                 put(hiss(0.035, 0.07, 70), t0 + k * beat / 2)
-    return normalize(out, 0.7)
+    return normalize(loop.out, 0.7)
 
 
 def world_clips():
