@@ -210,19 +210,22 @@ press MainMenu.HideShopPanel
     return r;
 }
 
-const char* const kPanels[] = {"mainPanel",    "settingPanel", "modePanel",    "levelsPanel",
-                               "levelsPanel2", "storePanel",   "loadingPanel", "exitPanel",
-                               "rewardPanel",  "shopPanel"};
+// The panels HidePanels hides, by name.
+struct Panel {
+    const char* name;
+    Obj MainMenu::*field;
+};
+constexpr Panel kPanels[] = {
+    {"mainPanel", &MainMenu::mainPanel},       {"settingPanel", &MainMenu::settingPanel},
+    {"modePanel", &MainMenu::modePanel},       {"levelsPanel", &MainMenu::levelsPanel},
+    {"levelsPanel2", &MainMenu::levelsPanel2}, {"storePanel", &MainMenu::storePanel},
+    {"loadingPanel", &MainMenu::loadingPanel}, {"exitPanel", &MainMenu::exitPanel},
+    {"rewardPanel", &MainMenu::rewardPanel},   {"shopPanel", &MainMenu::shopPanel}};
 
-Obj panelField(MainMenu& m, const std::string& name) {
-    Obj MainMenu::*fields[] = {&MainMenu::mainPanel,    &MainMenu::settingPanel,
-                               &MainMenu::modePanel,    &MainMenu::levelsPanel,
-                               &MainMenu::levelsPanel2, &MainMenu::storePanel,
-                               &MainMenu::loadingPanel, &MainMenu::exitPanel,
-                               &MainMenu::rewardPanel,  &MainMenu::shopPanel};
-    for (std::size_t i = 0; i < std::size(kPanels); ++i)
-        if (name == kPanels[i]) return m.*fields[i];
-    return {};
+// Exactly the panels named in `shown` are active.
+void expectShown(MainMenu& m, const std::set<std::string>& shown) {
+    for (const Panel& p : kPanels)
+        EXPECT_EQ((m.*p.field).activeSelf(), shown.count(p.name) == 1) << p.name;
 }
 
 class NavigationTest : public MenuTest, public ::testing::WithParamInterface<std::size_t> {};
@@ -236,8 +239,7 @@ TEST_P(NavigationTest, FollowsTheMenuTable) {
     }
     RUN_SCRIPT(row.script);
     ASSERT_TRUE(menu());
-    for (const char* p : kPanels)
-        EXPECT_EQ(panelField(*menu(), p).activeSelf(), row.shown.count(p) == 1) << p;
+    expectShown(*menu(), row.shown);
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, NavigationTest, ::testing::Range<std::size_t>(0, rows().size()),
@@ -300,8 +302,7 @@ TEST_F(MenuStartTest, ReturnsIntoTheLevelSelectOfTheModeAfterALevel) {
         EXPECT_FALSE(MainMenu::isNext);
         EXPECT_EQ(MainMenu::mode1, c.mode1);
         EXPECT_EQ(MainMenu::mode2, c.mode2);
-        for (const char* p : kPanels)
-            EXPECT_EQ(panelField(*menu(), p).activeSelf(), std::string(p) == c.panel) << p;
+        expectShown(*menu(), {c.panel});
     }
 }
 
