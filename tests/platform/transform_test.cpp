@@ -307,16 +307,35 @@ TEST_F(EngineTest, OwnTurnOrRescaleKeepsTheWorldPositionAndMovesTheChildren) {
     }
 }
 
+// A child under a moved and turned parent under a moved and turned root, each parent scaled as
+// given.
+struct Family {
+    GameObject& root;
+    GameObject& parent;
+    GameObject& child;
+};
+Family family(Engine& e, glm::vec3 rootScale, glm::vec3 parentScale) {
+    GameObject& root = e.create("Root");
+    root.transform.setPosition({1, 2, 3});
+    root.transform.setRotation(axisDeg(40, {0, 1, 0}));
+    root.transform.setLocalScale(rootScale);
+    GameObject& parent = e.create("Parent", root.id());
+    parent.transform.setLocalPosition({0, 1, -2});
+    parent.transform.setLocalRotation(axisDeg(70, {1, 0, 0}));
+    parent.transform.setLocalScale(parentScale);
+    return {root, parent, e.create("Child", parent.id())};
+}
+
 // A world pose set on a child reads back as set under every kind of family: moved and turned
 // parents undo by their rotation alone, any scale above (even two levels up) needs the whole
 // inverse, and a scale set later reaches the children.
 TEST_F(EngineTest, WorldPoseSetOnAChildReadsBackUnderAnyParents) {
-    struct Family {
+    struct Scales {
         const char* name;
         glm::vec3 rootScale, parentScale;
         bool rescaleRootAfterRead;
     };
-    const Family families[] = {
+    const Scales families[] = {
         {"moved and turned", {1, 1, 1}, {1, 1, 1}, false},
         {"scaled parent", {1, 1, 1}, {2, 2, 2}, false},
         {"scaled grandparent", {3, 3, 3}, {1, 1, 1}, false},
@@ -325,17 +344,9 @@ TEST_F(EngineTest, WorldPoseSetOnAChildReadsBackUnderAnyParents) {
     };
     const glm::vec3 want{4, -2, 7};
     const glm::quat turn = axisDeg(30, glm::normalize(glm::vec3(1, 2, 0)));
-    for (const Family& f : families) {
+    for (const Scales& f : families) {
         SCOPED_TRACE(f.name);
-        GameObject& root = e.create("Root");
-        root.transform.setPosition({1, 2, 3});
-        root.transform.setRotation(axisDeg(40, {0, 1, 0}));
-        root.transform.setLocalScale(f.rootScale);
-        GameObject& parent = e.create("Parent", root.id());
-        parent.transform.setLocalPosition({0, 1, -2});
-        parent.transform.setLocalRotation(axisDeg(70, {1, 0, 0}));
-        parent.transform.setLocalScale(f.parentScale);
-        GameObject& child = e.create("Child", parent.id());
+        auto [root, parent, child] = family(e, f.rootScale, f.parentScale);
         if (f.rescaleRootAfterRead) {
             (void)child.transform.position();
             root.transform.setLocalScale({2, 0.5f, 1});
@@ -354,11 +365,11 @@ TEST_F(EngineTest, WorldPoseSetOnAChildReadsBackUnderAnyParents) {
 // poses compose without the matrix product, as under scaled ones, where a turn below an uneven
 // scale shears.
 TEST_F(EngineTest, WorldMatrixMapsPointsAsTheParentsDoInTurn) {
-    struct Family {
+    struct Scales {
         const char* name;
         glm::vec3 rootScale, parentScale;
     };
-    const Family families[] = {
+    const Scales families[] = {
         {"moved and turned", {1, 1, 1}, {1, 1, 1}},
         {"scaled parent", {1, 1, 1}, {2, 2, 2}},
         {"uneven scale under a turn", {1, 2, 3}, {1, 1, 1}},
@@ -367,17 +378,9 @@ TEST_F(EngineTest, WorldMatrixMapsPointsAsTheParentsDoInTurn) {
         return glm::translate(glm::mat4(1.0f), t.localPosition()) *
                glm::mat4_cast(t.localRotation()) * glm::scale(glm::mat4(1.0f), t.localScale());
     };
-    for (const Family& f : families) {
+    for (const Scales& f : families) {
         SCOPED_TRACE(f.name);
-        GameObject& root = e.create("Root");
-        root.transform.setPosition({1, 2, 3});
-        root.transform.setRotation(axisDeg(40, {0, 1, 0}));
-        root.transform.setLocalScale(f.rootScale);
-        GameObject& parent = e.create("Parent", root.id());
-        parent.transform.setLocalPosition({0, 1, -2});
-        parent.transform.setLocalRotation(axisDeg(70, {1, 0, 0}));
-        parent.transform.setLocalScale(f.parentScale);
-        GameObject& child = e.create("Child", parent.id());
+        auto [root, parent, child] = family(e, f.rootScale, f.parentScale);
         child.transform.setLocalPosition({2, -1, 0.5f});
         child.transform.setLocalRotation(axisDeg(25, glm::normalize(glm::vec3(1, 1, 0))));
         child.transform.setLocalScale({1, 1.5f, 1});
