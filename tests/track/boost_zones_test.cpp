@@ -10,12 +10,7 @@ class BoostZones : public TrackTest {
   protected:
     void SetUp() override {
         TrackTest::SetUp();
-        ground();
-        makeCar();
-        cam = &makeCamera();
-        makeGamePlay();
-        frame();
-        playing();
+        cam = &driveOnGround();
         car().setExternalInput(0, 0, 0);
         run(0.5);  // settle on the springs
         base = car().maxspeed;

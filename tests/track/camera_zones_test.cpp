@@ -14,12 +14,7 @@ class CameraZones : public TrackTest {
   protected:
     void SetUp() override {
         TrackTest::SetUp();
-        ground();
-        makeCar();
-        cam = &makeCamera();
-        makeGamePlay();
-        frame();
-        playing();
+        cam = &driveOnGround();
         gp()._rcc = vehicles::activePlayerVehicle();
     }
     // The camera stands still and leaves its values alone while it follows no car, so only

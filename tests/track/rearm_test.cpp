@@ -25,12 +25,7 @@ class Rearm : public TrackTest {
 
     void SetUp() override {
         TrackTest::SetUp();
-        ground();
-        makeCar({0, 0, 0});
-        cam = &makeCamera();
-        makeGamePlay();
-        frame();
-        playing();
+        cam = &driveOnGround();
     }
     GameObject& checkpoint(const char* name, glm::vec3 at) {
         CheckPoint& cp = volume<CheckPoint>(name, at);

@@ -112,6 +112,17 @@ class TrackTest : public ::testing::Test {
     }
     GamePlay& gp() { return *GamePlay::instance.get(); }
     void playing() { gp().setState(GamePlay::game_state::Playing); }
+    // The starter car at `at` on open ground, its chase camera and the level controller, a
+    // frame run and the level playing.
+    ChaseCamera& driveOnGround(glm::vec3 at = {0, 0, 0}) {
+        ground();
+        makeCar(at);
+        ChaseCamera& cam = makeCamera();
+        makeGamePlay();
+        frame();
+        playing();
+        return cam;
+    }
 
     // A trigger box carrying behaviour T.
     template <class T>
