@@ -10,8 +10,7 @@
 #include "app/runner.h"
 #include "app/script.h"
 #include "app/session.h"
-#include "platform/vehicle.h"
-#include "play/gameplay.h"
+#include "car_report.h"
 
 namespace sw {
 namespace {
@@ -31,15 +30,7 @@ TEST_P(KeyDriven, FinishesTheClassicLevelWithoutAFall) {
                              "expect value GamePlay.respamCount == 0\n";
     Session session({});
     RunResult result = runScript(parseScript(text, "keys" + std::to_string(slot + 1)), session);
-    std::string where;
-    if (const CarController* car = vehicles::activePlayerVehicle().get()) {
-        glm::vec3 p = car->transform().position();
-        char buf[160];
-        std::snprintf(buf, sizeof buf, "after %.1f s: car at (%.1f, %.1f, %.1f), %.0f km/h, falls %d",
-                      session.engine().realtime(), p.x, p.y, p.z, static_cast<double>(car->speed),
-                      GamePlay::respamCount);
-        where = buf;
-    }
+    std::string where = test::carReport(session);
     EXPECT_EQ(result.exitCode, 0) << result.message << "\n" << where;
     std::printf("[ keys     ] classic %d: %s\n", slot + 1, where.c_str());
 }

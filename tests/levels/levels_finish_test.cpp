@@ -18,7 +18,7 @@
 #include "app/runner.h"
 #include "app/script.h"
 #include "app/session.h"
-#include "platform/vehicle.h"
+#include "car_report.h"
 #include "play/gameplay.h"
 
 namespace sw {
@@ -88,15 +88,7 @@ TEST_P(LevelFinish, TheAutopilotFinishesWithoutAFall) {
     RunResult result = runScript(parseScript(script(r), nameOf({r, 0})), session);
 
     // Where it went wrong, for tuning the course.
-    std::string where;
-    if (const CarController* car = vehicles::activePlayerVehicle().get()) {
-        glm::vec3 p = car->transform().position();
-        char buf[160];
-        std::snprintf(buf, sizeof buf, "after %.1f s: car at (%.1f, %.1f, %.1f), %.0f km/h, falls %d",
-                      session.engine().realtime(), p.x, p.y, p.z, static_cast<double>(car->speed),
-                      GamePlay::respamCount);
-        where = buf;
-    }
+    std::string where = test::carReport(session);
     if (const GamePlay* gp = GamePlay::instance.get()) {
         where += ", state " + std::to_string(static_cast<int>(gp->state));
         if (!r.classic) where += ", time left " + std::to_string(gp->time);
