@@ -23,13 +23,16 @@ RunResult run(const std::string& text, const std::string& name) {
     return runScript(parseScript(text, name), session);
 }
 
+// The script lines that launch the game and open the gameplay scene on level `slot` (from 0)
+// of classic (mode 1) or challenging (mode 2).
+std::string openLevel(bool classic, int slot) {
+    const std::string num = classic ? "levelNum " : "levelNum2 ";
+    return std::string("launch\nset MainMenu.") + (classic ? "mode1" : "mode2") +
+           " true\nset MainMenu." + num + std::to_string(slot) + "\nload \"gameplay 1\"\n";
+}
+
 TEST(GameplaySceneScript, ClassicLevelZeroStartsWithItsIntroAndHandsOverTheCar) {
-    RunResult r = run(R"(
-launch
-set MainMenu.mode1 true
-set MainMenu.levelNum 0
-load "gameplay 1"
-wait 1
+    RunResult r = run(openLevel(true, 0) + R"(wait 1
 expect state Start
 expect active GamePlay.levels[0]
 expect inactive GamePlay.levels[1]
@@ -66,12 +69,7 @@ std::string clock(int seconds) {
 TEST(GameplaySceneScript, ChallengingLevelShowsItsTimerAndSkipsToTheCountdown) {
     const int limit = timeLimitOf("challenging_05.json");
     ASSERT_GT(limit, 3);
-    RunResult r = run(R"(
-launch
-set MainMenu.mode2 true
-set MainMenu.levelNum2 4
-load "gameplay 1"
-wait 1
+    RunResult r = run(openLevel(false, 4) + R"(wait 1
 expect state Start
 expect active GamePlay.levels_2nd_Mode[4]
 expect inactive GamePlay.levels_2nd_Mode[0]
@@ -93,12 +91,7 @@ expect text GamePlay.timerTxt == ")" + clock(limit - 3) + R"("
 // A whole run of the first challenging course: intro, the autopilot to the finish, the
 // celebration screen and the result panel.
 TEST(GameplaySceneScript, TheFirstChallengingCourseIsDrivenToTheResultPanel) {
-    RunResult r = run(R"(
-launch
-set MainMenu.mode2 true
-set MainMenu.levelNum2 0
-load "gameplay 1"
-wait until state Playing timeout 10
+    RunResult r = run(openLevel(false, 0) + R"(wait until state Playing timeout 10
 drive autopilot
 wait until state Complete timeout 90
 expect value GamePlay.time > 1
