@@ -35,6 +35,26 @@ void addRamp(CarWorld& w) {
     ramp.transform.setEulerAngles({0, 90, 0});  // rising along +x
 }
 
+// One 60 Hz frame: the autopilot sets the pedals and the steering, then the world moves.
+void frame(CarWorld& w, Autopilot& ap) {
+    ap.drive(*w.ctl, 1.0f / 60);
+    w.frames(1);
+}
+
+// Car `car` at the start of the small course, its autopilot on the course's line.
+struct SmallCourseRun {
+    explicit SmallCourseRun(int car) : w(car, {0, 0, 0}, "gameplay 1", addRamp) {
+        ap.setLine(c.points, c.speeds);
+    }
+    void frames(int n) {
+        for (int i = 0; i < n; ++i) frame(w, ap);
+    }
+
+    Course c = smallCourse();
+    CarWorld w;
+    Autopilot ap;
+};
+
 struct Drive {
     bool finished = false;
     float endDistance = 1e9f;
@@ -46,8 +66,7 @@ struct Drive {
 Drive driveCourse(CarWorld& w, Autopilot& ap, double limit) {
     Drive d;
     for (int i = 0; i < static_cast<int>(limit * 60) && !ap.finished(); ++i) {
-        ap.drive(*w.ctl, 1.0f / 60);
-        w.frames(1);
+        frame(w, ap);
         d.lowest = std::min(d.lowest, w.pos().y);
         d.highest = std::max(d.highest, w.pos().y);
         d.seconds = i / 60.0;
@@ -59,10 +78,8 @@ Drive driveCourse(CarWorld& w, Autopilot& ap, double limit) {
 class AutopilotEveryCar : public ::testing::TestWithParam<int> {};
 
 TEST_P(AutopilotEveryCar, DrivesTheSmallCourseFromStartToEnd) {
-    Course c = smallCourse();
-    CarWorld w(GetParam(), {0, 0, 0}, "gameplay 1", addRamp);
-    Autopilot ap;
-    ap.setLine(c.points, c.speeds);
+    SmallCourseRun run(GetParam());
+    auto& [c, w, ap] = run;
     Drive d = driveCourse(w, ap, 60);
     EXPECT_TRUE(d.finished) << testCars()[GetParam()].name << " after " << d.seconds << " s";
     EXPECT_LT(glm::length(w.pos() - c.end()), 4.0f);
@@ -75,14 +92,9 @@ TEST_P(AutopilotEveryCar, DrivesTheSmallCourseFromStartToEnd) {
 INSTANTIATE_TEST_SUITE_P(Cars, AutopilotEveryCar, ::testing::Range(0, 7));
 
 TEST(Autopilot, PicksTheLineUpAgainAfterARespawn) {
-    Course c = smallCourse();
-    CarWorld w(3, {0, 0, 0}, "gameplay 1", addRamp);
-    Autopilot ap;
-    ap.setLine(c.points, c.speeds);
-    for (int i = 0; i < 60 * 6; ++i) {
-        ap.drive(*w.ctl, 1.0f / 60);
-        w.frames(1);
-    }
+    SmallCourseRun run(3);
+    auto& [c, w, ap] = run;
+    run.frames(60 * 6);
     ASSERT_GT(ap.segment(), 6) << "past the curve's start";
     w.respawn({0, 0, 20}, {0, 0, 0});
     Drive d = driveCourse(w, ap, 60);
@@ -92,14 +104,11 @@ TEST(Autopilot, PicksTheLineUpAgainAfterARespawn) {
 }
 
 TEST(Autopilot, SlowsForTargetSpeedsAndSharpTurns) {
-    Course c = smallCourse();
-    CarWorld w(6, {0, 0, 0}, "gameplay 1", addRamp);
-    Autopilot ap;
-    ap.setLine(c.points, c.speeds);
+    SmallCourseRun run(6);
+    auto& [c, w, ap] = run;
     float onRamp = 0, inCurve = 0;
     for (int i = 0; i < 60 * 40 && !ap.finished(); ++i) {
-        ap.drive(*w.ctl, 1.0f / 60);
-        w.frames(1);
+        frame(w, ap);
         glm::vec3 p = w.pos();
         if (p.x > 58 && p.x < 62 && std::abs(p.z - 90) < 4) onRamp = std::max(onRamp, w.ctl->speed);
         if (p.z > 70 && p.z < 85 && p.x < 25) inCurve = std::max(inCurve, w.ctl->speed);
@@ -126,8 +135,7 @@ TEST(Autopilot, OfftrackHeadsOffTheSideAgainAfterEveryRespawn) {
     for (int fall = 0; fall < 3; ++fall) {
         bool fell = false;
         for (int i = 0; i < 60 * 6 && !fell; ++i) {
-            ap.drive(*w.ctl, 1.0f / 60);
-            w.frames(1);
+            frame(w, ap);
             fell = w.pos().y < -3;
             EXPECT_FLOAT_EQ(w.ctl->throttleInput, 1);
         }
@@ -142,15 +150,9 @@ TEST(Autopilot, OfftrackHeadsOffTheSideAgainAfterEveryRespawn) {
 
 TEST(Autopilot, SameCourseSameDrive) {
     auto run = [] {
-        Course c = smallCourse();
-        CarWorld w(2, {0, 0, 0}, "gameplay 1", addRamp);
-        Autopilot ap;
-        ap.setLine(c.points, c.speeds);
-        for (int i = 0; i < 60 * 12; ++i) {
-            ap.drive(*w.ctl, 1.0f / 60);
-            w.frames(1);
-        }
-        return w.pos();
+        SmallCourseRun r(2);
+        r.frames(60 * 12);
+        return r.w.pos();
     };
     glm::vec3 a = run(), b = run();
     EXPECT_EQ(a, b);
