@@ -1,4 +1,5 @@
 """Writing a generator's files, or checking that the committed ones are what it would write."""
+import json
 import os
 
 
@@ -20,3 +21,11 @@ def write_or_check(folder, written, check):
             with open(path, "w") as f:
                 f.write(text)
     return stale
+
+
+def write_table(path, table):
+    """A table by level file that tools/make_levels.py reads (medal times, time limits): JSON
+    with sorted keys, two spaces an indent, ending in a new line."""
+    with open(path, "w") as f:
+        json.dump(table, f, indent=2, sort_keys=True)
+        f.write("\n")

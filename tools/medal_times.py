@@ -21,6 +21,7 @@ import os
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import generated_files  # noqa: E402
 import level_drive  # noqa: E402
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
@@ -79,9 +80,7 @@ def main():
             print("%s: %s -> %s" % (name, shown, got))
             if got:
                 table[name] = got
-    with open(OUT, "w") as f:
-        json.dump(table, f, indent=2, sort_keys=True)
-        f.write("\n")
+    generated_files.write_table(OUT, table)
     return 0
 
 

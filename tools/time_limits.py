@@ -21,6 +21,7 @@ import sys
 import tempfile
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import generated_files  # noqa: E402
 import level_drive  # noqa: E402
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
@@ -77,9 +78,7 @@ def main():
             name, t, table[name], 100 * (1 - t / table[name])))
     if failed:
         return 1
-    with open(OUT, "w") as f:
-        json.dump(table, f, indent=2, sort_keys=True)
-        f.write("\n")
+    generated_files.write_table(OUT, table)
     return 0
 
 
