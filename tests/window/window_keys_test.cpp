@@ -31,6 +31,13 @@ load "gameplay 1"
 wait until state Playing timeout 60
 )";
 
+// A returning player at the main menu: the consent given, the first launch's screens seen.
+constexpr const char* kMainMenu = R"(prefs set policy 1
+prefs set once 1
+launch
+wait until scene "mainmenu" timeout 60
+)";
+
 class WindowKeys : public WindowTest {
   protected:
     WindowKeys() : WindowTest(Input::needed) {}
@@ -160,11 +167,7 @@ TEST_F(WindowKeys, FullScreenAndBackRestoresTheWindow) {
         {"full", 0.0, "pref fullscreen == 1"},
         {"restored", 0.5, "pref phase == 2"},
     };
-    auto game = start(R"(prefs set policy 1
-prefs set once 1
-launch
-wait until scene "mainmenu" timeout 60
-prefs set phase 1
+    auto game = start(std::string(kMainMenu) + R"(prefs set phase 1
 wait until pref fullscreen == 1 timeout 120
 wait until pref fullscreen == 0 timeout 120
 prefs set phase 2
@@ -193,11 +196,8 @@ TEST_F(WindowKeys, SettingsRebindAKey) {
         {"keys", 0.5, "active Setting_Script.keysPanel"},
         {"listening", 0.1, "value Setting_Script.listening == \"throttle 1\""},
     };
-    auto game = start(R"(prefs set policy 1
-prefs set once 1
-launch
-wait until scene "mainmenu" timeout 60
-wait until active MainMenu.settingPanel timeout 120
+    auto game = start(std::string(kMainMenu) +
+                          R"(wait until active MainMenu.settingPanel timeout 120
 wait 0.6
 press Setting_Script.OpenKeys
 wait until pref bind_throttle_1 == "I" timeout 120

@@ -40,23 +40,13 @@ TEST_F(WindowReplays, TheListShowsTheRecordedRunAndWatchOpensIt) {
         return p;
     };
 
-    const fs::path record = script("replays_record", R"(prefs set policy 1
-prefs set once 1
-launch
-set MainMenu.mode1 true
-set MainMenu.levelNum 0
-load "gameplay 1"
-frames 2
-press StartingCams.Skip
-wait until state Playing timeout 60
-drive autopilot
+    const fs::path record = script("replays_record", "prefs set policy 1\nprefs set once 1\n" +
+                                                         classicLevelStart(0) + R"(drive autopilot
 wait until state Complete timeout 300
 wait until active GamePlay.completeEffect timeout 10
 press GhostRun.OnSaveReplay
 )");
-    const std::string cmd = gameBinary().string() + " --headless --script " + record.string() +
-                            " --data " + data.string() + " >/dev/null 2>&1";
-    ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;
+    ASSERT_TRUE(playHeadless(record, data));
     ASSERT_TRUE(fs::exists(data / "replays" / "classic_1_1.replay"));
 
     const fs::path watch = script("replays_watch", R"(launch

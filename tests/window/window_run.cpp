@@ -84,6 +84,19 @@ std::string readText(const fs::path& file) {
     return s.str();
 }
 
+std::string classicLevelStart(int slot) {
+    return "launch\nset MainMenu.mode1 true\nset MainMenu.levelNum " + std::to_string(slot) +
+           "\nload \"gameplay 1\"\nframes 2\npress StartingCams.Skip\n"
+           "wait until state Playing timeout 60\n";
+}
+
+::testing::AssertionResult playHeadless(const fs::path& script, const fs::path& data) {
+    const std::string cmd = gameBinary().string() + " --headless --script " + script.string() +
+                            " --data " + data.string() + " >/dev/null 2>&1";
+    if (std::system(cmd.c_str()) == 0) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << cmd;
+}
+
 fs::path gameBinary() {
     std::error_code ec;
     fs::path self = fs::read_symlink("/proc/self/exe", ec);

@@ -81,6 +81,14 @@ GameRun runWindowed(const std::string& display, const std::filesystem::path& fol
 
 std::string readText(const std::filesystem::path& file);
 
+// A classic level (`slot` from 0) picked through the main menu's statics, its intro skipped,
+// up to the start of play: the script lines a recorded or windowed run begins with.
+std::string classicLevelStart(int slot);
+// The game played headless on `script` with the data folder `data`, its output dropped: how a
+// test records the run that a windowed one then finds there. Fails unless the game exits 0.
+::testing::AssertionResult playHeadless(const std::filesystem::path& script,
+                                        const std::filesystem::path& data);
+
 class XInput;
 
 // What every window test starts from. Skipped without the game binary, a window build or an X

@@ -438,14 +438,7 @@ TEST_F(WindowScreens, GhostAheadAndTheMedalWon) {
         {"ghost", 0.2, "value GhostRun.gapMs > 0"},
         {"medal", 0.5, "active GamePlay.completePanel"},
     };
-    const std::string start = R"(launch
-set MainMenu.mode1 true
-set MainMenu.levelNum 1
-load "gameplay 1"
-frames 2
-press StartingCams.Skip
-wait until state Playing timeout 60
-)";
+    const std::string start = classicLevelStart(1);
     const fs::path data = folder.parent_path() / "ghost_data";
     fs::remove_all(data);
     // The first run stays until its completion is saved: that is when it becomes the ghost.
@@ -453,9 +446,7 @@ wait until state Playing timeout 60
                                                "drive autopilot\nwait until state Complete timeout 200\n" +
                                                "wait until active GamePlay.completeEffect timeout 30\n" +
                                                "wait 3\n");
-    const std::string record = gameBinary().string() + " --headless --script " + first.string() +
-                               " --data " + data.string() + " >/dev/null 2>&1";
-    ASSERT_EQ(std::system(record.c_str()), 0) << record;
+    ASSERT_TRUE(playHeadless(first, data));
 
     fs::path s = script("ghost", start + R"(wait 2
 drive autopilot
@@ -476,21 +467,11 @@ wait 1
 TEST_F(WindowScreens, ReplayViewerWithItsTimeBar) {
     const fs::path data = folder.parent_path() / "replay_data";
     fs::remove_all(data);
-    fs::path s = script("record", R"(prefs set policy 1
-launch
-set MainMenu.mode1 true
-set MainMenu.levelNum 0
-load "gameplay 1"
-frames 2
-press StartingCams.Skip
-wait until state Playing timeout 60
-drive autopilot
+    fs::path s = script("record", "prefs set policy 1\n" + classicLevelStart(0) + R"(drive autopilot
 wait until state Complete timeout 300
 wait 1
 )");
-    const std::string record = gameBinary().string() + " --headless --script " + s.string() +
-                               " --data " + data.string() + " >/dev/null 2>&1";
-    ASSERT_EQ(std::system(record.c_str()), 0) << record;
+    ASSERT_TRUE(playHeadless(s, data));
     const fs::path replay = data / "replays" / "last_classic_1.replay";
     ASSERT_TRUE(fs::exists(replay));
 
