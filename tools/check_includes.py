@@ -1,7 +1,9 @@
 #!/usr/bin/env python3
 """Checks the layering of src/: every `#include "folder/file"` must name a folder the including
-file's folder may use. Prints one line per forbidden include (file:line: reason) and exits 1
-when there is any, 0 when the tree keeps its layers.
+file's folder may use, and the game folders may not reach the engine itself (platform/engine.h,
+its frame loop and passes), neither directly nor through a header they include. Prints one line
+per forbidden include (file:line: reason) and exits 1 when there is any, 0 when the tree keeps
+its layers.
 
 Usage: tools/check_includes.py [SRC_DIR]   (default: the src/ beside this tools/ folder)
 """
@@ -23,6 +25,10 @@ ALLOWED = {
     "app": ALL,
 }
 
+# Headers of an allowed folder that some folders still may not reach, by any path of includes:
+# the game sees the engine only through platform/'s faces (scene.h, time.h, the components).
+SEALED = {"platform/engine.h": GAME}
+
 SOURCE_SUFFIXES = {".h", ".hpp", ".cpp", ".cc", ".inl"}
 INCLUDE = re.compile(r'^\s*#\s*include\s*"([^"]+)"')
 
@@ -36,7 +42,36 @@ def rule(folder):
     return f"{folder}/ may use only {used}"
 
 
+def includes_of(path: pathlib.Path):
+    """(line number, target) of every quoted include of a file."""
+    text = path.read_text(encoding="utf-8", errors="replace")
+    for number, line in enumerate(text.splitlines(), start=1):
+        match = INCLUDE.match(line)
+        if match:
+            yield number, match.group(1)
+
+
+def sealed_path(src: pathlib.Path, start: str, sealed: str, graph: dict):
+    """The chain of includes from header `start` to `sealed` (both "folder/file"), or None."""
+    seen = {start}
+    queue = [[start]]
+    while queue:
+        chain = queue.pop(0)
+        if chain[-1] == sealed:
+            return chain
+        header = chain[-1]
+        if header not in graph:
+            file = src / header
+            graph[header] = [t for _, t in includes_of(file)] if file.is_file() else []
+        for target in graph[header]:
+            if target not in seen:
+                seen.add(target)
+                queue.append(chain + [target])
+    return None
+
+
 def problems(src: pathlib.Path):
+    graph = {}  # header -> what it includes, read once
     for path in sorted(src.rglob("*")):
         if not path.is_file() or path.suffix not in SOURCE_SUFFIXES:
             continue
@@ -46,12 +81,7 @@ def problems(src: pathlib.Path):
         if folder not in ALLOWED:
             yield f"{shown}:1: {folder or 'src/'} is not a layer of src/ ({', '.join(sorted(ALL))})"
             continue
-        text = path.read_text(encoding="utf-8", errors="replace")
-        for number, line in enumerate(text.splitlines(), start=1):
-            match = INCLUDE.match(line)
-            if not match:
-                continue
-            target = match.group(1)
+        for number, target in includes_of(path):
             parts = pathlib.PurePosixPath(target).parts
             used = parts[0] if len(parts) > 1 else ""
             if used == folder:
@@ -61,6 +91,20 @@ def problems(src: pathlib.Path):
                        "as \"folder/file\"")
             elif used not in ALLOWED[folder]:
                 yield f"{shown}:{number}: {folder}/ may not include {target} ({rule(folder)})"
+            else:
+                for sealed, barred in SEALED.items():
+                    if folder not in barred:
+                        continue
+                    chain = sealed_path(src, target, sealed, graph)
+                    if chain is None:
+                        continue
+                    why = (f"{folder}/ may not reach {sealed}: the game sees the engine through "
+                           "platform/'s faces")
+                    if len(chain) == 1:
+                        yield f"{shown}:{number}: {folder}/ may not include {target} ({why})"
+                    else:
+                        yield (f"{shown}:{number}: {target} reaches {sealed} "
+                               f"({' -> '.join(chain)}; {why})")
 
 
 def main(argv):

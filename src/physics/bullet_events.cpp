@@ -1,5 +1,8 @@
 // Trigger enter / stay / leave and collision starts, from the contact manifolds of the step.
 // Bullet keeps pairs whose bounding boxes overlap; only points at distance <= 0 count as inside.
+// Only manifolds someone may hear are read: the dispatcher sorts each as Bullet makes it (a
+// trigger's, or one whose side hears collisions), and sorts all of them again when an object
+// starts to listen. Resting contacts no behaviour hears (crates on the ground) cost nothing.
 #include <algorithm>
 
 #include "physics/world_impl.h"
@@ -51,21 +54,56 @@ bool BulletWorld::Impl::heard(const btCollisionObject* o) const {
     return owner && owner->gameObject().hearsCollisions();
 }
 
+bool BulletWorld::Impl::mayHear(const btCollisionObject* a, const btCollisionObject* b) const {
+    return ((a->getUserIndex() | b->getUserIndex()) & kTrigger) || heard(a) || heard(b);
+}
+
+bool BulletWorld::Impl::hearsTriggers(std::uint32_t id) const {
+    if (id == 0 || id > colliders.size() || !colliders[id - 1]->used) return false;
+    const ColliderRec& r = *colliders[id - 1];
+    if (r.c->gameObject().hearsTriggers()) return true;
+    const BodyRec* b = r.body && r.body <= bodies.size() ? bodies[r.body - 1].get() : nullptr;
+    return b && b->used && b->rb && b->rb->gameObject().hearsTriggers();
+}
+
+btPersistentManifold* Dispatcher::getNewManifold(const btCollisionObject* a,
+                                                 const btCollisionObject* b) {
+    btPersistentManifold* m = btCollisionDispatcher::getNewManifold(a, b);
+    if (world_.mayHear(a, b)) heard_.push_back(m);
+    return m;
+}
+
+void Dispatcher::releaseManifold(btPersistentManifold* manifold) {
+    if (auto it = std::find(heard_.begin(), heard_.end(), manifold); it != heard_.end()) {
+        *it = heard_.back();
+        heard_.pop_back();
+    }
+    btCollisionDispatcher::releaseManifold(manifold);
+}
+
+void Dispatcher::relearnHeard() {
+    heard_.clear();
+    for (int i = 0; i < getNumManifolds(); ++i) {
+        btPersistentManifold* m = getManifoldByIndexInternal(i);
+        if (world_.mayHear(m->getBody0(), m->getBody1())) heard_.push_back(m);
+    }
+}
+
 void BulletWorld::Impl::gatherContacts() {
     fresh.clear();
     touchNow.clear();
     touchAny.clear();
-    int n = dispatcher.getNumManifolds();
-    for (int i = 0; i < n; ++i) {
-        btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
+    // A listener added while its pair touches hears the touch start on the next step.
+    if (listenersSeen != GameObject::listenersAdded()) {
+        listenersSeen = GameObject::listenersAdded();
+        dispatcher.relearnHeard();
+    }
+    for (btPersistentManifold* m : dispatcher.heardManifolds()) {
         int points = m->getNumContacts();
         if (points == 0) continue;
         const btCollisionObject* a = m->getBody0();
         const btCollisionObject* b = m->getBody1();
         bool trigger = (a->getUserIndex() | b->getUserIndex()) & kTrigger;
-        // Resting contacts no behaviour hears (crates on the ground) are not gathered at all.
-        // A listener added while its pair touches hears the touch start on the next step.
-        if (!trigger && !heard(a) && !heard(b)) continue;
         for (int p = 0; p < points; ++p) {
             const btManifoldPoint& pt = m->getContactPoint(p);
             std::uint32_t ca = colliderOf(a, pt.m_index0), cb = colliderOf(b, pt.m_index1);
@@ -73,7 +111,8 @@ void BulletWorld::Impl::gatherContacts() {
             PairKey key = makeKey(ca, colliders[ca - 1]->gen, cb, colliders[cb - 1]->gen);
             bool inside = pt.getDistance() <= 0;
             if (trigger) {
-                if (inside) fresh.push_back(key);
+                // A plain volume (no behaviour on either side) is no one's event.
+                if (inside && (hearsTriggers(ca) || hearsTriggers(cb))) fresh.push_back(key);
             } else {
                 touchAny.push_back(key);
                 if (inside) touchNow.push_back(key);

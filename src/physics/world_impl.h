@@ -115,6 +115,8 @@ struct PairFilter : btOverlapFilterCallback {
 
 // Trigger pairs are always tested (a sleeping body inside a finish volume stays inside), and
 // the triggers among the pairs take the turns held back for them before the narrowphase.
+// It keeps apart the manifolds the game may hear (see bullet_events.cpp), so that a step's
+// contacts are gathered from those alone, not from every resting crate's.
 class Dispatcher : public btCollisionDispatcher {
 public:
     Dispatcher(btCollisionConfiguration* config, BulletWorld::Impl& world)
@@ -122,9 +124,18 @@ public:
     bool needsCollision(const btCollisionObject* a, const btCollisionObject* b) override;
     void dispatchAllCollisionPairs(btOverlappingPairCache* pairs, const btDispatcherInfo& info,
                                    btDispatcher* dispatcher) override;
+    btPersistentManifold* getNewManifold(const btCollisionObject* a,
+                                         const btCollisionObject* b) override;
+    void releaseManifold(btPersistentManifold* manifold) override;
+
+    const std::vector<btPersistentManifold*>& heardManifolds() const { return heard_; }
+    // Sorts every manifold again: listeners came since they were sorted as they were made.
+    void relearnHeard();
 
 private:
     BulletWorld::Impl& world_;
+    // Here rather than in the world: Bullet releases manifolds while the world is torn down.
+    std::vector<btPersistentManifold*> heard_;
 };
 
 struct BulletWorld::Impl final : TransformWatcher {
@@ -161,6 +172,8 @@ struct BulletWorld::Impl final : TransformWatcher {
     };
     std::vector<Event> events;
     int deliveryDepth = 0;
+    // GameObject::listenersAdded() when the dispatcher's heard manifolds were last sorted.
+    std::uint64_t listenersSeen = 0;
 
     ColliderRec* collider(std::uint32_t id) {
         return id && id <= colliders.size() && colliders[id - 1]->used ? colliders[id - 1].get()
@@ -214,6 +227,11 @@ struct BulletWorld::Impl final : TransformWatcher {
     std::uint32_t colliderOf(const btCollisionObject* o, int index) const;
     void gatherContacts();
     bool heard(const btCollisionObject* o) const;
+    // Whether a manifold between the two may matter: a trigger's, or one whose side hears
+    // collisions.
+    bool mayHear(const btCollisionObject* a, const btCollisionObject* b) const;
+    // Whether the objects told about collider `id` (its own and its body's) hear triggers.
+    bool hearsTriggers(std::uint32_t id) const;
     void deliver();
     void deliverTrigger(Event::Kind kind, const PairKey& key);
     // Tells the objects of `self` (its own and its body's) about `other`. An id of 0 marks the

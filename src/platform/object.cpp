@@ -49,9 +49,11 @@ GameObject::~GameObject() {
 
 namespace {
 std::uint64_t g_serials = 0;
-}
+std::uint64_t g_listenersAdded = 0;
+}  // namespace
 
 std::uint64_t Component::newestSerial() { return g_serials; }
+std::uint64_t GameObject::listenersAdded() { return g_listenersAdded; }
 
 void GameObject::attach(std::unique_ptr<Component> c) {
     Component* raw = c.get();
@@ -60,7 +62,11 @@ void GameObject::attach(std::unique_ptr<Component> c) {
     components_.push_back(std::move(c));
     raw->onAttach();
     if (auto* b = dynamic_cast<Behaviour*>(raw)) {
-        if (b->passes_ & Behaviour::kCollisions) hearsCollisions_ = true;
+        const bool collisions = b->passes_ & Behaviour::kCollisions;
+        const bool triggers = b->passes_ & Behaviour::kTriggers;
+        if ((collisions && !hearsCollisions_) || (triggers && !hearsTriggers_)) ++g_listenersAdded;
+        hearsCollisions_ = hearsCollisions_ || collisions;
+        hearsTriggers_ = hearsTriggers_ || triggers;
         engine_->behaviourAttached(*b);
     }
     if (!engine_->building_)

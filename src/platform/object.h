@@ -89,9 +89,15 @@ public:
     void StopAllCoroutines();
 
     // The frame passes a class takes part in: the ones it (or a base below Behaviour) overrides.
-    // kCollisions marks a class that overrides OnCollisionEnter: physics gathers collision
-    // starts only for objects that hear them.
-    enum Pass : std::uint8_t { kUpdate = 1, kFixedUpdate = 2, kLateUpdate = 4, kCollisions = 8 };
+    // kCollisions marks a class that overrides OnCollisionEnter, kTriggers one that overrides a
+    // trigger callback: physics gathers contacts only for objects that hear them.
+    enum Pass : std::uint8_t {
+        kUpdate = 1,
+        kFixedUpdate = 2,
+        kLateUpdate = 4,
+        kCollisions = 8,
+        kTriggers = 16,
+    };
     template <class T>
     static constexpr std::uint8_t passesOf() {
         using Hook = void (Behaviour::*)();
@@ -99,8 +105,12 @@ public:
         if (!std::is_same_v<decltype(&T::Update), Hook>) p |= kUpdate;
         if (!std::is_same_v<decltype(&T::FixedUpdate), Hook>) p |= kFixedUpdate;
         if (!std::is_same_v<decltype(&T::LateUpdate), Hook>) p |= kLateUpdate;
-        if (!std::is_same_v<decltype(&T::OnCollisionEnter), void (Behaviour::*)(Collider&)>)
-            p |= kCollisions;
+        using Contact = void (Behaviour::*)(Collider&);
+        if (!std::is_same_v<decltype(&T::OnCollisionEnter), Contact>) p |= kCollisions;
+        if (!std::is_same_v<decltype(&T::OnTriggerEnter), Contact> ||
+            !std::is_same_v<decltype(&T::OnTriggerStay), Contact> ||
+            !std::is_same_v<decltype(&T::OnTriggerExit), Contact>)
+            p |= kTriggers;
         return p;
     }
 
@@ -111,7 +121,7 @@ private:
     friend class Engine;
     friend class GameObject;
     // Added other than through add<T>() (a clone copies its original's), it is in every pass.
-    std::uint8_t passes_ = kUpdate | kFixedUpdate | kLateUpdate | kCollisions;
+    std::uint8_t passes_ = kUpdate | kFixedUpdate | kLateUpdate | kCollisions | kTriggers;
     bool awoken_ = false;
     bool started_ = false;
     bool removed_ = false;  // torn down: out of the engine's lists, never to start
@@ -155,9 +165,13 @@ public:
     void dontDestroyOnLoad() { keepOnLoad_ = true; }
     bool keptOnLoad() const { return keepOnLoad_; }
     bool destroying() const { return destroying_; }
-    // Whether a behaviour of this object overrides OnCollisionEnter (components stay until the
-    // object goes, so this never turns false).
+    // Whether a behaviour of this object overrides OnCollisionEnter, or a trigger callback
+    // (components stay until the object goes, so these never turn false).
     bool hearsCollisions() const { return hearsCollisions_; }
+    bool hearsTriggers() const { return hearsTriggers_; }
+    // Counts the times an object of any engine started to hear collisions or triggers: while it
+    // stays the same, what physics learned about who listens still holds.
+    static std::uint64_t listenersAdded();
 
     template <class T, class... Args>
     T& add(Args&&... args) {
@@ -199,6 +213,7 @@ private:
     bool keepOnLoad_ = false;
     bool destroying_ = false;
     bool hearsCollisions_ = false;
+    bool hearsTriggers_ = false;
     std::vector<std::unique_ptr<Component>> components_;
 };
 

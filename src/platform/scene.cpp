@@ -23,6 +23,9 @@ void Destroy(Obj object) { Engine::current()->destroy(object); }
 Obj Instantiate(Obj original, glm::vec3 position, glm::quat rotation) {
     return Engine::current()->instantiate(original, position, rotation);
 }
+Obj Instantiate(Obj original, glm::vec3 position, glm::quat rotation, Obj parent) {
+    return Engine::current()->instantiate(original, position, rotation, parent);
+}
 
 // ---------------------------------------------------------------- the engine's side
 

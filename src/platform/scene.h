@@ -31,6 +31,9 @@ namespace sw {
 
 Obj findWithTag(std::string_view tag);  // active objects only
 void Destroy(Obj object);               // at the end of the frame, with its children
+// A copy of `original` and everything below it, woken as a scene load wakes what it builds;
+// with `parent`, the copy is its child, at the given world pose.
 Obj Instantiate(Obj original, glm::vec3 position, glm::quat rotation);
+Obj Instantiate(Obj original, glm::vec3 position, glm::quat rotation, Obj parent);
 
 }  // namespace sw

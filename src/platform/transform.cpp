@@ -139,8 +139,10 @@ void Transform::setPositionAndRotation(glm::vec3 world, glm::quat worldRotation)
 }
 
 void Transform::rotate(glm::vec3 axis, float degrees) {
-    setLocalRotation(localRot_ * glm::angleAxis(glm::radians(degrees), glm::normalize(axis)));
+    rotate(glm::angleAxis(glm::radians(degrees), glm::normalize(axis)));
 }
+
+void Transform::rotate(glm::quat turn) { setLocalRotation(localRot_ * turn); }
 
 void Transform::translate(glm::vec3 localDelta) {
     setPosition(position() + rotation() * localDelta);

@@ -52,8 +52,10 @@ public:
     glm::vec3 up() const { return rotation() * glm::vec3(0, 1, 0); }
     glm::vec3 right() const { return rotation() * glm::vec3(1, 0, 0); }
 
-    // About the object's own axes.
+    // About the object's own axes: by `degrees` about `axis`, or by the unit quaternion `turn`
+    // (a turn worked out once and applied step after step).
     void rotate(glm::vec3 axis, float degrees);
+    void rotate(glm::quat turn);
     void translate(glm::vec3 localDelta);
     // Turn so that forward points at `target`, with `worldUp` as up.
     void lookAt(glm::vec3 target, glm::vec3 worldUp = {0, 1, 0});

@@ -23,6 +23,9 @@ void SetPieceLog::rearmAll() {
         // Components live as long as their object, so a live owner means a live piece.
         if (o && !o->destroying()) it->piece->rearm();
     }
+    // The list keeps its room for the next stretch.
+    pieces.clear();
+    if (fired_.empty()) fired_.swap(pieces);
 }
 
 }  // namespace sw

@@ -22,6 +22,9 @@ class SetPiece {
 // What the level controller keeps of the pieces gone off since the last checkpoint taken.
 class SetPieceLog {
   public:
+    // Room for the pieces of a stretch between checkpoints, made before the car sets one off.
+    SetPieceLog() { fired_.reserve(32); }
+
     // `owner` is the object carrying the piece: a piece whose object is gone is skipped.
     void fired(Obj owner, SetPiece& piece);
     // A new checkpoint: what went off so far is behind it.

@@ -8,18 +8,35 @@
 namespace sw {
 
 void RotateObject::Update() {
-    if (IsInUpdate) spin(gametime::deltaTime());
+    if (IsInUpdate) spin(gametime::deltaTime(), updateTurns_);
 }
 
 void RotateObject::FixedUpdate() {
-    if (IsInFixedUpdate) spin(gametime::fixedDeltaTime());
+    if (IsInFixedUpdate) spin(gametime::fixedDeltaTime(), fixedTurns_);
 }
 
-void RotateObject::spin(float dt) {
+// Axis by axis, x then y then z, each turn its own product: a spin about one axis keeps the
+// exact parts (zeros and their signs) of a turn about it alone.
+void RotateObject::spin(float dt, Turns& turns) {
     const float degrees = speed * dt;
-    if (Xaxis) transform().rotate({1, 0, 0}, degrees);
-    if (Yaxis) transform().rotate({0, 1, 0}, degrees);
-    if (Zaxis) transform().rotate({0, 0, 1}, degrees);
+    const bool axes[3] = {Xaxis, Yaxis, Zaxis};
+    for (int a = 0; a < 3; ++a)
+        if (axes[a]) transform().rotate(turns.about(a, degrees));
+}
+
+const glm::quat& RotateObject::Turns::about(int axis, float degrees) {
+    if (degrees != degrees_) {
+        degrees_ = degrees;
+        made_ = 0;
+    }
+    const unsigned bit = 1u << axis;
+    if (!(made_ & bit)) {
+        glm::vec3 unit(0);
+        unit[axis] = 1;
+        turns_[axis] = glm::angleAxis(glm::radians(degrees), unit);
+        made_ |= bit;
+    }
+    return turns_[axis];
 }
 
 void RotateObject::describe(Describe<RotateObject>& d) {

@@ -23,7 +23,19 @@ class RotateObject : public Behaviour {
     static void describe(Describe<RotateObject>& d);
 
   private:
-    void spin(float dt);
+    // A step's turn about each of the three axes, worked out again only when the step's angle
+    // changes: a fixed step's always, a frame's when the frame time does.
+    class Turns {
+      public:
+        const glm::quat& about(int axis, float degrees);
+
+      private:
+        float degrees_ = 0;
+        unsigned made_ = 0;  // bit per axis
+        glm::quat turns_[3];
+    };
+    void spin(float dt, Turns& turns);
+    Turns updateTurns_, fixedTurns_;
 };
 
 // Glides along one world axis towards a goal fixed at start, ever more slowly; never returns.

@@ -1,6 +1,5 @@
 #include "track/volume_switches.h"
 
-#include "platform/engine.h"
 #include "platform/physics.h"
 #include "platform/scene.h"
 #include "platform/vehicle.h"
@@ -41,6 +40,9 @@ void MakeChild::OnTriggerExit(Collider& other) {
 
 void MakeChild::describe(Describe<MakeChild>& /*d*/) {}
 
+// The flags' room is made as the level loads, not as the car drives in.
+void Activator::Awake() { before_.reserve(objs.size()); }
+
 // A missing entry is a layout error the level loader reports; here it is only skipped.
 void Activator::OnTriggerEnter(Collider& other) {
     if (!isPlayer(other)) return;
@@ -52,6 +54,8 @@ void Activator::rearm() { restoreShown(before_); }
 
 void Activator::describe(Describe<Activator>& d) { d.field("objs", &Activator::objs); }
 
+void DeActivator::Awake() { before_.reserve(objs.size()); }
+
 void DeActivator::OnTriggerEnter(Collider& other) {
     if (!isPlayer(other)) return;
     noteShown(*this, *this, objs, before_);
@@ -62,6 +66,8 @@ void DeActivator::rearm() { restoreShown(before_); }
 
 void DeActivator::describe(Describe<DeActivator>& d) { d.field("objs", &DeActivator::objs); }
 
+void StartRoll::Awake() { held_.reserve(roll_objs.size()); }
+
 void StartRoll::OnTriggerEnter(Collider& other) {
     if (!isPlayer(other)) return;
     if (noteFired(*this, *this)) {
@@ -71,8 +77,7 @@ void StartRoll::OnTriggerEnter(Collider& other) {
             if (!body || !body->isKinematic) continue;  // already rolling: nothing to hold again
             GameObject& o = body->gameObject();
             Held h{i, {}, o.transform.position(), o.transform.rotation(), true};
-            h.spare = Engine::current()->instantiate(o.id(), h.position, h.rotation,
-                                                     o.transform.parent());
+            h.spare = Instantiate(o.id(), h.position, h.rotation, o.transform.parent());
             h.spare.SetActive(false);
             held_.push_back(h);
         }

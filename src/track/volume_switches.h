@@ -31,6 +31,7 @@ using ShownFlags = std::vector<std::pair<Obj, bool>>;
 class Activator : public Behaviour, public SetPiece {
   public:
     std::vector<Obj> objs;
+    void Awake() override;
     void OnTriggerEnter(Collider& other) override;
     void rearm() override;
     static void describe(Describe<Activator>& d);
@@ -42,6 +43,7 @@ class Activator : public Behaviour, public SetPiece {
 class DeActivator : public Behaviour, public SetPiece {
   public:
     std::vector<Obj> objs;
+    void Awake() override;
     void OnTriggerEnter(Collider& other) override;
     void rearm() override;
     static void describe(Describe<DeActivator>& d);
@@ -56,6 +58,7 @@ class DeActivator : public Behaviour, public SetPiece {
 class StartRoll : public Behaviour, public SetPiece {
   public:
     std::vector<Ref<RigidBody>> roll_objs;
+    void Awake() override;
     void OnTriggerEnter(Collider& other) override;
     void rearm() override;
     static void describe(Describe<StartRoll>& d);

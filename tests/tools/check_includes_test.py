@@ -28,9 +28,12 @@ PLANTS = [
     ("content", "app/session.h", False),
     ("front", "app/session.h", False),
     ("play", "gameplay_util.h", False),  # not written as folder/file
+    ("track", "platform/engine.h", False),  # the engine stays behind platform/'s faces
+    ("ads", "platform/engine.h", False),
     ("play", "menus/main_menu.h", True),
-    ("track", "platform/engine.h", True),
+    ("track", "platform/scene.h", True),
     ("physics", "platform/engine.h", True),
+    ("content", "platform/engine.h", True),
     ("store", "store/sqlite_store.h", True),
     ("content", "play/gameplay.h", True),
     ("front", "content/paths.h", True),
@@ -75,6 +78,40 @@ class CheckIncludes(unittest.TestCase):
                     self.assertEqual(len(lines), 1, r.stdout)
                     self.assertTrue(lines[0].startswith(f"src/{folder}/planted.h:3: "), lines[0])
                     self.assertIn(target, lines[0])
+
+    def test_the_engine_reached_through_a_face_fails_naming_the_include(self):
+        face = self.src / "platform" / "planted_face.h"
+        face.write_text('#pragma once\n#include "platform/object.h"\n#include "platform/engine.h"\n')
+        middle = self.src / "platform" / "planted_middle.h"
+        middle.write_text('#pragma once\n#include "platform/planted_face.h"\n')
+        # (folder of the planted file, what it includes, whether the engine is reached)
+        cases = [
+            ("menus", "platform/planted_face.h", True),
+            ("play", "platform/planted_middle.h", True),
+            ("physics", "platform/planted_middle.h", False),
+            ("front", "platform/planted_face.h", False),
+        ]
+        try:
+            for folder, target, reached in cases:
+                with self.subTest(folder=folder, target=target):
+                    planted = self.src / folder / "planted.cpp"
+                    planted.write_text(f'// planted\n\n#include "{target}"\n')
+                    try:
+                        r = run(self.src)
+                    finally:
+                        planted.unlink()
+                    if not reached:
+                        self.assertEqual(r.returncode, 0, r.stdout + r.stderr)
+                        continue
+                    self.assertEqual(r.returncode, 1, r.stdout + r.stderr)
+                    lines = r.stdout.splitlines()
+                    self.assertEqual(len(lines), 1, r.stdout)
+                    self.assertTrue(lines[0].startswith(f"src/{folder}/planted.cpp:3: "), lines[0])
+                    self.assertIn(target, lines[0])
+                    self.assertIn("platform/engine.h", lines[0])
+        finally:
+            face.unlink()
+            middle.unlink()
 
     def test_a_source_folder_outside_the_layers_fails(self):
         extra = self.src / "extra"
