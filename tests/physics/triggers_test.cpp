@@ -152,6 +152,54 @@ TEST(Triggers, TriggerCarriedByABodyMeetsStaticTriggers) {
     EXPECT_EQ(carRec.log, (std::vector<std::string>{"enter coin", "exit coin"}));
 }
 
+// Who listens to a ball (a body with a child collider) crossing a gate, and from when: a pair is
+// gathered while either side has a listener (the collider's object or its body's), and one that
+// comes while the ball is inside hears it enter on the next step.
+struct ListenCase {
+    const char* name;
+    std::vector<const char*> listeners;  // of "gate", "ball" (the body), "shell" (its collider)
+    int addedAfter;                      // frames into the run (the ball is inside at 45-75)
+    std::vector<std::string> heard;      // the first listener's log
+};
+void PrintTo(const ListenCase& c, std::ostream* os) { *os << c.name; }
+
+class TriggerListeners : public ::testing::TestWithParam<ListenCase> {};
+
+TEST_P(TriggerListeners, OnlyListenersHearAndALateOneHearsTheEnter) {
+    const ListenCase& c = GetParam();
+    World w;
+    GameObject& gate = w.box("gate", {0, 5, 0}, {2, 2, 2}, true);
+    GameObject& ball = w.engine->create("ball");
+    ball.transform.setPosition({-6, 5, 0});
+    auto& rb = ball.add<RigidBody>();
+    rb.useGravity = false;
+    rb.drag = 0;
+    rb.velocity = {6, 0, 0};
+    GameObject& shell = w.box("shell", {-6, 5, 0}, {1, 1, 1}, false, ball.id());
+    auto named = [&](std::string_view n) -> GameObject& {
+        return n == "gate" ? gate : n == "ball" ? ball : shell;
+    };
+    w.frames(c.addedAfter);
+    std::vector<Recorder*> recorders;
+    for (const char* n : c.listeners) recorders.push_back(&named(n).add<Recorder>());
+    w.seconds(3);
+    EXPECT_EQ(recorders.front()->log, c.heard);
+    for (Recorder* r : recorders) {
+        EXPECT_EQ(r->enter, 1) << r->gameObject().name;
+        EXPECT_EQ(r->exit, 1) << r->gameObject().name;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, TriggerListeners,
+    ::testing::Values(
+        ListenCase{"GateOnly", {"gate"}, 0, {"enter shell", "exit shell"}},
+        ListenCase{"BodyOnly", {"ball"}, 0, {"enter gate", "exit gate"}},
+        ListenCase{"ColliderOnly", {"shell"}, 0, {"enter gate", "exit gate"}},
+        ListenCase{"GateComesWhileInside", {"gate"}, 60, {"enter shell", "exit shell"}},
+        ListenCase{"BodyComesWhileInside", {"ball", "shell"}, 60, {"enter gate", "exit gate"}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 TEST(Triggers, StaticTriggerOverStaticGroundIsSilent) {
     World w;
     w.ground();

@@ -98,6 +98,21 @@ TEST_F(EngineTest, RotateAndTranslateUseTheObjectsOwnAxes) {
     expectVec(o.transform.position(), {3, 0, -1});  // rotating does not move it
 }
 
+// A spinner applies one turn, worked out once, every step for as long as a level runs. The turn
+// itself is unit length only to the float's last bit, so without renormalising the product its
+// error compounds: four million steps at 1.5 degrees leave the rotation scaling what it turns
+// by 8 %.
+TEST_F(EngineTest, ATurnRepeatedStepAfterStepStaysARotation) {
+    GameObject& o = e.create("Spinner");
+    o.transform.setEulerAngles({10, 45, 5});
+    for (float degrees : {1.5f, 0.4f}) {
+        const glm::quat turn = axisDeg(degrees, {0, 1, 0});
+        for (int step = 0; step < 1'000'000; ++step) o.transform.rotate(turn);
+        EXPECT_NEAR(glm::length(o.transform.localRotation()), 1.0f, 1e-6f) << degrees;
+        EXPECT_NEAR(glm::length(o.transform.up()), 1.0f, 1e-5f) << degrees;
+    }
+}
+
 TEST_F(EngineTest, TranslateOfAChildIgnoresTheParentsScale) {
     GameObject& parent = e.create("P");
     parent.transform.setLocalScale({3, 3, 3});
