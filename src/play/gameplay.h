@@ -16,6 +16,7 @@
 #include "platform/render.h"
 #include "platform/scene.h"
 #include "platform/ui.h"
+#include "play/course_progress.h"
 #include "play/hud_layout.h"
 #include "play/set_pieces.h"
 
@@ -196,7 +197,7 @@ class GamePlay : public Behaviour {
     std::shared_ptr<AsyncOperation> homeLoad_;
     Obj activeLevel_;
     int playedLevel_ = 0;
-    std::vector<glm::vec3> course_;
+    CourseLine course_;
 };
 
 }  // namespace sw

@@ -60,7 +60,7 @@ void GamePlay::startHud() {
     newRecord = false;
     courseProgress = bestProgress = 0;
     LevelFacts facts = levelFacts ? levelFacts(activeLevel_) : LevelFacts{};
-    course_ = std::move(facts.course);
+    course_ = CourseLine(facts.course);
     if (Text* t = levelTxt.get()) {
         std::string title = std::to_string(playedLevel_ + 1);
         if (!facts.name.empty()) title += ". " + facts.name;
@@ -73,7 +73,7 @@ void GamePlay::startHud() {
 
 void GamePlay::showHud(const CarController* car) {
     if (car) {
-        courseProgress = sw::courseProgress(course_, car->transform().position());
+        courseProgress = course_.progress(car->transform().position());
         bestProgress = std::max(bestProgress, courseProgress);
     }
     if (Image* bar = progressBar.get()) bar->fillAmount = courseProgress;

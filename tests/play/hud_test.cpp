@@ -1,6 +1,9 @@
 // The driving screen's readouts: progress along the course, and the countdown kept clear of
 // the banner wherever it is placed and whatever the window's shape.
 #include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <limits>
 
 #include "play/course_progress.h"
 #include "play/hud_layout.h"
@@ -39,6 +42,56 @@ TEST(CourseProgress, TellsARoadFromTheOneBelowItByHeight) {
     const std::vector<glm::vec3> line{{0, 0, 0}, {0, 0, 100}, {0, 12, 100}, {0, 12, 0}};
     EXPECT_NEAR(courseProgress(line, {0, 0.5f, 50}), 50.0f / 212, 1e-4);
     EXPECT_NEAR(courseProgress(line, {0, 12.5f, 50}), 162.0f / 212, 1e-4);
+}
+
+// Every segment read in turn, nearest first, the earlier of two as near: what CourseLine's
+// search by stretches must answer, to the bit.
+float everySegment(const std::vector<glm::vec3>& line, glm::vec3 at) {
+    if (line.size() < 2) return 0;
+    float total = 0, along = 0, bestDist = std::numeric_limits<float>::max();
+    for (std::size_t i = 1; i < line.size(); ++i) {
+        const glm::vec3 a = line[i - 1], ab = line[i] - a;
+        const float len2 = glm::dot(ab, ab);
+        const float len = std::sqrt(len2);
+        const float t = len2 > 0 ? std::clamp(glm::dot(at - a, ab) / len2, 0.0f, 1.0f) : 0.0f;
+        const glm::vec3 d = a + ab * t - at;
+        const float dist = glm::dot(d, d);
+        if (dist < bestDist) {
+            bestDist = dist;
+            along = total + t * len;
+        }
+        total += len;
+    }
+    return total > 0 ? std::clamp(along / total, 0.0f, 1.0f) : 0.0f;
+}
+
+// A long course that winds, climbs over itself and comes back along its own start, asked as a
+// car drives it, jumps back to a checkpoint and is thrown far off: the same answer as reading
+// the whole line each time.
+TEST(CourseProgress, ALineAskedEveryFrameAnswersAsReadingItWhole) {
+    std::vector<glm::vec3> line;
+    for (int i = 0; i <= 700; ++i) {
+        const float u = static_cast<float>(i) * 0.05f;
+        // Three turns of a loose spiral that rises 30 m a turn, then the same ground again.
+        line.push_back({300 * std::sin(u) + 2 * u, 30 * u / 6.2832f, 300 * std::cos(u * 0.5f)});
+    }
+    for (int i = 0; i <= 40; ++i) line.push_back({0, 0, 300 - 15.0f * i});  // back over the start
+    line.push_back(line.back());  // a segment of no length
+    const CourseLine course(line);
+    std::vector<glm::vec3> probes;
+    for (std::size_t i = 0; i + 1 < line.size(); i += 3)  // driving it, beside the line
+        probes.push_back(glm::mix(line[i], line[i + 1], 0.37f) + glm::vec3(1.5f, 0.8f, -2));
+    // Thrown about: up and down between the turns of the spiral, in no order along it.
+    for (std::size_t k = 0, i = 0; k < line.size(); ++k, i = (i + 263) % line.size())
+        probes.push_back(line[i] + glm::vec3(4, k % 2 ? 14.0f : -9.0f, 3));
+    for (float far : {1e3f, -4e3f, 2e4f}) probes.push_back({far, far / 3, -far});
+    for (glm::vec3 at : probes) {
+        const float want = everySegment(line, at);
+        const float got = course.progress(at);
+        ASSERT_EQ(std::memcmp(&got, &want, sizeof got), 0)
+            << "at " << at.x << ", " << at.y << ", " << at.z << ": " << got << " != " << want;
+    }
+    EXPECT_EQ(course.progress(glm::vec3(std::nanf(""))), 0) << "no number, no progress";
 }
 
 // Where the window puts a banner of `size` reference pixels at `position` on a window of
