@@ -54,7 +54,8 @@ class NameSeeker : public nlohmann::json_sax<Json> {
         nameNext_ = depth_ == 1 && k == "name";
         return true;
     }
-    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception& e) override {
+    bool parse_error(std::size_t, const std::string&,
+                     const nlohmann::detail::exception& e) override {
         return refuse(e.what());
     }
 

@@ -839,9 +839,8 @@ RenderStats Renderer::draw(const Engine& engine, int width, int height, double s
         ++st.drawCalls;
     };
     glDepthMask(GL_FALSE);
-    const SkyKey skyKey{invViewProj, zenith,         horizon,         ground,
-                               sunDir,      look.sunDisc,   look.cloudColor, look.cloudCover,
-                               width,       height};
+    const SkyKey skyKey{invViewProj,  zenith,          horizon,         ground, sunDir,
+                        look.sunDisc, look.cloudColor, look.cloudCover, width,  height};
     const SkyReuse::Use skyUse = m.skyCache.frame(skyKey, seconds);
     if (skyUse == SkyReuse::Use::Fill) {
         m.skyCache.beginFill();

@@ -1,7 +1,5 @@
 #include "front/sky_cache.h"
 
-#include <GL/glext.h>
-
 namespace sw {
 namespace {
 
@@ -69,7 +67,6 @@ SkyReuse::Use SkyCache::frame(const SkyKey& key, double seconds) {
     if (!complete) {
         // A driver that cannot: the sky is drawn straight from now on.
         release();
-        reuse_.forget();
         broken_ = true;
         return SkyReuse::Use::Straight;
     }

@@ -32,8 +32,6 @@ class SkyReuse {
     // the picture, then lay it. Picture: lay the picture as it is.
     enum class Use { Straight, Fill, Picture };
     Use frame(const SkyKey& key, double seconds);
-    // The picture could not be made: the next still frame tries again.
-    void forget() { filled_ = false; }
 
   private:
     SkyKey last_;

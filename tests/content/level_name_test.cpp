@@ -50,8 +50,8 @@ TEST(LevelName, OnlyTheTopLevelNameIsTaken) {
         {"a bare text", R"("x")", nullptr, "t.json: name: not an object"},
         {"broken before the name", R"({"objects": [ , "name": "x"})", nullptr, "parse error"},
         {"too deep before the name",
-         "{\"a\": " + std::string(100, '[') + std::string(100, ']') + ", \"name\": \"x\"}",
-         nullptr, "t.json: name: nested too deep"},
+         "{\"a\": " + std::string(100, '[') + std::string(100, ']') + ", \"name\": \"x\"}", nullptr,
+         "t.json: name: nested too deep"},
         {"empty file", "", nullptr, "parse error"},
     };
     const fs::path dir = fs::temp_directory_path() / "stuntway_level_name";

@@ -52,15 +52,5 @@ TEST(SkyReuse, OnlyAStillViewOfTheSameSkyIsLaidFromThePicture) {
     for (const Step& s : steps) EXPECT_EQ(reuse.frame(s.key, s.seconds), s.use) << s.what;
 }
 
-TEST(SkyReuse, APictureThatCouldNotBeMadeIsPaintedAgain) {
-    SkyKey k;
-    k.width = k.height = 64;
-    SkyReuse reuse;
-    reuse.frame(k, 0);
-    ASSERT_EQ(reuse.frame(k, 0.01), Use::Fill);
-    reuse.forget();
-    EXPECT_EQ(reuse.frame(k, 0.02), Use::Fill);
-}
-
 }  // namespace
 }  // namespace sw::test
