@@ -157,8 +157,8 @@ void BulletWorld::Impl::configureBody(BodyRec& r) {
     body.setCollisionFlags(flags);
     body.setUserIndex(kBodyObject | (r.kinematic ? kKinematic : kDynamic));
     if (r.kinematic) {
-        if (!r.motion) r.motion = std::make_unique<btDefaultMotionState>(body.getWorldTransform());
-        r.motion->setWorldTransform(body.getWorldTransform());
+        if (!r.motion) r.motion = std::make_unique<KinematicPose>();
+        r.motion->pose = body.getWorldTransform();
         body.setMotionState(r.motion.get());
         body.forceActivationState(DISABLE_DEACTIVATION);
         body.setLinearVelocity(btVector3(0, 0, 0));

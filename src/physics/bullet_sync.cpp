@@ -46,7 +46,7 @@ void BulletWorld::Impl::preSync(float dt) {
             }
             btTransform bt = bodyTransform(r);
             if (r.kinematic) {
-                r.motion->setWorldTransform(bt);
+                r.motion->pose = bt;
             } else {
                 body.setWorldTransform(bt);
                 body.setInterpolationWorldTransform(bt);

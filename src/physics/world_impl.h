@@ -72,6 +72,15 @@ struct Follow {
     bool queued = false;
 };
 
+// A kinematic body's pose as the sync last placed it; Bullet reads it at every step. Bullet's
+// default motion state would put a centre-of-mass offset (never one here) on every read and
+// write, and a moving platform is written every step.
+struct KinematicPose final : btMotionState {
+    btTransform pose = btTransform::getIdentity();
+    void getWorldTransform(btTransform& out) const override { out = pose; }
+    void setWorldTransform(const btTransform& in) override { pose = in; }
+};
+
 struct BodyRec {
     std::uint32_t id = 0;
     RigidBody* rb = nullptr;
@@ -81,7 +90,7 @@ struct BodyRec {
     bool built = false;
     bool dirty = false;
     std::unique_ptr<btCompoundShape> compound;
-    std::unique_ptr<btDefaultMotionState> motion;
+    std::unique_ptr<KinematicPose> motion;
     std::unique_ptr<btRigidBody> body;
     std::vector<std::uint32_t> children;
     std::vector<std::uint32_t> triggers;
