@@ -52,18 +52,29 @@ TEST(Bodies, FrozenThenReleasedBodyStandsAtItsNewPoseAtRest) {
 }
 
 // A crate asleep on the ground wakes for whatever the game gives it, and only then.
+void pushBothWays(RigidBody& rb) {
+    rb.addForce({0, 0, 4000});
+    rb.addForce({0, 0, -4000});
+    rb.addTorque({0, 400, 0});
+    rb.addTorque({0, -400, 0});
+}
+
+// Pushes that add up to nothing leave it asleep, as a controller's idle zero force would.
 TEST(Bodies, RestingBodyWakesForEveryKindOfPush) {
+    enum Then { Moves, Turns, StaysPut };
     struct Push {
         const char* name;
         void (*apply)(RigidBody& rb);
-        bool moves;  // else it turns
+        Then then;
     };
     const Push pushes[] = {
-        {"velocity", [](RigidBody& rb) { rb.velocity = {3, 0, 0}; }, true},
-        {"spin", [](RigidBody& rb) { rb.angularVelocity = {0, 4, 0}; }, false},
-        {"force", [](RigidBody& rb) { rb.addForce({0, 0, 4000}); }, true},
-        {"impulse", [](RigidBody& rb) { rb.addForce({40, 0, 0}, ForceMode::Impulse); }, true},
-        {"torque", [](RigidBody& rb) { rb.addTorque({0, 400, 0}, ForceMode::Impulse); }, false},
+        {"velocity", [](RigidBody& rb) { rb.velocity = {3, 0, 0}; }, Moves},
+        {"spin", [](RigidBody& rb) { rb.angularVelocity = {0, 4, 0}; }, Turns},
+        {"force", [](RigidBody& rb) { rb.addForce({0, 0, 4000}); }, Moves},
+        {"impulse", [](RigidBody& rb) { rb.addForce({40, 0, 0}, ForceMode::Impulse); }, Moves},
+        {"torque", [](RigidBody& rb) { rb.addTorque({0, 400, 0}, ForceMode::Impulse); }, Turns},
+        {"zero force", [](RigidBody& rb) { rb.addForce({0, 0, 0}); }, StaysPut},
+        {"pushes that cancel", [](RigidBody& rb) { pushBothWays(rb); }, StaysPut},
     };
     for (const Push& p : pushes) {
         SCOPED_TRACE(p.name);
@@ -78,10 +89,18 @@ TEST(Bodies, RestingBodyWakesForEveryKindOfPush) {
         EXPECT_EQ(crate.transform.position(), at) << "a body left alone stays put";
         p.apply(rb);
         w.seconds(0.25);
-        if (p.moves)
-            EXPECT_GT(glm::length(crate.transform.position() - at), 0.2f);
-        else
-            EXPECT_LT(std::abs(glm::dot(crate.transform.rotation(), facing)), 0.999f);
+        switch (p.then) {
+            case Moves:
+                EXPECT_GT(glm::length(crate.transform.position() - at), 0.2f);
+                break;
+            case Turns:
+                EXPECT_LT(std::abs(glm::dot(crate.transform.rotation(), facing)), 0.999f);
+                break;
+            case StaysPut:
+                EXPECT_EQ(crate.transform.position(), at);
+                EXPECT_EQ(crate.transform.rotation(), facing);
+                break;
+        }
     }
 }
 
