@@ -25,6 +25,7 @@ BulletWorld::Impl::Impl(Engine& e) : engine(&e) {
     // A pickup removed mid-level must not grow these in a steady frame.
     freeColliders.reserve(256);
     freeBodies.reserve(64);
+    freeFollows.reserve(256);
     moved.reserve(256);
     leaving.reserve(16);
     for (auto* pairs : {&triggerPairs, &touching, &fresh, &touchNow, &touchAny, &started})
