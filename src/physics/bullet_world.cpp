@@ -196,10 +196,8 @@ BulletWorld::Stats BulletWorld::stats() const {
     Stats s;
     s.bodies = static_cast<int>(impl_->liveBodies.size());
     for (const auto& c : impl_->colliders) {
-        if (!c->used || !c->built || !c->object || c->body) continue;
-        if (c->trigger)
-            ++s.triggers;
-        else ++s.staticColliders;
+        if (c->used && c->built && c->object && !c->body)
+            ++(c->trigger ? s.triggers : s.staticColliders);
     }
     s.manifolds = impl_->dispatcher.getNumManifolds();
     s.triggerPairs = static_cast<int>(impl_->triggerPairs.size());
