@@ -9,8 +9,11 @@
 namespace sw::gameplay_scene {
 
 void buildGhost(Engine& e, GhostRun& run, GamePlay& gp) {
-    MaterialRef body = render::addMaterial(Material{"ghost body", {0.55f, 0.8f, 1.0f, 0.4f}});
-    MaterialRef tyre = render::addMaterial(Material{"ghost tyre", {0.2f, 0.3f, 0.4f, 0.4f}});
+    // The "ghost" look: the window draws these parts as one see-through shell.
+    MaterialRef body =
+        render::addMaterial(Material{"ghost body", {0.55f, 0.8f, 1.0f, 0.4f}, "ghost"});
+    MaterialRef tyre =
+        render::addMaterial(Material{"ghost tyre", {0.2f, 0.3f, 0.4f, 0.4f}, "ghost"});
     GameObject& car = e.create("GhostCar");
     car.SetActive(false);
     auto part = [&](const char* name, glm::vec3 at, MeshShape shape, glm::vec3 size,

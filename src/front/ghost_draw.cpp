@@ -1,106 +1,113 @@
 #include "front/ghost_draw.h"
 
-#include <algorithm>
-#include <unordered_map>
+#include <cstddef>
 
 #include "front/gl_util.h"
 #include "front/shaders.h"
+#include "front/shapes.h"
 #include "front/world_look.h"
 
 namespace sw {
 namespace {
 
-// The scene's lit program of one pattern and shadow filter, as the opaque parts use it.
-struct LitPass {
-    gl::Program program;
-    int call = -1;  // the draw() call whose frame-wide uniforms it holds
-    struct {
-        GLint model, normalMat, viewProj, lightVP, meters, color, offset, sunDir, sunColor,
-            skyZenith, skyHorizon, ground, camPos, fog, shadow, shadowTexel, twoSided, noise,
-            fogColor, ambient;
-    } u{};
-    LitPass(int pattern, int filter)
-        : program(shaders::kSceneVertex, shaders::sceneFragment(pattern, filter).c_str(),
-                  "see-through") {
-        const gl::Program& p = program;
-        auto L = [&p](const char* n) { return p.loc(n); };
-        u = {L("uModel"),       L("uNormalMat"),  L("uViewProj"),   L("uLightVP"),
-             L("uMeters"),      L("uColor"),      L("uOffset"),     L("uSunDir"),
-             L("uSunColor"),    L("uSkyZenith"),  L("uSkyHorizon"), L("uGround"),
-             L("uCamPos"),      L("uFog"),        L("uShadow"),     L("uShadowTexel"),
-             L("uTwoSided"),    L("uNoise"),      L("uFogColor"),   L("uAmbient")};
-    }
+// A wheel of twelve sides: at a ghost's distance and tint it reads as round, with a third of the
+// solid car's triangles.
+constexpr int kWheelSlices = 12;
+
+struct Mesh {
+    GLuint vao = 0, vbo = 0;
+    GLsizei count = 0;
 };
+
+// Position, normal and tint: what the shell's vertices are lit from.
+Mesh upload(const shapes::Triangles& t) {
+    Mesh m;
+    glGenVertexArrays(1, &m.vao);
+    glGenBuffers(1, &m.vbo);
+    glBindVertexArray(m.vao);
+    glBindBuffer(GL_ARRAY_BUFFER, m.vbo);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(t.size() * sizeof(shapes::Vertex)),
+                 t.data(), GL_STATIC_DRAW);
+    const GLsizei stride = sizeof(shapes::Vertex);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<void*>(offsetof(shapes::Vertex, position)));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<void*>(offsetof(shapes::Vertex, normal)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 1, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<void*>(offsetof(shapes::Vertex, tint)));
+    glBindVertexArray(0);
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    m.count = static_cast<GLsizei>(t.size());
+    return m;
+}
 
 }  // namespace
 
 struct GhostDraw::Impl {
-    std::unordered_map<int, LitPass> passes;  // by pattern * 3 + filter
-    int call = 0;                             // draw() calls so far
+    gl::Program shell{shaders::kGhostVertex, shaders::kGhostFragment, "ghost"};
+    struct {
+        GLint model, normalMat, viewProj, color, sunDir, sunColor, skyZenith, skyHorizon, ground,
+            ambient, camPos, fog, fogColor;
+    } u{};
+    Mesh wheel = upload(shapes::wheel(kWheelSlices));
 
-    LitPass& passFor(int pattern, int filter) {
-        const int key = pattern * 3 + filter;
-        auto it = passes.find(key);
-        if (it == passes.end()) it = passes.emplace(key, LitPass(pattern, filter)).first;
-        return it->second;
+    Impl() {
+        auto L = [this](const char* n) { return shell.loc(n); };
+        u = {L("uModel"),   L("uNormalMat"),  L("uViewProj"), L("uColor"),   L("uSunDir"),
+             L("uSunColor"), L("uSkyZenith"), L("uSkyHorizon"), L("uGround"), L("uAmbient"),
+             L("uCamPos"),  L("uFog"),        L("uFogColor")};
     }
+    ~Impl() {
+        glDeleteBuffers(1, &wheel.vbo);
+        glDeleteVertexArrays(1, &wheel.vao);
+    }
+    Impl(const Impl&) = delete;
+    Impl& operator=(const Impl&) = delete;
 };
 
 GhostDraw::GhostDraw() : impl_(std::make_unique<Impl>()) {}
 GhostDraw::~GhostDraw() = default;
 
-int GhostDraw::draw(const std::vector<GhostPart>& parts, const GhostFrame& frame,
+int GhostDraw::draw(const std::vector<GhostPart>& parts, const glm::mat4& viewProj, glm::vec3 eye,
                     const WorldLook& look, int& triangles) {
     if (parts.empty()) return 0;
     Impl& m = *impl_;
-    ++m.call;
     glEnable(GL_CULL_FACE);
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glDepthFunc(GL_LESS);
     glDepthMask(GL_TRUE);
-    const LitPass* current = nullptr;
-    int draws = 0;
+    m.shell.use();
+    gl::uniform(m.u.viewProj, viewProj);
+    gl::uniform(m.u.camPos, eye);
+    gl::uniform(m.u.sunDir, look.sunDir);
+    gl::uniform(m.u.sunColor, look.sunColor);
+    gl::uniform(m.u.skyZenith, look.zenith);
+    gl::uniform(m.u.skyHorizon, look.horizon);
+    gl::uniform(m.u.ground, look.ground);
+    gl::uniform(m.u.ambient, look.ambient);
+    gl::uniform(m.u.fog, look.fog);
+    gl::uniform(m.u.fogColor, look.fogColor);
     for (const GhostPart& part : parts) {
-        LitPass& p = m.passFor(part.pattern, frame.shadowFilter);
-        if (&p != current) {
-            current = &p;
-            p.program.use();
-            if (p.call != m.call) {
-                p.call = m.call;
-                gl::uniform(p.u.viewProj, frame.viewProj);
-                gl::uniform(p.u.lightVP, frame.lightVP);
-                gl::uniform(p.u.sunDir, look.sunDir);
-                gl::uniform(p.u.sunColor, look.sunColor);
-                gl::uniform(p.u.skyZenith, look.zenith);
-                gl::uniform(p.u.skyHorizon, look.horizon);
-                gl::uniform(p.u.ground, look.ground);
-                gl::uniform(p.u.camPos, frame.eye);
-                gl::uniform(p.u.fog, look.fog);
-                gl::uniform(p.u.fogColor, look.fogColor);
-                gl::uniform(p.u.ambient, look.ambient);
-                gl::uniform(p.u.shadowTexel, frame.shadowTexel);
-                gl::uniform(p.u.shadow, 0);
-                gl::uniform(p.u.noise, 1);
-            }
-        }
-        gl::uniform(p.u.model, part.model);
-        gl::uniform(p.u.normalMat, part.normalMat);
-        gl::uniform(p.u.meters, part.meters);
-        gl::uniform(p.u.color, part.color);
-        gl::uniform(p.u.offset, part.offset);
-        gl::uniform(p.u.twoSided, part.twoSided ? 1 : 0);
+        const bool wheel = part.shape == MeshShape::Wheel;
+        gl::uniform(m.u.model, part.model);
+        gl::uniform(m.u.normalMat, part.normalMat);
+        gl::uniform(m.u.color, part.color);
         if (part.twoSided) glDisable(GL_CULL_FACE);
-        glBindVertexArray(part.vao);
-        glDrawArrays(GL_TRIANGLES, 0, part.count);
+        glBindVertexArray(wheel ? m.wheel.vao : part.vao);
+        const GLsizei count = wheel ? m.wheel.count : part.count;
+        glDrawArrays(GL_TRIANGLES, 0, count);
         if (part.twoSided) glEnable(GL_CULL_FACE);
-        ++draws;
-        triangles += part.count / 3;
+        triangles += count / 3;
     }
+    glBindVertexArray(0);
     glDepthMask(GL_FALSE);
     glDisable(GL_BLEND);
     glDisable(GL_CULL_FACE);
-    return draws;
+    return static_cast<int>(parts.size());
 }
 
 }  // namespace sw

@@ -82,6 +82,7 @@ struct Item {
     int pattern = 0;
     bool twoSided = false;
     bool castsShadow = true;
+    MeshShape shape = MeshShape::Box;
     float depth = 0;  // view distance: opaque items go front to back, see-through back to front
     int batch = -1;  // the instanced batch of its kind, if any
 };
@@ -250,21 +251,22 @@ struct Renderer::Impl {
     struct PatternName {
         std::string name;
         int pattern = 0;
+        bool ghost = false;  // the ghost car's see-through shell (ghost_draw.h)
     };
     std::unordered_map<const Material*, PatternName> patterns;
     GLuint emptyVao = 0;
     GLuint shadowFbo = 0, shadowTex = 0, noiseTex = 0, cloudTex = 0;
     int shadowSize = 0;
     int frame = 0;
-    std::vector<Item> opaque, blended;
-    std::vector<const Item*> casters, visible, visibleBlended;
+    std::vector<Item> opaque, blended, ghosts;
+    std::vector<const Item*> casters, visible, visibleBlended, visibleGhosts;
     std::vector<int> casterBatch;     // each caster's batch among the sun's copies, or -1
     InstanceBatches shadowInstances;  // copies of a model in the sun's view, one draw a model
     gl::Program depthInstanced;
     GLint depthInstancedVP = -1;
     SceneEffects effects;
     GhostDraw ghost;
-    std::vector<GhostPart> ghostParts;  // the see-through items in view, nearest first
+    std::vector<GhostPart> ghostParts;  // the ghost's parts in view, nearest first
     SkyCache skyCache;
     InstanceBatches instances;
     std::vector<char> batchDrawn;
@@ -440,6 +442,7 @@ struct Renderer::Impl {
     void collect(const Engine& engine, glm::vec3 camPos, RenderStats& st) {
         opaque.clear();
         blended.clear();
+        ghosts.clear();
         const std::vector<MeshRenderer*>& live = MeshRenderer::live(engine);
         for (std::size_t i = 0; i < live.size(); ++i) {
             // A large level's renderers and objects lie all over the heap: ask for the ones a
@@ -456,7 +459,9 @@ struct Renderer::Impl {
             it.mesh = mesh;
             const Material* mat = r->material.get();
             it.color = mat ? mat->color : glm::vec4(0.8f, 0.8f, 0.8f, 1);
-            it.pattern = mat ? patternOf(*mat) : 0;
+            const PatternName* look = mat ? &patternOf(*mat) : nullptr;
+            it.pattern = look ? look->pattern : 0;
+            it.shape = r->shape;
             it.offset = mat ? mat->mainTextureOffset : glm::vec2(0);
             it.twoSided = r->shape == MeshShape::Mesh;
             glm::mat4 world = o.transform.localToWorld();
@@ -467,7 +472,7 @@ struct Renderer::Impl {
                          glm::length(glm::vec3(it.model[2]))};
             // See-through things (the ghost car) let the sun through: no solid shadow of them.
             it.castsShadow = it.pattern != 13 && it.color.a >= 0.99f;
-            (it.color.a < 0.99f ? blended : opaque).push_back(it);
+            (look && look->ghost ? ghosts : it.color.a < 0.99f ? blended : opaque).push_back(it);
         }
     }
 
@@ -477,14 +482,15 @@ struct Renderer::Impl {
         it.depth = glm::length(it.center - camPos);
     }
 
-    // The pattern number of a material, looked up again only when its texture name changes.
-    int patternOf(const Material& mat) {
+    // The look of a material, looked up again only when its texture name changes.
+    const PatternName& patternOf(const Material& mat) {
         auto [at, added] = patterns.try_emplace(&mat);
         if (added || at->second.name != mat.texture) {
             at->second.name = mat.texture;
             at->second.pattern = shaders::patternFor(mat.texture.c_str());
+            at->second.ghost = mat.texture == GhostDraw::kLook;
         }
-        return at->second.pattern;
+        return at->second;
     }
 
     // The scene program for a pattern and shadow filter, compiled the first time it is needed.
@@ -665,6 +671,7 @@ RenderStats Renderer::draw(const Engine& engine, int width, int height, double s
     };
     cull(m.opaque, m.visible);
     cull(m.blended, m.visibleBlended);
+    cull(m.ghosts, m.visibleGhosts);
     m.casterBatch.clear();
     m.shadowInstances.clear();
     if (mapSize > 0)
@@ -686,6 +693,7 @@ RenderStats Renderer::draw(const Engine& engine, int width, int height, double s
     };
     std::sort(m.visible.begin(), m.visible.end(), nearestFirst);
     std::sort(m.visibleBlended.begin(), m.visibleBlended.end(), nearestFirst);
+    std::sort(m.visibleGhosts.begin(), m.visibleGhosts.end(), nearestFirst);
     // Copies of a model seen more than once this frame (a course's pieces) go in one draw.
     m.instances.clear();
     for (const Item* seen : m.visible) {
@@ -854,13 +862,27 @@ RenderStats Renderer::draw(const Engine& engine, int width, int height, double s
         ++st.drawCalls;
     }
 
-    // See-through things (the ghost car) over everything opaque, as one shell.
+    // The ghost car over everything opaque, then the level's see-through things, each as one
+    // translucent shell: nearest part first, writing depth, so each pixel blends only the
+    // surface in front and never the parts behind it. A glass wall before the ghost still
+    // shows it.
     m.ghostParts.clear();
-    for (const Item* it : m.visibleBlended)
-        m.ghostParts.push_back({it->mesh->vao, it->mesh->count, it->model, it->normalMat,
-                                it->meters, it->color, it->offset, it->pattern, it->twoSided});
-    st.drawCalls += m.ghost.draw(m.ghostParts, {viewProj, lightVP, eye, filter, props.shadowTexel},
-                                 look, st.triangles);
+    for (const Item* it : m.visibleGhosts)
+        m.ghostParts.push_back({it->shape, it->mesh->vao, it->mesh->count, it->model,
+                                it->normalMat, it->color, it->twoSided});
+    st.drawCalls += m.ghost.draw(m.ghostParts, viewProj, eye, look, st.triangles);
+    if (!m.visibleBlended.empty()) {
+        glEnable(GL_CULL_FACE);
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        glDepthFunc(GL_LESS);
+        glDepthMask(GL_TRUE);
+        current = nullptr;
+        drawAll(m.visibleBlended);
+        glDepthMask(GL_FALSE);
+        glDisable(GL_BLEND);
+        glDisable(GL_CULL_FACE);
+    }
     st.drawCalls += m.effects.draw(viewProj, rot * glm::vec3(1, 0, 0), up);
     glDepthMask(GL_TRUE);
     glDepthFunc(GL_LESS);

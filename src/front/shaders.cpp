@@ -363,4 +363,50 @@ int patternFor(const char* name) {
     return 0;
 }
 
+// The ghost car's see-through shell: lit once per vertex as the scene is (its fill light, the
+// sun without shadow, the fog), with a rim that brightens and thickens the parts seen edge-on
+// so the car's outline reads. The fragment stage only writes what the vertices worked out: a
+// software rasteriser spends its time per pixel, and a tinted ghost needs no pixel detail.
+const char* const kGhostVertex = R"(#version 330 core
+layout(location = 0) in vec3 aPos;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in float aTint;
+uniform mat4 uModel;
+uniform mat3 uNormalMat;
+uniform mat4 uViewProj;
+uniform vec4 uColor;
+uniform vec3 uSunDir;
+uniform vec3 uSunColor;
+uniform vec3 uSkyZenith;
+uniform vec3 uSkyHorizon;
+uniform vec3 uGround;
+uniform vec3 uAmbient;
+uniform vec3 uCamPos;
+uniform vec2 uFog;
+uniform vec3 uFogColor;
+out vec4 vColor;
+void main() {
+    vec4 w = uModel * vec4(aPos, 1.0);
+    vec3 n = normalize(uNormalMat * aNormal);
+    vec3 base = uColor.rgb * aTint;
+    float ndl = max(dot(n, uSunDir), 0.0);
+    vec3 ambient = (mix(uGround, uSkyZenith, n.y * 0.5 + 0.5) * 0.45 + uSkyHorizon * 0.15) * uAmbient;
+    vec3 lit = base * (ambient + uSunColor * ndl);
+    vec3 toEye = uCamPos - w.xyz;
+    float edge = 1.0 - abs(dot(n, normalize(toEye)));
+    float rim = edge * edge;
+    lit += base * rim * 0.5;
+    lit = mix(lit, 0.8 + 0.2 * (1.0 - exp(-(lit - 0.8) * 5.0)), step(0.8, lit));
+    float fog = smoothstep(uFog.x, uFog.y, length(toEye)) * 0.85;
+    vColor = vec4(mix(lit, uFogColor, fog), uColor.a + (1.0 - uColor.a) * rim * 0.5);
+    gl_Position = uViewProj * w;
+}
+)";
+
+const char* const kGhostFragment = R"(#version 330 core
+in vec4 vColor;
+out vec4 fragColor;
+void main() { fragColor = vColor; }
+)";
+
 }  // namespace sw::shaders

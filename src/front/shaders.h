@@ -19,4 +19,8 @@ extern const char* const kSkyFragment;
 // Pattern numbers the scene shader knows, by material texture name; 0 = plain.
 int patternFor(const char* textureName);
 
+// The ghost car's see-through shell, lit per vertex (ghost_draw.h).
+extern const char* const kGhostVertex;
+extern const char* const kGhostFragment;
+
 }  // namespace sw::shaders
