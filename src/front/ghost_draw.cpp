@@ -56,9 +56,9 @@ struct GhostDraw::Impl {
 
     Impl() {
         auto L = [this](const char* n) { return shell.loc(n); };
-        u = {L("uModel"),   L("uNormalMat"),  L("uViewProj"), L("uColor"),   L("uSunDir"),
+        u = {L("uModel"),    L("uNormalMat"), L("uViewProj"),   L("uColor"),  L("uSunDir"),
              L("uSunColor"), L("uSkyZenith"), L("uSkyHorizon"), L("uGround"), L("uAmbient"),
-             L("uCamPos"),  L("uFog"),        L("uFogColor")};
+             L("uCamPos"),   L("uFog"),       L("uFogColor")};
     }
     ~Impl() {
         glDeleteBuffers(1, &wheel.vbo);

@@ -435,6 +435,7 @@ TEST_F(WindowScreens, FailedExpectationEndsTheRunWithExitOne) {
 // The first run is played headless into the same data folder: only the second needs a window.
 TEST_F(WindowScreens, GhostAheadAndTheMedalWon) {
     std::vector<Screen> screens = {
+        {"ghost_start", 1.5, "state Playing"},
         {"ghost", 0.2, "value GhostRun.gapMs > 0"},
         {"medal", 0.5, "active GamePlay.completePanel"},
     };
@@ -458,7 +459,18 @@ expect active GhostRun.medalIcon
 wait 1
 )");
     GameRun run = play({"--script", s.string(), "--data", data.string()}, screens);
-    expectScreens(run, screens, {"gameplay 1", "gameplay 1"});
+    expectScreens(run, screens, {"gameplay 1", "gameplay 1", "gameplay 1"});
+    // Held at the start while the ghost pulls away, the player sees it just over the car's roof:
+    // its pale blue, lighter than the road and bluer than the sky's greys, over the band it
+    // covers and not beside it.
+    const RgbImage waiting = readPng(folder / "ghost_start.png");
+    auto ghostTint = [](int r, int g, int b) {
+        return r > 90 && r < 210 && g - r >= 20 && b - r >= 25;
+    };
+    const double over = rectShare(waiting, 590, 312, 690, 346, ghostTint);
+    EXPECT_GT(over, 0.3) << "no ghost ahead of the car";
+    EXPECT_GT(over, 3 * rectShare(waiting, 700, 312, 800, 346, ghostTint))
+        << "the tint is not the ghost's";
 }
 
 // The replay viewer opened from the command line on a run recorded headless: the run's car on
