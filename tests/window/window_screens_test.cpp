@@ -461,8 +461,8 @@ wait 1
     GameRun run = play({"--script", s.string(), "--data", data.string()}, screens);
     expectScreens(run, screens, {"gameplay 1", "gameplay 1", "gameplay 1"});
     // Held at the start while the ghost pulls away, the player sees it just over the car's roof:
-    // its pale blue, lighter than the road and bluer than the sky's greys, over the band it
-    // covers and not beside it.
+    // its pale blue, lighter and bluer than the grey road, over the band it covers and not
+    // beside it.
     const RgbImage waiting = readPng(folder / "ghost_start.png");
     auto ghostTint = [](int r, int g, int b) {
         return r > 90 && r < 210 && g - r >= 20 && b - r >= 25;
