@@ -276,7 +276,8 @@ class AdsTest : public ::testing::Test {
         for (const auto& l : links) rig.*l.rig = panel(e, l.name, l.shown);
     }
     template <class Rig, class Controller, std::size_t N>
-    static void linkPanels(const Rig& rig, Controller& c, const PanelLink<Rig, Controller> (&links)[N]) {
+    static void linkPanels(const Rig& rig, Controller& c,
+                           const PanelLink<Rig, Controller> (&links)[N]) {
         for (const auto& l : links) c.*l.controller = rig.*l.rig;
     }
     // A level panel controller whose `locks` lock images the rig keeps too; its instance slot set.
