@@ -129,7 +129,9 @@ struct PairFilter : btOverlapFilterCallback {
 class Dispatcher : public btCollisionDispatcher {
 public:
     Dispatcher(btCollisionConfiguration* config, BulletWorld::Impl& world)
-        : btCollisionDispatcher(config), world_(world) {}
+        : btCollisionDispatcher(config), world_(world) {
+        heard_.reserve(256);  // a new pair of a steady step takes no memory
+    }
     bool needsCollision(const btCollisionObject* a, const btCollisionObject* b) override;
     void dispatchAllCollisionPairs(btOverlappingPairCache* pairs, const btDispatcherInfo& info,
                                    btDispatcher* dispatcher) override;

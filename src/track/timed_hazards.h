@@ -56,6 +56,13 @@ class PathMover : public TimedHazard {
     std::vector<Obj> points;
     glm::vec3 offset{0};
 
+    // Room for a path of a few points, made as the level loads: a mover shown by a switch then
+    // starts without taking memory mid-run.
+    PathMover() {
+        path_.reserve(kPathRoom);
+        reach_.reserve(kPathRoom);
+    }
+
     void Start() override;
     static void describe(Describe<PathMover>& d);
 
@@ -63,6 +70,7 @@ class PathMover : public TimedHazard {
     void pose(float s) override;
 
   private:
+    static constexpr std::size_t kPathRoom = 8;
     std::vector<glm::vec3> path_;
     std::vector<float> reach_;  // distance from the start to each point of path_
 };
