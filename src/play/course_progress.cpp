@@ -37,11 +37,14 @@ CourseLine::CourseLine(const std::vector<glm::vec3>& line) {
     }
 }
 
+float CourseLine::nearestOn(const Segment& g, glm::vec3 at) {
+    return g.len2 > 0 ? std::clamp(glm::dot(at - g.a, g.ab) / g.len2, 0.0f, 1.0f) : 0.0f;
+}
+
 void CourseLine::search(const Stretch& s, glm::vec3 at, float& bestDist, std::size_t& best) const {
     for (std::size_t i = s.first; i < s.end; ++i) {
         const Segment& g = segments_[i];
-        const float t =
-            g.len2 > 0 ? std::clamp(glm::dot(at - g.a, g.ab) / g.len2, 0.0f, 1.0f) : 0.0f;
+        const float t = nearestOn(g, at);
         const glm::vec3 d = g.a + g.ab * t - at;
         const float dist = glm::dot(d, d);
         if (dist < bestDist || (dist == bestDist && i < best)) {
@@ -68,8 +71,7 @@ float CourseLine::progress(glm::vec3 at) const {
     if (best == segments_.size()) return 0;  // no distance compares: `at` is not a number
     lastStretch_ = best / kStretch;
     const Segment& g = segments_[best];
-    const float t = g.len2 > 0 ? std::clamp(glm::dot(at - g.a, g.ab) / g.len2, 0.0f, 1.0f) : 0.0f;
-    const float along = g.from + t * g.len;
+    const float along = g.from + nearestOn(g, at) * g.len;
     return total_ > 0 ? std::clamp(along / total_, 0.0f, 1.0f) : 0.0f;
 }
 

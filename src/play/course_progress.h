@@ -35,6 +35,8 @@ class CourseLine {
     };
     static constexpr std::size_t kStretch = 16;  // segments per stretch
 
+    // Where on the segment (0..1) its nearest spot to `at` lies.
+    static float nearestOn(const Segment& g, glm::vec3 at);
     // Tries the stretch's segments against the nearest so far.
     void search(const Stretch& s, glm::vec3 at, float& bestDist, std::size_t& best) const;
 
