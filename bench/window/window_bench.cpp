@@ -415,6 +415,14 @@ class Bench {
             const std::vector<GameObject*> ghosts = placeGhosts(level);
             if (ghosts.empty()) throw std::runtime_error("ghost: no ghost car or no player's car");
             Engine& engine = level.session().engine();
+            // Two unmeasured passes first: the sky of a camera that has not moved since the last
+            // pass is kept as a picture, painted by the first such pass, and both measured
+            // passes must find it made, not one paint it for the other.
+            for (int k = 0; k < 2; ++k) {
+                OffscreenTarget::Size scene = scaled_->begin(z.w, z.h, 100);
+                renderer_->draw(engine, scene.w, scene.h, engine.realtime());
+                scaled_->present();
+            }
             double ms[2] = {0, 0}, cpuMs[2] = {0, 0};
             int calls[2] = {0, 0};
             // Shown first on even frames, hidden first on odd ones, so neither pass always
