@@ -209,8 +209,8 @@ struct ScenePass {
     int frame = -1;  // the frame whose frame-wide uniforms it holds
     struct {
         GLint model, normalMat, viewProj, lightVP, meters, color, offset, sunDir, sunColor,
-            skyZenith, skyHorizon, ground, camPos, fog, shadow, shadowTexel, twoSided, noise,
-            instanced, fogColor, ambient;
+            ambientBase, ambientUp, camPos, fog, shadow, shadowTexel, twoSided, noise, instanced,
+            fogColor;
     } u{};
     ScenePass(int pattern, int filter)
         : ScenePass(shaders::sceneFragment(pattern, filter).c_str(), "scene") {}
@@ -218,11 +218,10 @@ struct ScenePass {
         : program(shaders::kSceneVertex, fragment, name) {
         const gl::Program& p = program;
         auto L = [&p](const char* n) { return p.loc(n); };
-        u = {L("uModel"),    L("uNormalMat"),  L("uViewProj"),  L("uLightVP"),     L("uMeters"),
-             L("uColor"),    L("uOffset"),     L("uSunDir"),    L("uSunColor"),    L("uSkyZenith"),
-             L("uSkyHorizon"), L("uGround"),   L("uCamPos"),    L("uFog"),         L("uShadow"),
-             L("uShadowTexel"), L("uTwoSided"), L("uNoise"),  L("uInstanced"), L("uFogColor"),
-             L("uAmbient")};
+        u = {L("uModel"),     L("uNormalMat"), L("uViewProj"),  L("uLightVP"),  L("uMeters"),
+             L("uColor"),     L("uOffset"),    L("uSunDir"),    L("uSunColor"), L("uAmbientBase"),
+             L("uAmbientUp"), L("uCamPos"),    L("uFog"),       L("uShadow"),   L("uShadowTexel"),
+             L("uTwoSided"),  L("uNoise"),     L("uInstanced"), L("uFogColor")};
     }
 };
 
@@ -774,13 +773,11 @@ RenderStats Renderer::draw(const Engine& engine, int width, int height, double s
             gl::uniform(p.u.lightVP, lightVP);
             gl::uniform(p.u.sunDir, sunDir);
             gl::uniform(p.u.sunColor, sunColor);
-            gl::uniform(p.u.skyZenith, zenith);
-            gl::uniform(p.u.skyHorizon, horizon);
-            gl::uniform(p.u.ground, ground);
+            gl::uniform(p.u.ambientBase, look.ambientBase);
+            gl::uniform(p.u.ambientUp, look.ambientUp);
             gl::uniform(p.u.camPos, eye);
-            gl::uniform(p.u.fog, look.fog);
+            gl::uniform(p.u.fog, look.fogRamp);
             gl::uniform(p.u.fogColor, look.fogColor);
-            gl::uniform(p.u.ambient, look.ambient);
             gl::uniform(p.u.shadowTexel, 1.0f / static_cast<float>(std::max(mapSize, 1)));
             gl::uniform(p.u.shadow, 0);
             gl::uniform(p.u.noise, 1);

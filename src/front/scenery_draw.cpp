@@ -31,9 +31,8 @@ out vec3 vWorld;
 out vec3 vNormal;
 out vec3 vLocal;
 out vec3 vLocalN;
-out float vTint;
-out vec3 vColor;
-out vec4 vLight;
+out vec3 vBase;
+out vec3 vLight;
 invariant gl_Position;
 void main() {
     vec4 w = aInstance * vec4(aPos, 1.0);
@@ -42,9 +41,8 @@ void main() {
     vNormal = normalize(mat3(aInstance) * aNormal);
     vLocal = aPos;
     vLocalN = aNormal;
-    vTint = aTint;
-    vColor = aColor;
-    vLight = uLightVP * w;
+    vBase = aTint * aColor;  // a prop's colour is its model's own
+    vLight = (uLightVP * w).xyz * 0.5 + 0.5;
     gl_Position = uViewProj * w;
 }
 )";
@@ -102,11 +100,10 @@ SceneryDraw::Program& SceneryDraw::programFor(bool glow, int filter) {
             "scenery");
         const gl::Program& p = slot->program;
         auto L = [&p](const char* n) { return p.loc(n); };
-        slot->u = {L("uViewProj"),   L("uLightVP"), L("uColor"),    L("uMeters"),
-                   L("uOffset"),     L("uSunDir"),  L("uSunColor"), L("uSkyZenith"),
-                   L("uSkyHorizon"), L("uGround"),  L("uCamPos"),   L("uFog"),
-                   L("uFogColor"),   L("uAmbient"), L("uShadow"),   L("uShadowTexel"),
-                   L("uTwoSided"),   L("uNoise")};
+        slot->u = {L("uViewProj"),  L("uLightVP"),     L("uColor"),    L("uMeters"),
+                   L("uOffset"),    L("uSunDir"),      L("uSunColor"), L("uAmbientBase"),
+                   L("uAmbientUp"), L("uCamPos"),      L("uFog"),      L("uFogColor"),
+                   L("uShadow"),    L("uShadowTexel"), L("uTwoSided"), L("uNoise")};
     }
     return *slot;
 }
@@ -288,13 +285,11 @@ int SceneryDraw::drawScene(const SceneryFrame& frame, const WorldLook& look, int
         gl::uniform(p.u.offset, glm::vec2(0));
         gl::uniform(p.u.sunDir, look.sunDir);
         gl::uniform(p.u.sunColor, look.sunColor);
-        gl::uniform(p.u.skyZenith, look.zenith);
-        gl::uniform(p.u.skyHorizon, look.horizon);
-        gl::uniform(p.u.ground, look.ground);
+        gl::uniform(p.u.ambientBase, look.ambientBase);
+        gl::uniform(p.u.ambientUp, look.ambientUp);
         gl::uniform(p.u.camPos, frame.eye);
-        gl::uniform(p.u.fog, look.fog);
+        gl::uniform(p.u.fog, look.fogRamp);
         gl::uniform(p.u.fogColor, look.fogColor);
-        gl::uniform(p.u.ambient, look.ambient);
         gl::uniform(p.u.shadow, 0);
         gl::uniform(p.u.shadowTexel, frame.shadowTexel);
         gl::uniform(p.u.twoSided, 0);

@@ -72,8 +72,8 @@ class SceneryDraw {
     struct Program {
         gl::Program program;
         struct {
-            GLint viewProj, lightVP, color, meters, offset, sunDir, sunColor, skyZenith, skyHorizon,
-                ground, camPos, fog, fogColor, ambient, shadow, shadowTexel, twoSided, noise;
+            GLint viewProj, lightVP, color, meters, offset, sunDir, sunColor, ambientBase,
+                ambientUp, camPos, fog, fogColor, shadow, shadowTexel, twoSided, noise;
         } u{};
     };
 

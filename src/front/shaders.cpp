@@ -17,6 +17,7 @@ uniform int uInstanced;
 uniform mat4 uViewProj;
 uniform mat4 uLightVP;
 uniform vec3 uMeters;   // unit space to metres along each local axis
+uniform vec4 uColor;
 // The depth pre-pass runs this shader with an empty fragment stage: both must land on the same
 // depth for the colour pass's LEQUAL test.
 invariant gl_Position;
@@ -24,9 +25,8 @@ out vec3 vWorld;
 out vec3 vNormal;
 out vec3 vLocal;
 out vec3 vLocalN;
-out float vTint;
-out vec3 vColor;
-out vec4 vLight;
+out vec3 vBase;
+out vec3 vLight;
 void main() {
     mat4 model = uModel;
     mat3 normalMat = uNormalMat;
@@ -39,9 +39,11 @@ void main() {
     vNormal = normalize(normalMat * aNormal);
     vLocal = aPos * uMeters;
     vLocalN = aNormal;
-    vTint = aTint;
-    vColor = aColor;
-    vLight = uLightVP * w;
+    // Every factor of the surface's colour is one per vertex or per draw: one varying.
+    vBase = uColor.rgb * aTint * aColor;
+    // The sun's projection is orthographic (w = 1): its map coordinates are linear across a
+    // triangle and need no divide per pixel.
+    vLight = (uLightVP * w).xyz * 0.5 + 0.5;
     gl_Position = uViewProj * w;
 }
 )";
@@ -53,21 +55,18 @@ in vec3 vWorld;
 in vec3 vNormal;
 in vec3 vLocal;
 in vec3 vLocalN;
-in float vTint;
-in vec3 vColor;
-in vec4 vLight;
+in vec3 vBase;
+in vec3 vLight;
 uniform vec4 uColor;
 uniform vec2 uOffset;
 uniform vec3 uMeters;
 uniform vec3 uSunDir;
 uniform vec3 uSunColor;
-uniform vec3 uSkyZenith;
-uniform vec3 uSkyHorizon;
-uniform vec3 uGround;
+uniform vec3 uAmbientBase;  // the sky's fill light: base + up * the normal's height
+uniform vec3 uAmbientUp;
 uniform vec3 uCamPos;
-uniform vec2 uFog;
+uniform vec2 uFog;  // distance * x + y: 0 where the fog starts, 1 where it is thickest
 uniform vec3 uFogColor;
-uniform vec3 uAmbient;  // the world's tint of the fill light
 uniform sampler2DShadow uShadow;
 uniform float uShadowTexel;
 uniform int uTwoSided;
@@ -208,9 +207,8 @@ float shadowAt(vec3 n) {
 #if SHADOW_FILTER == 0
     return 1.0;
 #else
-    vec3 p = vLight.xyz / vLight.w * 0.5 + 0.5;
-    if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
-    float slope = clamp(1.0 - dot(n, uSunDir), 0.0, 1.0);
+    vec3 p = vLight;
+    float slope = min(1.0 - dot(n, uSunDir), 1.0);
     float bias = 0.0008 + 0.0025 * slope;
 #if SHADOW_FILTER == 1
     // One tap: the comparison's own bilinear filter softens the edge over a texel.
@@ -222,10 +220,11 @@ float shadowAt(vec3 n) {
             s += texture(uShadow, vec3(p.xy + vec2(i, j) * uShadowTexel * 0.75, p.z - bias));
     s *= 0.25;
 #endif
-    // Fade out towards the edge of the shadowed area so its border never shows.
+    // Fade out towards the edge of the shadowed area so its border never shows; the fade is
+    // whole outside the map, and beyond its far end nothing is shadowed.
     vec2 e = abs(p.xy - 0.5) * 2.0;
     float fade = smoothstep(0.85, 1.0, max(e.x, e.y));
-    return mix(s, 1.0, fade);
+    return p.z >= 1.0 ? 1.0 : mix(s, 1.0, fade);
 #endif
 }
 
@@ -233,12 +232,15 @@ void main() {
     vec3 n = normalize(vNormal);
     if (uTwoSided == 1 && !gl_FrontFacing) n = -n;
     float emissive;
-    vec3 base = pattern(uColor.rgb * vTint * vColor, emissive);
+    vec3 base = pattern(vBase, emissive);
     float sh = shadowAt(n);
     float ndl = max(dot(n, uSunDir), 0.0);
-    vec3 ambient = (mix(uGround, uSkyZenith, n.y * 0.5 + 0.5) * 0.45 + uSkyHorizon * 0.15) * uAmbient;
-    vec3 v = normalize(uCamPos - vWorld);
-    vec3 h = normalize(uSunDir + v);
+    vec3 ambient = uAmbientBase + uAmbientUp * n.y;
+    // One square root for both the view direction and the fog's distance.
+    vec3 toEye = uCamPos - vWorld;
+    float d2 = dot(toEye, toEye);
+    float invD = inversesqrt(d2);
+    vec3 h = normalize(uSunDir + toEye * invD);
     // x^40 by squaring: a software rasteriser's pow is a log and an exp per pixel.
     float x2 = max(dot(n, h), 0.0);
     x2 *= x2;
@@ -246,14 +248,15 @@ void main() {
     x8 *= x8;
     float x32 = x8 * x8;
     x32 *= x32;
-    float gloss = x32 * x8 * 0.22 * sh * step(0.0, ndl);
+    float gloss = x32 * x8 * 0.22 * sh;
     vec3 lit = base * (ambient + uSunColor * ndl * sh) + uSunColor * gloss;
     // A soft shoulder instead of clipping: sunlit white stays white, not a flat blob.
-    lit = mix(lit, 0.8 + 0.2 * (1.0 - exp(-(lit - 0.8) * 5.0)), step(0.8, lit));
+    // 1 - 0.2 e^(-5 (lit - 0.8)), as a power of two.
+    vec3 over = 1.0 - 0.2 * exp2((0.8 - lit) * 7.2134752);
+    lit = mix(lit, over, greaterThanEqual(lit, vec3(0.8)));
     vec3 col = mix(lit, base, emissive);
-    float d = length(vWorld - uCamPos);
-    float fog = smoothstep(uFog.x, uFog.y, d);
-    col = mix(col, uFogColor, fog * 0.85);
+    float f = clamp(d2 * invD * uFog.x + uFog.y, 0.0, 1.0);
+    col = mix(col, uFogColor, f * f * (3.0 - 2.0 * f) * 0.85);
     fragColor = vec4(col, uColor.a);
 }
 )";

@@ -7,6 +7,14 @@
 
 namespace sw {
 
+void foldShading(WorldLook& look) {
+    // mix(ground, zenith, n.y * 0.5 + 0.5) * 0.45 + horizon * 0.15, tinted, is linear in n.y.
+    look.ambientBase = ((look.ground + look.zenith) * 0.225f + look.horizon * 0.15f) * look.ambient;
+    look.ambientUp = (look.zenith - look.ground) * 0.225f * look.ambient;
+    const float width = look.fog.y - look.fog.x;  // a world's fog ends beyond its start
+    look.fogRamp = {1 / width, -look.fog.x / width};
+}
+
 WorldLook worldLook(const Engine& engine, const Material* sky) {
     WorldLook look;
     look.sunDir = glm::normalize(glm::vec3(0.42f, 0.78f, -0.46f));
@@ -20,6 +28,7 @@ WorldLook worldLook(const Engine& engine, const Material* sky) {
         look.ground = glm::mix(look.horizon, glm::vec3(0.26f, 0.3f, 0.34f), 0.55f);
         look.fogColor = look.horizon;
         look.cloudColor = glm::mix(glm::vec3(1), look.horizon, 0.25f);
+        foldShading(look);
         return look;
     }
     look.zenith = w->skyZenith;
@@ -35,6 +44,7 @@ WorldLook worldLook(const Engine& engine, const Material* sky) {
     // Half cover is the default deck; none leaves the sky clear, full closes it.
     look.cloudColor = w->cloudColor;
     look.cloudCover = std::clamp(0.8f - 0.56f * w->clouds, 0.2f, 0.95f);
+    foldShading(look);
     return look;
 }
 

@@ -21,7 +21,15 @@ struct WorldLook {
     glm::vec2 fog{110, 800};   // metres where the fog starts and is thickest
     float cloudCover = 0.52f;  // the cloud density where the deck begins
     glm::vec3 cloudColor{0.94f, 0.96f, 1.0f};
+    // The scene shader's terms, folded once a frame instead of per pixel from the above: the
+    // fill light is ambientBase + ambientUp * the normal's height, the fog's ramp (0 where it
+    // starts, 1 where it is thickest) is distance * fogRamp.x + fogRamp.y.
+    glm::vec3 ambientBase{0}, ambientUp{0};
+    glm::vec2 fogRamp{0};
 };
+
+// Works out the folded terms from the rest of `look`.
+void foldShading(WorldLook& look);
 
 // Allocates nothing: read every frame.
 WorldLook worldLook(const Engine& engine, const Material* sky);
