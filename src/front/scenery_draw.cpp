@@ -218,11 +218,11 @@ void SceneryDraw::prepare(const Engine& engine, const glm::mat4& viewProj,
     }
     for (Kind& k : kinds_) {
         if (!k.vbo) continue;
-        pick(k.passes[0], k, viewProj);
+        pick(k.passes[kCameraPass], k, viewProj);
         if (lightVP && !k.glow)
-            pick(k.passes[1], k, *lightVP);
+            pick(k.passes[kShadowPass], k, *lightVP);
         else
-            k.passes[1].shown = 0;
+            k.passes[kShadowPass].shown = 0;
     }
 }
 
@@ -237,29 +237,21 @@ void SceneryDraw::upload(Kind::Pass& pass) {
 }
 
 int SceneryDraw::drawDepth(const glm::mat4& viewProj) {
-    if (!active_) return 0;
-    int draws = 0;
-    viewDepth_.use();
-    gl::uniform(viewDepthVP_, viewProj);
-    for (Kind& k : kinds_) {
-        Kind::Pass& pass = k.passes[0];
-        if (!k.vbo || pass.shown == 0) continue;
-        upload(pass);
-        glBindVertexArray(pass.vao);
-        glDrawArraysInstanced(GL_TRIANGLES, 0, k.count, static_cast<GLsizei>(pass.shown));
-        ++draws;
-    }
-    glBindVertexArray(0);
-    return draws;
+    return drawDepthPass(kCameraPass, viewDepth_, viewDepthVP_, viewProj);
 }
 
 int SceneryDraw::drawShadows(const glm::mat4& lightVP) {
+    return drawDepthPass(kShadowPass, depth_, depthVP_, lightVP);
+}
+
+int SceneryDraw::drawDepthPass(std::size_t which, const gl::Program& program, GLint vpAt,
+                               const glm::mat4& vp) {
     if (!active_) return 0;
     int draws = 0;
-    depth_.use();
-    gl::uniform(depthVP_, lightVP);
+    program.use();
+    gl::uniform(vpAt, vp);
     for (Kind& k : kinds_) {
-        Kind::Pass& pass = k.passes[1];
+        Kind::Pass& pass = k.passes[which];
         if (!k.vbo || pass.shown == 0) continue;
         upload(pass);
         glBindVertexArray(pass.vao);
@@ -274,7 +266,7 @@ int SceneryDraw::drawScene(const SceneryFrame& frame, const WorldLook& look, int
     if (!active_) return 0;
     int draws = 0;
     for (Kind& k : kinds_) {
-        Kind::Pass& pass = k.passes[0];
+        Kind::Pass& pass = k.passes[kCameraPass];
         if (!k.vbo || pass.shown == 0) continue;
         Program& p = programFor(k.glow, frame.shadowFilter);
         p.program.use();

@@ -67,8 +67,9 @@ class SceneryDraw {
             std::size_t shown = 0;
             bool uploaded = false;  // picked went into instances this frame
         };
-        std::array<Pass, 2> passes;  // 0 camera, 1 shadow map
+        std::array<Pass, 2> passes;  // kCameraPass, kShadowPass
     };
+    static constexpr std::size_t kCameraPass = 0, kShadowPass = 1;
     struct Program {
         gl::Program program;
         struct {
@@ -82,6 +83,10 @@ class SceneryDraw {
     void pick(Kind::Pass& pass, const Kind& kind, const glm::mat4& vp);
     Program& programFor(bool glow, int filter);
     void upload(Kind::Pass& pass);
+    // Depth only, every kind's picked copies of pass `which`, with `program` placing them by
+    // `vp` (its uniform at `vpAt`); returns the draws made.
+    int drawDepthPass(std::size_t which, const gl::Program& program, GLint vpAt,
+                      const glm::mat4& vp);
 
     ModelLibrary& models_;
     const void* shown_ = nullptr;  // the scenery the kinds hold
