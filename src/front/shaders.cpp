@@ -250,9 +250,11 @@ void main() {
     x32 *= x32;
     float gloss = x32 * x8 * 0.22 * sh;
     vec3 lit = base * (ambient + uSunColor * ndl * sh) + uSunColor * gloss;
-    // A soft shoulder instead of clipping: sunlit white stays white, not a flat blob.
-    // 1 - 0.2 e^(-5 (lit - 0.8)), as a power of two.
-    vec3 over = 1.0 - 0.2 * exp2((0.8 - lit) * 7.2134752);
+    // A soft shoulder instead of clipping: sunlit white stays white, not a flat blob. The curve
+    // is 1 - 0.2 e^-y, y = 5 (lit - 0.8), with e^-y as 1 over its series to y^4: never more
+    // than 0.6/255 off for any y >= 0, and cheaper than a software rasteriser's exp.
+    vec3 y = (lit - 0.8) * 5.0;
+    vec3 over = 1.0 - 0.2 / (1.0 + y * (1.0 + y * (0.5 + y * (1.0 / 6.0 + y * (1.0 / 24.0)))));
     lit = mix(lit, over, greaterThanEqual(lit, vec3(0.8)));
     vec3 col = mix(lit, base, emissive);
     float f = clamp(d2 * invD * uFog.x + uFog.y, 0.0, 1.0);
