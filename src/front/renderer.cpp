@@ -125,41 +125,48 @@ float hash01(int i, int salt) {
     return static_cast<float>(x & 0xffffff) / static_cast<float>(0xffffff);
 }
 
-// Value noise on a lattice of `period` cells a side that wraps, `texels` texels a cell: one
-// octave, in 0..1.
+// Value noise on a lattice of `period` cells a side that wraps: one octave, in 0..1.
 float latticeNoise(float x, float y, int period, int salt) {
-    auto corner = [&](int i, int j) {
-        i = (i % period + period) % period;
-        j = (j % period + period) % period;
-        return hash01(i * period + j, salt);
+    auto wrap = [period](int i) {
+        i %= period;
+        return i < 0 ? i + period : i;
     };
+    auto corner = [&](int i, int j) { return hash01(i * period + j, salt); };
     int ix = static_cast<int>(std::floor(x)), iy = static_cast<int>(std::floor(y));
     float fx = x - static_cast<float>(ix), fy = y - static_cast<float>(iy);
     float ux = fx * fx * (3 - 2 * fx), uy = fy * fy * (3 - 2 * fy);
-    float a = corner(ix, iy), b = corner(ix + 1, iy);
-    float c = corner(ix, iy + 1), d = corner(ix + 1, iy + 1);
+    // Wrapped once a sample, not once a corner: a million texels' divisions were most of a bake.
+    const int x0 = wrap(ix), y0 = wrap(iy);
+    const int x1 = x0 + 1 == period ? 0 : x0 + 1, y1 = y0 + 1 == period ? 0 : y0 + 1;
+    float a = corner(x0, y0), b = corner(x1, y0);
+    float c = corner(x0, y1), d = corner(x1, y1);
     float bottom = a + (b - a) * ux, top = c + (d - c) * ux;
     return bottom + (top - bottom) * uy;
 }
 
-// An R8 texture of `size` texels a side that repeats, filled by `value(u, v)` over 0..1, with
-// mipmaps when asked.
+// A texture of `size` texels a side that repeats, one 8-bit channel for each value `value(u, v)`
+// gives over 0..1 (an array of one or two), with mipmaps when asked.
 template <class F>
 GLuint bakeTexture(int size, bool mipmaps, F&& value) {
-    std::vector<std::uint8_t> texels(static_cast<std::size_t>(size) * static_cast<std::size_t>(size));
-    for (int y = 0; y < size; ++y)
-        for (int x = 0; x < size; ++x) {
-            float v = value((static_cast<float>(x) + 0.5f) / static_cast<float>(size),
-                            (static_cast<float>(y) + 0.5f) / static_cast<float>(size));
-            texels[static_cast<std::size_t>(y) * static_cast<std::size_t>(size) +
-                   static_cast<std::size_t>(x)] =
-                static_cast<std::uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255));
+    using Texel = decltype(value(0.0f, 0.0f));
+    constexpr std::size_t channels = std::tuple_size_v<Texel>;
+    static_assert(channels == 1 || channels == 2);
+    const auto side = static_cast<std::size_t>(size);
+    std::vector<std::uint8_t> texels(side * side * channels);
+    for (std::size_t y = 0; y < side; ++y)
+        for (std::size_t x = 0; x < side; ++x) {
+            const Texel v = value((static_cast<float>(x) + 0.5f) / static_cast<float>(size),
+                                  (static_cast<float>(y) + 0.5f) / static_cast<float>(size));
+            for (std::size_t c = 0; c < channels; ++c)
+                texels[(y * side + x) * channels + c] =
+                    static_cast<std::uint8_t>(std::lround(std::clamp(v[c], 0.0f, 1.0f) * 255));
         }
     GLuint tex = 0;
     glGenTextures(1, &tex);
     glBindTexture(GL_TEXTURE_2D, tex);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, size, size, 0, GL_RED, GL_UNSIGNED_BYTE, texels.data());
+    glTexImage2D(GL_TEXTURE_2D, 0, channels == 1 ? GL_R8 : GL_RG8, size, size, 0,
+                 channels == 1 ? GL_RED : GL_RG, GL_UNSIGNED_BYTE, texels.data());
     glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
     if (mipmaps) glGenerateMipmap(GL_TEXTURE_2D);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER,
@@ -171,11 +178,18 @@ GLuint bakeTexture(int size, bool mipmaps, F&& value) {
     return tex;
 }
 
-// The patterns' grain: one octave of value noise over 64 lattice cells a repeat, 8 texels a
-// cell. A pattern reads it in one fetch where it used to hash four corners per octave and pixel.
+// The patterns' grain over 64 lattice cells a repeat, 16 texels a cell. Red: one octave of
+// value noise. Green: three octaves, at 1, 3 and 7 times the scale (the last still over two
+// texels a cell), weighted 0.5, 0.3 and 0.2, so a pattern's layered grain is one fetch where it
+// was one per octave. The finer octaves are shifted off the first's lattice so that their cells'
+// corners never line up with its.
 GLuint makeNoiseTexture() {
-    return bakeTexture(512, true, [](float u, float v) {
-        return latticeNoise(u * 64, v * 64, 64, 11);
+    return bakeTexture(1024, true, [](float u, float v) {
+        const float first = latticeNoise(u * 64, v * 64, 64, 11);
+        const float layered = 0.5f * first +
+                              0.3f * latticeNoise(u * 192 + 0.37f, v * 192 + 0.61f, 192, 11) +
+                              0.2f * latticeNoise(u * 448 + 0.71f, v * 448 + 0.23f, 448, 11);
+        return std::array<float, 2>{first, layered};
     });
 }
 
@@ -183,9 +197,9 @@ GLuint makeNoiseTexture() {
 // for every pixel.
 GLuint makeCloudTexture() {
     return bakeTexture(512, false, [](float u, float v) {
-        return 0.6f * latticeNoise(u * 16, v * 16, 16, 21) +
-               0.28f * latticeNoise(u * 32 + 7, v * 32 + 7, 32, 22) +
-               0.12f * latticeNoise(u * 80 + 3, v * 80 + 3, 80, 23);
+        return std::array<float, 1>{0.6f * latticeNoise(u * 16, v * 16, 16, 21) +
+                                    0.28f * latticeNoise(u * 32 + 7, v * 32 + 7, 32, 22) +
+                                    0.12f * latticeNoise(u * 80 + 3, v * 80 + 3, 80, 23)};
     });
 }
 

@@ -70,7 +70,7 @@ uniform vec3 uFogColor;
 uniform sampler2DShadow uShadow;
 uniform float uShadowTexel;
 uniform int uTwoSided;
-uniform sampler2D uNoise;  // value noise, 64 lattice cells a repeat
+uniform sampler2D uNoise;  // value noise, 64 lattice cells a repeat: r one octave, g three
 out vec4 fragColor;
 
 float hash(vec2 p) {
@@ -79,9 +79,8 @@ float hash(vec2 p) {
     return fract(p.x * p.y);
 }
 float noise(vec2 p) { return texture(uNoise, p * (1.0 / 64.0)).r; }
-float fbm(vec2 p) {
-    return 0.5 * noise(p) + 0.3 * noise(p * 2.7) + 0.2 * noise(p * 7.1);
-}
+// Three octaves of it, baked into the texture's second channel.
+float fbm(vec2 p) { return texture(uNoise, p * (1.0 / 64.0)).g; }
 
 // Texture coordinates in repeats (4 m each) on the face the local normal points along; `top`
 // tells whether that is the upward face, `across` runs -1..1 over the width of a top face.
