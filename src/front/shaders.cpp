@@ -284,22 +284,23 @@ void main() {}
 const char* const kSkyVertex = R"(#version 330 core
 uniform mat4 uInvViewProj;
 out vec2 vNdc;
-out vec4 vFar;
-out vec4 vNear;
+out vec3 vRay;
 void main() {
     vec2 p = vec2((gl_VertexID << 1) & 2, gl_VertexID & 2) * 2.0 - 1.0;
     vNdc = p;
-    // The view ray's ends, homogeneous: linear across the screen, divided per pixel.
-    vFar = uInvViewProj * vec4(p, 1.0, 1.0);
-    vNear = uInvViewProj * vec4(p, -1.0, 1.0);
+    // The view ray from its near end to its far one. Each end's w depends only on its depth,
+    // the same over the whole screen, so the ray is linear across it: divided here, not per
+    // pixel.
+    vec4 far = uInvViewProj * vec4(p, 1.0, 1.0);
+    vec4 near = uInvViewProj * vec4(p, -1.0, 1.0);
+    vRay = far.xyz / far.w - near.xyz / near.w;
     gl_Position = vec4(p, 0.9999, 1.0);
 }
 )";
 
 const char* const kSkyFragment = R"(#version 330 core
 in vec2 vNdc;
-in vec4 vFar;
-in vec4 vNear;
+in vec3 vRay;
 uniform vec3 uSkyZenith;
 uniform vec3 uSkyHorizon;
 uniform vec3 uGround;
@@ -322,7 +323,7 @@ void main() {
         fragColor = vec4(c * vig, 1.0);
         return;
     }
-    vec3 dir = normalize(vFar.xyz / vFar.w - vNear.xyz / vNear.w);
+    vec3 dir = normalize(vRay);
     float t = dir.y;
     vec3 c;
     if (t >= 0.0) c = mix(uSkyHorizon, uSkyZenith, pow(t, 0.55));
