@@ -240,14 +240,17 @@ struct ScenePass {
 };
 
 struct Renderer::Impl {
-    gl::Program depth, sky;
+    gl::Program depth, sky, backdrop;
     ScenePass prepass{shaders::kDepthFragment, "scene depth"};  // the camera's depth, no colour
     std::unordered_map<int, ScenePass> passes;  // by pattern * 3 + filter
     GLint depthMVP = -1;
     struct {
-        GLint invViewProj, skyZenith, skyHorizon, ground, sunDir, backdrop, time, sunDisc,
-            cloudCover, cloudColor;
+        GLint invViewProj, skyZenith, skyHorizon, ground, sunDir, time, sunDisc, cloudCover,
+            cloudColor;
     } s{};
+    struct {
+        GLint skyZenith, skyHorizon, time;
+    } b{};
     GpuMesh box, ramp, sphere, cylinder, wheel, star;
     std::unordered_map<int, GpuMesh> capsules;          // by radius share in hundredths
     std::unordered_map<std::uint64_t, GpuMesh> meshes;  // by content hash
@@ -288,16 +291,17 @@ struct Renderer::Impl {
 
     Impl()
         : depth(shaders::kDepthVertex, shaders::kDepthFragment, "depth"),
-          sky(shaders::kSkyVertex, shaders::kSkyFragment, "sky") {
+          sky(shaders::kSkyVertex, shaders::kSkyFragment, "sky"),
+          backdrop(shaders::kSkyVertex, shaders::kBackdropFragment, "backdrop") {
         depthMVP = depth.loc("uMVP");
         depthInstanced =
             gl::Program(shaders::kDepthInstancedVertex, shaders::kDepthFragment, "depth copies");
         depthInstancedVP = depthInstanced.loc("uLightVP");
         GLuint q = sky.id();
         auto S = [q](const char* n) { return glGetUniformLocation(q, n); };
-        s = {S("uInvViewProj"), S("uSkyZenith"), S("uSkyHorizon"), S("uGround"),
-             S("uSunDir"),      S("uBackdrop"),  S("uTime"),      S("uSunDisc"),
-             S("uCloudCover"),  S("uCloudColor")};
+        s = {S("uInvViewProj"), S("uSkyZenith"), S("uSkyHorizon"), S("uGround"),    S("uSunDir"),
+             S("uTime"),        S("uSunDisc"),   S("uCloudCover"), S("uCloudColor")};
+        b = {backdrop.loc("uSkyZenith"), backdrop.loc("uSkyHorizon"), backdrop.loc("uTime")};
 
         box = upload(shapes::box());
         ramp = upload(shapes::ramp());
@@ -609,11 +613,10 @@ RenderStats Renderer::draw(const Engine& engine, int width, int height, double s
         glDisable(GL_BLEND);
         glDisable(GL_SCISSOR_TEST);
         glDisable(GL_DEPTH_TEST);
-        m.sky.use();
-        gl::uniform(m.s.backdrop, 1);
-        gl::uniform(m.s.time, static_cast<float>(std::fmod(seconds, 10000.0)));
-        gl::uniform(m.s.skyZenith, skyRef ? zenith : glm::vec3(0.10f, 0.16f, 0.34f));
-        gl::uniform(m.s.skyHorizon, skyRef ? horizon : glm::vec3(0.05f, 0.42f, 0.55f));
+        m.backdrop.use();
+        gl::uniform(m.b.time, static_cast<float>(std::fmod(seconds, 10000.0)));
+        gl::uniform(m.b.skyZenith, skyRef ? zenith : glm::vec3(0.10f, 0.16f, 0.34f));
+        gl::uniform(m.b.skyHorizon, skyRef ? horizon : glm::vec3(0.05f, 0.42f, 0.55f));
         glBindVertexArray(m.emptyVao);
         glDrawArrays(GL_TRIANGLES, 0, 3);
         glBindVertexArray(0);
@@ -843,7 +846,6 @@ RenderStats Renderer::draw(const Engine& engine, int width, int height, double s
     // fails the depth test everywhere the scene drew.
     auto drawSky = [&] {
         m.sky.use();
-        gl::uniform(m.s.backdrop, 0);
         gl::uniform(m.s.invViewProj, invViewProj);
         gl::uniform(m.s.skyZenith, zenith);
         gl::uniform(m.s.skyHorizon, horizon);

@@ -299,13 +299,11 @@ void main() {
 )";
 
 const char* const kSkyFragment = R"(#version 330 core
-in vec2 vNdc;
 in vec3 vRay;
 uniform vec3 uSkyZenith;
 uniform vec3 uSkyHorizon;
 uniform vec3 uGround;
 uniform vec3 uSunDir;
-uniform int uBackdrop;
 uniform float uTime;
 uniform vec3 uSunDisc;     // the sun's colour in the sky
 uniform float uCloudCover; // the deck's density where clouds begin: lower, more cloud
@@ -313,16 +311,6 @@ uniform vec3 uCloudColor;
 uniform sampler2D uClouds;  // cloud density, tiling every 16 units of the deck
 out vec4 fragColor;
 void main() {
-    if (uBackdrop == 1) {
-        // No camera (menus): a calm diagonal gradient with slow light bands.
-        vec2 uv = vNdc * 0.5 + 0.5;
-        vec3 c = mix(uSkyHorizon, uSkyZenith, clamp(uv.y * 0.8 + uv.x * 0.3, 0.0, 1.0));
-        float band = sin((uv.x * 3.0 - uv.y * 2.0) * 3.1416 + uTime * 0.15);
-        c *= 0.92 + 0.08 * band;
-        float vig = 1.0 - 0.35 * dot(vNdc * 0.7, vNdc * 0.7);
-        fragColor = vec4(c * vig, 1.0);
-        return;
-    }
     vec3 dir = normalize(vRay);
     float t = dir.y;
     vec3 c;
@@ -346,6 +334,24 @@ void main() {
         c = mix(c, uCloudColor, cover * 0.75);
     }
     fragColor = vec4(c, 1.0);
+}
+)";
+
+// No camera (menus): a calm diagonal gradient with slow light bands. A program of its own: a
+// software rasteriser would run this branch of the sky's for every pixel of the world's too.
+const char* const kBackdropFragment = R"(#version 330 core
+in vec2 vNdc;
+uniform vec3 uSkyZenith;
+uniform vec3 uSkyHorizon;
+uniform float uTime;
+out vec4 fragColor;
+void main() {
+    vec2 uv = vNdc * 0.5 + 0.5;
+    vec3 c = mix(uSkyHorizon, uSkyZenith, clamp(uv.y * 0.8 + uv.x * 0.3, 0.0, 1.0));
+    float band = sin((uv.x * 3.0 - uv.y * 2.0) * 3.1416 + uTime * 0.15);
+    c *= 0.92 + 0.08 * band;
+    float vig = 1.0 - 0.35 * dot(vNdc * 0.7, vNdc * 0.7);
+    fragColor = vec4(c * vig, 1.0);
 }
 )";
 

@@ -15,6 +15,8 @@ extern const char* const kDepthFragment;
 extern const char* const kDepthInstancedVertex;
 extern const char* const kSkyVertex;
 extern const char* const kSkyFragment;
+// The menus' backdrop where no camera shows the world, over the sky's vertex shader.
+extern const char* const kBackdropFragment;
 
 // Pattern numbers the scene shader knows, by material texture name; 0 = plain.
 int patternFor(const char* textureName);
