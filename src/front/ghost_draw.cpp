@@ -1,10 +1,9 @@
 #include "front/ghost_draw.h"
 
-#include <cstddef>
-
 #include "front/gl_util.h"
 #include "front/shaders.h"
 #include "front/shapes.h"
+#include "front/vertex_layout.h"
 #include "front/world_look.h"
 
 namespace sw {
@@ -19,7 +18,6 @@ struct Mesh {
     GLsizei count = 0;
 };
 
-// Position, normal and tint: what the shell's vertices are lit from.
 Mesh upload(const shapes::Triangles& t) {
     Mesh m;
     glGenVertexArrays(1, &m.vao);
@@ -28,16 +26,7 @@ Mesh upload(const shapes::Triangles& t) {
     glBindBuffer(GL_ARRAY_BUFFER, m.vbo);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(t.size() * sizeof(shapes::Vertex)),
                  t.data(), GL_STATIC_DRAW);
-    const GLsizei stride = sizeof(shapes::Vertex);
-    glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride,
-                          reinterpret_cast<void*>(offsetof(shapes::Vertex, position)));
-    glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride,
-                          reinterpret_cast<void*>(offsetof(shapes::Vertex, normal)));
-    glEnableVertexAttribArray(2);
-    glVertexAttribPointer(2, 1, GL_FLOAT, GL_FALSE, stride,
-                          reinterpret_cast<void*>(offsetof(shapes::Vertex, tint)));
+    gl::shapeVertexLayout();
     glBindVertexArray(0);
     glBindBuffer(GL_ARRAY_BUFFER, 0);
     m.count = static_cast<GLsizei>(t.size());

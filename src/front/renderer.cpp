@@ -20,6 +20,7 @@
 #include "front/shaders.h"
 #include "front/shapes.h"
 #include "front/sky_cache.h"
+#include "front/vertex_layout.h"
 #include "front/world_look.h"
 #include "platform/engine.h"
 #include "platform/render.h"
@@ -46,19 +47,7 @@ GpuMesh upload(const shapes::Triangles& t) {
     glBindBuffer(GL_ARRAY_BUFFER, m.vbo);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(t.size() * sizeof(shapes::Vertex)),
                  t.data(), GL_STATIC_DRAW);
-    const GLsizei stride = sizeof(shapes::Vertex);
-    glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride,
-                          reinterpret_cast<void*>(offsetof(shapes::Vertex, position)));
-    glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride,
-                          reinterpret_cast<void*>(offsetof(shapes::Vertex, normal)));
-    glEnableVertexAttribArray(2);
-    glVertexAttribPointer(2, 1, GL_FLOAT, GL_FALSE, stride,
-                          reinterpret_cast<void*>(offsetof(shapes::Vertex, tint)));
-    glEnableVertexAttribArray(3);
-    glVertexAttribPointer(3, 3, GL_FLOAT, GL_FALSE, stride,
-                          reinterpret_cast<void*>(offsetof(shapes::Vertex, color)));
+    gl::shapeVertexLayout();
     glBindVertexArray(0);
     m.count = static_cast<GLsizei>(t.size());
     return m;

@@ -11,6 +11,7 @@
 #include "front/frustum.h"
 #include "front/model_library.h"
 #include "front/shaders.h"
+#include "front/vertex_layout.h"
 #include "front/world_look.h"
 
 namespace sw {
@@ -166,26 +167,13 @@ void SceneryDraw::load(const std::vector<SceneryProp>& props) {
             glGenBuffers(1, &pass.instances);
             glBindVertexArray(pass.vao);
             glBindBuffer(GL_ARRAY_BUFFER, kind.vbo);
-            const GLsizei stride = sizeof(shapes::Vertex);
-            auto at = [](std::size_t o) { return reinterpret_cast<void*>(o); };
-            glEnableVertexAttribArray(0);
-            glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride,
-                                  at(offsetof(shapes::Vertex, position)));
-            glEnableVertexAttribArray(1);
-            glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride,
-                                  at(offsetof(shapes::Vertex, normal)));
-            glEnableVertexAttribArray(2);
-            glVertexAttribPointer(2, 1, GL_FLOAT, GL_FALSE, stride,
-                                  at(offsetof(shapes::Vertex, tint)));
-            glEnableVertexAttribArray(3);
-            glVertexAttribPointer(3, 3, GL_FLOAT, GL_FALSE, stride,
-                                  at(offsetof(shapes::Vertex, color)));
+            gl::shapeVertexLayout();
             glBindBuffer(GL_ARRAY_BUFFER, pass.instances);
             glBufferData(GL_ARRAY_BUFFER, bytes, nullptr, GL_STREAM_DRAW);
             for (GLuint col = 0; col < 4; ++col) {
                 glEnableVertexAttribArray(4 + col);
                 glVertexAttribPointer(4 + col, 4, GL_FLOAT, GL_FALSE, sizeof(glm::mat4),
-                                      at(sizeof(glm::vec4) * col));
+                                      reinterpret_cast<void*>(sizeof(glm::vec4) * col));
                 glVertexAttribDivisor(4 + col, 1);
             }
         }
